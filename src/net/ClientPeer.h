@@ -1,0 +1,58 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/ParameterTable.h"
+#include "net/PeerListener.h"
+
+namespace mj {
+
+enum class ConnectionProtocol : std::uint8_t { kUdp };
+
+struct ClientPeerSettings {
+  // The server's long-term key exchange public key. The key exchange only succeeds against the
+  // holder of the matching secret key; an all-zero key never succeeds.
+  std::array<std::uint8_t, 32> serverPublicKey{};
+  std::size_t maxPacketSize = 256 * 1024;
+  std::uint32_t mtu = 1400;
+  std::uint32_t connectTimeoutMs = 5000;
+};
+
+struct ConnectResult {
+  bool started = false;
+  std::string error;  // set when the attempt failed with an error (host creation, for one)
+};
+
+// The client side of the reliable-UDP link (ENet underneath). Not thread-safe: the owner
+// serialises every call. All listener callbacks happen inside Service(), in arrival order.
+class ClientPeer {
+ public:
+  ClientPeer(PeerListener& listener, ConnectionProtocol protocol, ClientPeerSettings settings);
+  ~ClientPeer();  // closes the host at once and reports nothing
+  ClientPeer(const ClientPeer&) = delete;
+  ClientPeer& operator=(const ClientPeer&) = delete;
+
+  // address is "host:port". Afterwards the listener hears kConnect or kDisconnect.
+  ConnectResult Connect(const std::string& address, const std::string& applicationName);
+  // Sends what is queued, takes in everything that has arrived and calls the listener back.
+  void Service();
+  bool OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable);
+  bool OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable,
+                std::uint8_t channelId, bool encrypt);
+  // Starts the key exchange of an open link; later kEncryptionEstablished or a failure.
+  bool EstablishEncryption();
+  // Closes the link after what is queued; later kDisconnect.
+  void Disconnect();
+
+  bool IsEncryptionAvailable() const;
+
+ private:
+  class Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace mj
