@@ -1,0 +1,369 @@
+#include "net/WireCodec.h"
+
+#include <bit>
+#include <cstring>
+#include <type_traits>
+
+namespace mj {
+
+std::string_view ToString(WireError error) {
+  switch (error) {
+    case WireError::kNone:
+      return "no error";
+    case WireError::kTruncated:
+      return "truncated";
+    case WireError::kLengthOverrun:
+      return "length exceeds the remaining bytes";
+    case WireError::kBadLength:
+      return "bad length encoding";
+    case WireError::kUnknownTag:
+      return "unknown type tag";
+    case WireError::kTrailingBytes:
+      return "trailing bytes";
+    case WireError::kTooDeep:
+      return "tables nested too deeply";
+    case WireError::kKeyOrder:
+      return "keys not strictly ascending";
+    case WireError::kBadBool:
+      return "boolean not 0 or 1";
+    case WireError::kBadText:
+      return "string is not UTF-8";
+  }
+  return "unknown error";
+}
+
+namespace {
+
+enum Tag : std::uint8_t {
+  kByte = 1,
+  kBool = 2,
+  kInt32 = 3,
+  kString = 4,
+  kBytes = 5,
+  kBools = 6,
+  kStrings = 7,
+  kTable = 8,
+  kInt16 = 9,
+  kInt64 = 10,
+  kUInt32 = 11,
+  kFloat = 12,
+  kDouble = 13,
+};
+
+// Tag of each ParameterValue alternative, by index.
+constexpr std::uint8_t kTagOf[] = {kByte,  kBool,  kInt32, kString, kBytes, kBools, kStrings,
+                                   kTable, kInt16, kInt64, kUInt32, kFloat, kDouble};
+static_assert(std::size(kTagOf) == std::variant_size_v<ParameterValue>);
+
+// ---- writing ----
+
+void PutVarint(std::uint32_t v, std::vector<std::uint8_t>& out) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+template <class T>
+void PutFixed(T v, std::vector<std::uint8_t>& out) {
+  using U = std::make_unsigned_t<
+      std::conditional_t<std::is_floating_point_v<T>,
+                         std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+  U u = std::bit_cast<U>(v);
+  for (std::size_t i = 0; i < sizeof(U); ++i)
+    out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+}
+
+void PutBytes(const void* data, std::size_t n, std::vector<std::uint8_t>& out) {
+  PutVarint(static_cast<std::uint32_t>(n), out);
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  out.insert(out.end(), p, p + n);
+}
+
+void PutTable(const ParameterTable& table, std::vector<std::uint8_t>& out);
+
+struct ValueWriter {
+  std::vector<std::uint8_t>& out;
+  void operator()(std::uint8_t v) const { out.push_back(v); }
+  void operator()(bool v) const { out.push_back(v ? 1 : 0); }
+  void operator()(std::int32_t v) const { PutFixed(v, out); }
+  void operator()(const std::string& v) const { PutBytes(v.data(), v.size(), out); }
+  void operator()(const std::vector<std::uint8_t>& v) const { PutBytes(v.data(), v.size(), out); }
+  void operator()(const std::vector<bool>& v) const {
+    PutVarint(static_cast<std::uint32_t>(v.size()), out);
+    for (bool b : v) out.push_back(b ? 1 : 0);
+  }
+  void operator()(const std::vector<std::string>& v) const {
+    PutVarint(static_cast<std::uint32_t>(v.size()), out);
+    for (const std::string& s : v) PutBytes(s.data(), s.size(), out);
+  }
+  void operator()(const NestedTable& v) const { PutTable(v.get(), out); }
+  void operator()(std::int16_t v) const { PutFixed(v, out); }
+  void operator()(std::int64_t v) const { PutFixed(v, out); }
+  void operator()(std::uint32_t v) const { PutFixed(v, out); }
+  void operator()(float v) const { PutFixed(v, out); }
+  void operator()(double v) const { PutFixed(v, out); }
+};
+
+void PutTable(const ParameterTable& table, std::vector<std::uint8_t>& out) {
+  PutVarint(static_cast<std::uint32_t>(table.size()), out);
+  for (const auto& [key, value] : table) {
+    out.push_back(key);
+    out.push_back(kTagOf[value.index()]);
+    std::visit(ValueWriter{out}, value);
+  }
+}
+
+// ---- reading ----
+
+bool IsUtf8(const std::uint8_t* p, std::size_t n) {
+  std::size_t i = 0;
+  while (i < n) {
+    const std::uint8_t c = p[i];
+    if (c < 0x80) {
+      ++i;
+      continue;
+    }
+    std::size_t len;
+    std::uint32_t cp;
+    if ((c & 0xE0) == 0xC0) {
+      len = 2;
+      cp = c & 0x1F;
+    } else if ((c & 0xF0) == 0xE0) {
+      len = 3;
+      cp = c & 0x0F;
+    } else if ((c & 0xF8) == 0xF0) {
+      len = 4;
+      cp = c & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < len) return false;
+    for (std::size_t k = 1; k < len; ++k) {
+      if ((p[i + k] & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    // Overlong forms, surrogates and values past U+10FFFF are not UTF-8.
+    static constexpr std::uint32_t kMin[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (cp < kMin[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+    i += len;
+  }
+  return true;
+}
+
+class Reader {
+ public:
+  explicit Reader(std::span<const std::uint8_t> bytes)
+      : p_(bytes.data()), end_(bytes.data() + bytes.size()) {}
+
+  WireError error() const { return error_; }
+  bool AtEnd() const { return p_ == end_; }
+  std::size_t Left() const { return static_cast<std::size_t>(end_ - p_); }
+
+  bool Fail(WireError e) {
+    if (error_ == WireError::kNone) error_ = e;
+    return false;
+  }
+
+  bool Byte(std::uint8_t& v) {
+    if (p_ == end_) return Fail(WireError::kTruncated);
+    v = *p_++;
+    return true;
+  }
+
+  bool Varint(std::uint32_t& v) {
+    v = 0;
+    for (int shift = 0; shift < 35; shift += 7) {
+      std::uint8_t b;
+      if (!Byte(b)) return false;
+      if (shift == 28 && b > 0x0F) return Fail(WireError::kBadLength);
+      v |= static_cast<std::uint32_t>(b & 0x7F) << shift;
+      if ((b & 0x80) == 0) {
+        // A final zero group after the first byte means the length was padded.
+        if (b == 0 && shift != 0) return Fail(WireError::kBadLength);
+        return true;
+      }
+    }
+    return Fail(WireError::kBadLength);
+  }
+
+  // A count or length of items that each take at least one byte.
+  bool Count(std::uint32_t& n) {
+    if (!Varint(n)) return false;
+    if (n > Left()) return Fail(WireError::kLengthOverrun);
+    return true;
+  }
+
+  template <class T>
+  bool Fixed(T& v) {
+    using U = std::make_unsigned_t<
+        std::conditional_t<std::is_floating_point_v<T>,
+                           std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
+    if (Left() < sizeof(U)) return Fail(WireError::kTruncated);
+    U u = 0;
+    for (std::size_t i = 0; i < sizeof(U); ++i)
+      u |= static_cast<U>(static_cast<U>(p_[i]) << (8 * i));
+    p_ += sizeof(U);
+    v = std::bit_cast<T>(u);
+    return true;
+  }
+
+  bool Bool(bool& v) {
+    std::uint8_t b;
+    if (!Byte(b)) return false;
+    if (b > 1) return Fail(WireError::kBadBool);
+    v = b == 1;
+    return true;
+  }
+
+  bool Text(std::string& s) {
+    std::uint32_t n;
+    if (!Count(n)) return false;
+    if (!IsUtf8(p_, n)) return Fail(WireError::kBadText);
+    s.assign(reinterpret_cast<const char*>(p_), n);
+    p_ += n;
+    return true;
+  }
+
+  bool Bytes(std::vector<std::uint8_t>& v) {
+    std::uint32_t n;
+    if (!Count(n)) return false;
+    v.assign(p_, p_ + n);
+    p_ += n;
+    return true;
+  }
+
+  bool Table(ParameterTable& table, int depth) {
+    if (depth > WireCodec::kMaxDepth) return Fail(WireError::kTooDeep);
+    std::uint32_t n;
+    if (!Varint(n)) return false;
+    // Every entry takes at least a key, a tag and one byte; at most 256 keys exist.
+    if (n > 256 || n > Left() / 3) return Fail(WireError::kLengthOverrun);
+    table.Reserve(n);
+    int last = -1;
+    for (std::uint32_t i = 0; i < n; ++i) {
+      std::uint8_t key, tag;
+      if (!Byte(key) || !Byte(tag)) return false;
+      if (key <= last) return Fail(WireError::kKeyOrder);
+      last = key;
+      ParameterValue value;
+      if (!Value(tag, value, depth)) return false;
+      table.Set(key, std::move(value));
+    }
+    return true;
+  }
+
+ private:
+  template <class T>
+  bool Read(ParameterValue& out, bool (Reader::*fn)(T&)) {
+    T v{};
+    if (!(this->*fn)(v)) return false;
+    out = std::move(v);
+    return true;
+  }
+
+  bool Value(std::uint8_t tag, ParameterValue& out, int depth) {
+    switch (tag) {
+      case kByte:
+        return Read<std::uint8_t>(out, &Reader::Byte);
+      case kBool:
+        return Read<bool>(out, &Reader::Bool);
+      case kInt32:
+        return Read<std::int32_t>(out, &Reader::Fixed<std::int32_t>);
+      case kString:
+        return Read<std::string>(out, &Reader::Text);
+      case kBytes:
+        return Read<std::vector<std::uint8_t>>(out, &Reader::Bytes);
+      case kBools: {
+        std::uint32_t n;
+        if (!Count(n)) return false;
+        std::vector<bool> v(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+          bool b;
+          if (!Bool(b)) return false;
+          v[i] = b;
+        }
+        out = std::move(v);
+        return true;
+      }
+      case kStrings: {
+        std::uint32_t n;
+        if (!Count(n)) return false;
+        std::vector<std::string> v(n);
+        for (std::uint32_t i = 0; i < n; ++i) {
+          if (!Text(v[i])) return false;
+        }
+        out = std::move(v);
+        return true;
+      }
+      case kTable: {
+        ParameterTable nested;
+        if (!Table(nested, depth + 1)) return false;
+        out = NestedTable(std::move(nested));
+        return true;
+      }
+      case kInt16:
+        return Read<std::int16_t>(out, &Reader::Fixed<std::int16_t>);
+      case kInt64:
+        return Read<std::int64_t>(out, &Reader::Fixed<std::int64_t>);
+      case kUInt32:
+        return Read<std::uint32_t>(out, &Reader::Fixed<std::uint32_t>);
+      case kFloat:
+        return Read<float>(out, &Reader::Fixed<float>);
+      case kDouble:
+        return Read<double>(out, &Reader::Fixed<double>);
+      default:
+        return Fail(WireError::kUnknownTag);
+    }
+  }
+
+  const std::uint8_t* p_;
+  const std::uint8_t* end_;
+  WireError error_ = WireError::kNone;
+};
+
+}  // namespace
+
+void WireCodec::AppendTable(const ParameterTable& table, std::vector<std::uint8_t>& out) {
+  PutTable(table, out);
+}
+
+void WireCodec::AppendMessage(std::uint8_t code, const ParameterTable& table,
+                              std::vector<std::uint8_t>& out) {
+  out.push_back(code);
+  PutTable(table, out);
+}
+
+std::vector<std::uint8_t> WireCodec::EncodeTable(const ParameterTable& table) {
+  std::vector<std::uint8_t> out;
+  PutTable(table, out);
+  return out;
+}
+
+std::vector<std::uint8_t> WireCodec::EncodeMessage(std::uint8_t code, const ParameterTable& table) {
+  std::vector<std::uint8_t> out;
+  AppendMessage(code, table, out);
+  return out;
+}
+
+WireResult<ParameterTable> WireCodec::DecodeTable(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxMessageSize) return WireError::kBadLength;
+  Reader r(bytes);
+  ParameterTable table;
+  if (!r.Table(table, 1)) return r.error();
+  if (!r.AtEnd()) return WireError::kTrailingBytes;
+  return table;
+}
+
+WireResult<WireMessage> WireCodec::DecodeMessage(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() > kMaxMessageSize) return WireError::kBadLength;
+  Reader r(bytes);
+  WireMessage msg;
+  if (!r.Byte(msg.code)) return r.error();
+  if (!r.Table(msg.params, 1)) return r.error();
+  if (!r.AtEnd()) return WireError::kTrailingBytes;
+  return msg;
+}
+
+}  // namespace mj
