@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -50,6 +51,19 @@ class ParameterTable {
 
   // Inserts or replaces.
   void Set(Key key, ParameterValue value);
+  // Builds a T in place under key. Cheapest when keys come in ascending order, as they do
+  // from the decoder; otherwise it replaces or inserts like Set.
+  template <class T, class... Args>
+  T& Emplace(Key key, Args&&... args) {
+    if (entries_.empty() || entries_.back().first < key) {
+      Entry& e = entries_.emplace_back(
+          std::piecewise_construct, std::forward_as_tuple(key),
+          std::forward_as_tuple(std::in_place_type<T>, std::forward<Args>(args)...));
+      return *std::get_if<T>(&e.second);
+    }
+    Set(key, ParameterValue(std::in_place_type<T>, std::forward<Args>(args)...));
+    return *std::get_if<T>(const_cast<ParameterValue*>(Value(key)));
+  }
   bool Erase(Key key);
   void Clear() { entries_.clear(); }
   void Reserve(std::size_t n) { entries_.reserve(n); }

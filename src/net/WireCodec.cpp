@@ -71,8 +71,9 @@ void PutFixed(T v, std::vector<std::uint8_t>& out) {
       std::conditional_t<std::is_floating_point_v<T>,
                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
   U u = std::bit_cast<U>(v);
-  for (std::size_t i = 0; i < sizeof(U); ++i)
-    out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+  std::uint8_t le[sizeof(U)];
+  for (std::size_t i = 0; i < sizeof(U); ++i) le[i] = static_cast<std::uint8_t>(u >> (8 * i));
+  out.insert(out.end(), le, le + sizeof(U));
 }
 
 void PutBytes(const void* data, std::size_t n, std::vector<std::uint8_t>& out) {
@@ -109,8 +110,8 @@ struct ValueWriter {
 void PutTable(const ParameterTable& table, std::vector<std::uint8_t>& out) {
   PutVarint(static_cast<std::uint32_t>(table.size()), out);
   for (const auto& [key, value] : table) {
-    out.push_back(key);
-    out.push_back(kTagOf[value.index()]);
+    const std::uint8_t head[2] = {key, kTagOf[value.index()]};
+    out.insert(out.end(), head, head + 2);
     std::visit(ValueWriter{out}, value);
   }
 }
@@ -226,14 +227,6 @@ class Reader {
     return true;
   }
 
-  bool Bytes(std::vector<std::uint8_t>& v) {
-    std::uint32_t n;
-    if (!Count(n)) return false;
-    v.assign(p_, p_ + n);
-    p_ += n;
-    return true;
-  }
-
   bool Table(ParameterTable& table, int depth) {
     if (depth > WireCodec::kMaxDepth) return Fail(WireError::kTooDeep);
     std::uint32_t n;
@@ -247,72 +240,78 @@ class Reader {
       if (!Byte(key) || !Byte(tag)) return false;
       if (key <= last) return Fail(WireError::kKeyOrder);
       last = key;
-      ParameterValue value;
-      if (!Value(tag, value, depth)) return false;
-      table.Set(key, std::move(value));
+      if (!Value(tag, key, table, depth)) return false;
     }
     return true;
   }
 
  private:
   template <class T>
-  bool Read(ParameterValue& out, bool (Reader::*fn)(T&)) {
-    T v{};
-    if (!(this->*fn)(v)) return false;
-    out = std::move(v);
+  bool AddFixed(ParameterTable::Key key, ParameterTable& table) {
+    T v;
+    if (!Fixed(v)) return false;
+    table.Emplace<T>(key, v);
     return true;
   }
 
-  bool Value(std::uint8_t tag, ParameterValue& out, int depth) {
+  // Keys ascend, so every value is appended and built in place.
+  bool Value(std::uint8_t tag, ParameterTable::Key key, ParameterTable& table, int depth) {
     switch (tag) {
-      case kByte:
-        return Read<std::uint8_t>(out, &Reader::Byte);
-      case kBool:
-        return Read<bool>(out, &Reader::Bool);
+      case kByte: {
+        std::uint8_t v;
+        if (!Byte(v)) return false;
+        table.Emplace<std::uint8_t>(key, v);
+        return true;
+      }
+      case kBool: {
+        bool v;
+        if (!Bool(v)) return false;
+        table.Emplace<bool>(key, v);
+        return true;
+      }
       case kInt32:
-        return Read<std::int32_t>(out, &Reader::Fixed<std::int32_t>);
+        return AddFixed<std::int32_t>(key, table);
       case kString:
-        return Read<std::string>(out, &Reader::Text);
-      case kBytes:
-        return Read<std::vector<std::uint8_t>>(out, &Reader::Bytes);
+        return Text(table.Emplace<std::string>(key));
+      case kBytes: {
+        std::uint32_t n;
+        if (!Count(n)) return false;
+        table.Emplace<std::vector<std::uint8_t>>(key, p_, p_ + n);
+        p_ += n;
+        return true;
+      }
       case kBools: {
         std::uint32_t n;
         if (!Count(n)) return false;
-        std::vector<bool> v(n);
+        auto& v = table.Emplace<std::vector<bool>>(key, n);
         for (std::uint32_t i = 0; i < n; ++i) {
           bool b;
           if (!Bool(b)) return false;
           v[i] = b;
         }
-        out = std::move(v);
         return true;
       }
       case kStrings: {
         std::uint32_t n;
         if (!Count(n)) return false;
-        std::vector<std::string> v(n);
+        auto& v = table.Emplace<std::vector<std::string>>(key, n);
         for (std::uint32_t i = 0; i < n; ++i) {
           if (!Text(v[i])) return false;
         }
-        out = std::move(v);
         return true;
       }
-      case kTable: {
-        ParameterTable nested;
-        if (!Table(nested, depth + 1)) return false;
-        out = NestedTable(std::move(nested));
-        return true;
-      }
+      case kTable:
+        return Table(table.Emplace<NestedTable>(key).get(), depth + 1);
       case kInt16:
-        return Read<std::int16_t>(out, &Reader::Fixed<std::int16_t>);
+        return AddFixed<std::int16_t>(key, table);
       case kInt64:
-        return Read<std::int64_t>(out, &Reader::Fixed<std::int64_t>);
+        return AddFixed<std::int64_t>(key, table);
       case kUInt32:
-        return Read<std::uint32_t>(out, &Reader::Fixed<std::uint32_t>);
+        return AddFixed<std::uint32_t>(key, table);
       case kFloat:
-        return Read<float>(out, &Reader::Fixed<float>);
+        return AddFixed<float>(key, table);
       case kDouble:
-        return Read<double>(out, &Reader::Fixed<double>);
+        return AddFixed<double>(key, table);
       default:
         return Fail(WireError::kUnknownTag);
     }
