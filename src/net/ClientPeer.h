@@ -4,8 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
+#include "net/PacketFilter.h"
 #include "net/ParameterTable.h"
 #include "net/PeerListener.h"
 
@@ -28,7 +31,12 @@ struct ConnectResult {
 };
 
 // The client side of the reliable-UDP link (ENet underneath). Not thread-safe: the owner
-// serialises every call. All listener callbacks happen inside Service(), in arrival order.
+// serialises every call. All listener callbacks happen inside Service(), in arrival order; a
+// callback may call any member, and may even destroy the peer.
+//
+// A link: Connect, ENet connects (kConnect, the hello goes out), EstablishEncryption, the
+// server's sealed confirmation opens against the pinned key (kEncryptionEstablished), and at
+// the end exactly one kDisconnect.
 class ClientPeer {
  public:
   ClientPeer(PeerListener& listener, ConnectionProtocol protocol, ClientPeerSettings settings);
@@ -49,6 +57,12 @@ class ClientPeer {
   void Disconnect();
 
   bool IsEncryptionAvailable() const;
+
+  // Test hooks: drop received datagrams (kept across Connect), read back the last frame that
+  // OpCustom queued, and send bytes that no well-behaved client sends.
+  void SetPacketFilter(PacketFilter filter);
+  std::vector<std::uint8_t> DebugLastSentFrame() const;
+  bool DebugSendRaw(std::span<const std::uint8_t> frame, std::uint8_t channelId = 0);
 
  private:
   class Impl;

@@ -1,0 +1,438 @@
+#include "net/ClientPeer.h"
+
+#include <algorithm>
+#include <charconv>
+#include <deque>
+#include <utility>
+
+#include "net/DropReason.h"
+#include "net/EnetHost.h"
+#include "net/KeyPair.h"
+#include "net/SecureChannel.h"
+#include "net/SessionKeys.h"
+#include "net/StatusCode.h"
+#include "net/TransportFrame.h"
+#include "net/WireCodec.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kMaxEventsPerService = 4096;
+
+enum class LinkState : std::uint8_t {
+  kIdle,           // no link yet, or the last one is over
+  kConnecting,     // ENet handshake under way
+  kConnected,      // ENet up, hello sent
+  kExchanging,     // key request sent, waiting for the confirmation
+  kSecured,        // the confirmation opened
+  kDisconnecting,  // waiting for ENet to finish the disconnect
+};
+
+struct ParsedAddress {
+  std::string host;
+  std::uint16_t port = 0;
+};
+
+// "host:port", port 1..65535 in plain decimal.
+std::optional<ParsedAddress> ParseAddress(const std::string& address) {
+  const auto colon = address.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= address.size()) {
+    return std::nullopt;
+  }
+  const std::string_view digits(address.data() + colon + 1, address.size() - colon - 1);
+  if (digits.size() > 5 ||
+      !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  unsigned port = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  if (port == 0 || port > 65535) return std::nullopt;
+  ParsedAddress parsed;
+  parsed.host = address.substr(0, colon);
+  parsed.port = static_cast<std::uint16_t>(port);
+  return parsed;
+}
+
+// What the peer owes the listener, in order; said only inside Service().
+struct Pending {
+  enum class Kind : std::uint8_t { kStatus, kDebug, kEvent, kResponse };
+  Kind kind = Kind::kStatus;
+  StatusCode status = StatusCode::kDisconnect;
+  DebugLevel level = DebugLevel::kInfo;
+  std::string text;
+  WireMessage message;
+};
+
+}  // namespace
+
+class ClientPeer::Impl {
+ public:
+  Impl(PeerListener& l, ClientPeerSettings s) : listener(l), settings(s) {}
+
+  ~Impl() {
+    *alive = false;
+    if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
+  }
+
+  bool LinkUp() const {
+    return state == LinkState::kConnected || state == LinkState::kExchanging ||
+           state == LinkState::kSecured;
+  }
+
+  std::size_t MessageLimit() const {
+    return std::min(settings.maxPacketSize, WireCodec::kMaxMessageSize);
+  }
+
+  ConnectResult Connect(const std::string& address, const std::string& name) {
+    ConnectResult result;
+    if (state != LinkState::kIdle) {
+      result.error = "a link is already open";
+      return result;
+    }
+    if (!TransportFrame::IsValidApplicationName(name)) {
+      result.error = "the application name must be 1 to 64 printable ASCII characters";
+      return result;
+    }
+    if (settings.maxPacketSize == 0) {
+      result.error = "maxPacketSize must not be 0";
+      return result;
+    }
+    const auto parsed = ParseAddress(address);
+    if (!parsed) return result;
+    ENetAddress target{};
+    target.port = parsed->port;
+    if (enet_address_set_host(&target, parsed->host.c_str()) != 0) return result;
+
+    host.reset();
+    EnetHost::Options options;
+    options.peers = 1;
+    options.channels = SecureChannel::kChannels;
+    options.mtu = settings.mtu;
+    options.maxPacketSize = MessageLimit() + TransportFrame::kMaxOverhead;
+    host = EnetHost::Create(options, result.error);
+    if (!host) return result;
+    host->SetPacketFilter(filter);
+    peer = enet_host_connect(host->get(), &target, SecureChannel::kChannels, 0);
+    if (peer == nullptr) {
+      host.reset();
+      result.error = "ENet has no peer slot for the connection";
+      return result;
+    }
+    connectStartedAt = enet_time_get();
+    applicationName = name;
+    disconnectReported = false;
+    impostor = false;
+    channel.reset();
+    pendingChannel.reset();
+    state = LinkState::kConnecting;
+    result.started = true;
+    return result;
+  }
+
+  void Service() {
+    const std::shared_ptr<bool> guard = alive;
+    if (!DeliverPending(guard)) return;
+    if (!host) return;
+    ENetEvent event{};
+    for (int handled = 0; handled < kMaxEventsPerService; ++handled) {
+      // A callback may have started a new link, or failed to.
+      if (!host) return;
+      const int result = host->Service(event, 0);
+      if (result == 0) break;
+      if (result < 0) {
+        listener.DebugReturn(DebugLevel::kError, "the ENet service call failed");
+        if (!*guard) return;
+        break;
+      }
+      Handle(event);
+      if (!*guard || !DeliverPending(guard)) return;
+    }
+    CheckConnectTimeout();
+    if (!DeliverPending(guard)) return;
+    if (host) host->Flush();
+  }
+
+  // False when a callback destroyed the peer.
+  bool DeliverPending(const std::shared_ptr<bool>& guard) {
+    while (!pending.empty()) {
+      Pending next = std::move(pending.front());
+      pending.pop_front();
+      switch (next.kind) {
+        case Pending::Kind::kStatus:
+          listener.OnStatusChanged(static_cast<int>(next.status));
+          break;
+        case Pending::Kind::kDebug:
+          listener.DebugReturn(next.level, next.text);
+          break;
+        case Pending::Kind::kEvent:
+          listener.OnEvent(next.message.code, next.message.params);
+          break;
+        case Pending::Kind::kResponse:
+          listener.OnOperationResponse(next.message.code, next.message.params);
+          break;
+      }
+      if (!*guard) return false;
+    }
+    return true;
+  }
+
+  void Say(DebugLevel level, std::string text) {
+    Pending next;
+    next.kind = Pending::Kind::kDebug;
+    next.level = level;
+    next.text = std::move(text);
+    pending.push_back(std::move(next));
+  }
+  void Report(StatusCode status) {
+    Pending next;
+    next.status = status;
+    pending.push_back(std::move(next));
+  }
+
+  // The link is gone from our side, so ENet will not report it; say it ourselves.
+  void EndLinkNow(const char* why) {
+    if (peer != nullptr) enet_peer_reset(peer);
+    peer = nullptr;
+    state = LinkState::kIdle;
+    channel.reset();
+    pendingChannel.reset();
+    if (!disconnectReported) {
+      disconnectReported = true;
+      if (why != nullptr) Say(DebugLevel::kInfo, why);
+      Report(StatusCode::kDisconnect);
+    }
+  }
+
+  void CheckConnectTimeout() {
+    if (state != LinkState::kConnecting || settings.connectTimeoutMs == 0) return;
+    if (EnetHost::ElapsedSince(connectStartedAt) >= settings.connectTimeoutMs) {
+      EndLinkNow("the connection attempt timed out");
+    }
+  }
+
+  void Handle(ENetEvent& event) {
+    switch (event.type) {
+      case ENET_EVENT_TYPE_CONNECT:
+        OnConnected(event.peer);
+        break;
+      case ENET_EVENT_TYPE_DISCONNECT:
+        OnDisconnected(event.peer, event.data);
+        break;
+      case ENET_EVENT_TYPE_RECEIVE: {
+        std::unique_ptr<ENetPacket, decltype(&enet_packet_destroy)> packet(event.packet,
+                                                                           &enet_packet_destroy);
+        if (event.peer == peer) {
+          OnReceive(event.channelID, {packet->data, packet->dataLength});
+        }
+        break;
+      }
+      case ENET_EVENT_TYPE_NONE:
+        break;
+    }
+  }
+
+  void OnConnected(ENetPeer* connected) {
+    if (connected != peer || state != LinkState::kConnecting) return;
+    const auto hello = TransportFrame::Hello(applicationName);
+    if (!EnetHost::Send(peer, 0, hello)) {
+      EndLinkNow("could not send the hello");
+      return;
+    }
+    state = LinkState::kConnected;
+    Report(StatusCode::kConnect);
+  }
+
+  void OnDisconnected(ENetPeer* gone, std::uint32_t reason) {
+    if (gone != peer) return;
+    peer = nullptr;
+    state = LinkState::kIdle;
+    channel.reset();
+    pendingChannel.reset();
+    if (disconnectReported) return;
+    disconnectReported = true;
+    if (reason != 0) {
+      Say(DebugLevel::kInfo,
+          "the server closed the link: " + std::string(ToString(static_cast<DropReason>(reason))));
+    }
+    Report(StatusCode::kDisconnect);
+  }
+
+  void OnReceive(std::uint8_t channelId, std::span<const std::uint8_t> bytes) {
+    if (!LinkUp() && state != LinkState::kDisconnecting) return;
+    // A server that failed to prove the pinned key is not the one we meant to talk to.
+    if (impostor) return;
+    const auto frame = TransportFrame::Parse(bytes);
+    if (!frame) {
+      Say(DebugLevel::kWarning, "dropped a malformed frame");
+      return;
+    }
+    switch (frame->kind) {
+      case FrameKind::kKeyConfirm:
+        OnKeyConfirm(*frame);
+        return;
+      case FrameKind::kEvent:
+      case FrameKind::kResponse: {
+        std::string why;
+        auto message = TransportFrame::DecodeMessage(*frame, channel.get(), channelId, why);
+        if (!message) {
+          Say(DebugLevel::kWarning, "dropped a frame: " + why);
+          return;
+        }
+        Pending next;
+        next.kind =
+            frame->kind == FrameKind::kEvent ? Pending::Kind::kEvent : Pending::Kind::kResponse;
+        next.message = std::move(*message);
+        pending.push_back(std::move(next));
+        return;
+      }
+      case FrameKind::kHello:
+      case FrameKind::kKeyRequest:
+      case FrameKind::kOperation:
+        Say(DebugLevel::kWarning, "dropped a frame kind the server never sends");
+        return;
+    }
+  }
+
+  void OnKeyConfirm(const TransportFrame& frame) {
+    if (state != LinkState::kExchanging || !pendingChannel) {
+      Say(DebugLevel::kWarning, "dropped an unexpected key confirmation");
+      return;
+    }
+    if (TransportFrame::OpenKeyConfirm(*pendingChannel, frame, clientPublicKey,
+                                       settings.serverPublicKey)) {
+      channel = std::move(pendingChannel);
+      state = LinkState::kSecured;
+      Report(StatusCode::kEncryptionEstablished);
+      return;
+    }
+    FailExchange("the server could not prove the pinned key");
+  }
+
+  void FailExchange(const char* why) {
+    pendingChannel.reset();
+    impostor = true;
+    Say(DebugLevel::kError, why);
+    Report(StatusCode::kEncryptionFailedToEstablish);
+    state = LinkState::kDisconnecting;
+    // Not enet_peer_disconnect: that discards the queued acknowledgements, and a server that
+    // never saw its handshake acknowledged ignores the disconnect, leaving us to time out.
+    enet_peer_disconnect_later(peer, 0);
+  }
+
+  bool EstablishEncryption() {
+    if (state != LinkState::kConnected) return false;
+    const KeyPair client = KeyPair::Generate();
+    const auto keys = SessionKeys::ForClient(client, settings.serverPublicKey);
+    if (!keys) {
+      FailExchange("the pinned server key is unusable");
+      return false;
+    }
+    if (!EnetHost::Send(peer, 0, TransportFrame::KeyRequest(client.publicKey()))) return false;
+    clientPublicKey = client.publicKey();
+    pendingChannel = std::make_unique<SecureChannel>(*keys);
+    state = LinkState::kExchanging;
+    return true;
+  }
+
+  bool OpCustom(std::uint8_t code, const ParameterTable& params, bool reliable,
+                std::uint8_t channelId, bool encrypt) {
+    if (!LinkUp() || channelId >= SecureChannel::kChannels) return false;
+    // The hello travels on channel 0; ENet orders channels independently, so other channels
+    // wait until the confirmation has shown that the server took the hello.
+    if (channelId != 0 && state != LinkState::kSecured) return false;
+    // Sealed payloads need every counter delivered, in order.
+    if (encrypt && (state != LinkState::kSecured || !reliable)) return false;
+    const std::vector<std::uint8_t> message = WireCodec::EncodeMessage(code, params);
+    if (message.size() > MessageLimit()) return false;
+    SecureChannel* seal = encrypt ? channel.get() : nullptr;
+    auto frame = TransportFrame::Message(FrameKind::kOperation, message, seal, channelId);
+    if (!frame) return false;
+    if (!EnetHost::Send(peer, channelId, *frame, reliable)) {
+      // A sealed frame that never left has used its counter; nothing sealed can follow.
+      if (seal != nullptr) FailLink();
+      return false;
+    }
+    lastSentFrame = std::move(*frame);
+    return true;
+  }
+
+  void FailLink() {
+    Say(DebugLevel::kError, "could not queue a sealed operation; closing the link");
+    state = LinkState::kDisconnecting;
+    enet_peer_disconnect_later(peer, 0);
+  }
+
+  void Disconnect() {
+    if (state == LinkState::kConnecting) {
+      // ENet drops a handshake in progress without a disconnect event.
+      enet_peer_disconnect_now(peer, 0);
+      peer = nullptr;
+      EndLinkNow(nullptr);
+      return;
+    }
+    if (!LinkUp()) return;
+    state = LinkState::kDisconnecting;
+    enet_peer_disconnect_later(peer, 0);
+  }
+
+  PeerListener& listener;
+  ClientPeerSettings settings;
+  std::shared_ptr<bool> alive = std::make_shared<bool>(true);
+  std::unique_ptr<EnetHost> host;
+  ENetPeer* peer = nullptr;
+  LinkState state = LinkState::kIdle;
+  bool disconnectReported = false;
+  bool impostor = false;  // the exchange failed; nothing more from this link is delivered
+  std::uint32_t connectStartedAt = 0;
+  std::string applicationName;
+  KeyPair::PublicKey clientPublicKey{};
+  std::unique_ptr<SecureChannel> pendingChannel;
+  std::unique_ptr<SecureChannel> channel;
+  std::deque<Pending> pending;
+  PacketFilter filter;
+  std::vector<std::uint8_t> lastSentFrame;
+};
+
+ClientPeer::ClientPeer(PeerListener& listener, ConnectionProtocol /*protocol*/,
+                       ClientPeerSettings settings)
+    : impl_(std::make_unique<Impl>(listener, settings)) {}
+
+ClientPeer::~ClientPeer() = default;
+
+ConnectResult ClientPeer::Connect(const std::string& address, const std::string& applicationName) {
+  return impl_->Connect(address, applicationName);
+}
+
+void ClientPeer::Service() { impl_->Service(); }
+
+bool ClientPeer::OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable) {
+  return impl_->OpCustom(code, params, sendReliable, 0, false);
+}
+
+bool ClientPeer::OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable,
+                          std::uint8_t channelId, bool encrypt) {
+  return impl_->OpCustom(code, params, sendReliable, channelId, encrypt);
+}
+
+bool ClientPeer::EstablishEncryption() { return impl_->EstablishEncryption(); }
+
+void ClientPeer::Disconnect() { impl_->Disconnect(); }
+
+bool ClientPeer::IsEncryptionAvailable() const {
+  return impl_->state == LinkState::kSecured && impl_->channel != nullptr;
+}
+
+void ClientPeer::SetPacketFilter(PacketFilter filter) {
+  impl_->filter = filter;
+  if (impl_->host) impl_->host->SetPacketFilter(std::move(filter));
+}
+
+std::vector<std::uint8_t> ClientPeer::DebugLastSentFrame() const { return impl_->lastSentFrame; }
+
+bool ClientPeer::DebugSendRaw(std::span<const std::uint8_t> frame, std::uint8_t channelId) {
+  if (!impl_->LinkUp()) return false;
+  return EnetHost::Send(impl_->peer, channelId, frame);
+}
+
+}  // namespace mj

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "net/ParameterTable.h"
+
+namespace mj {
+
+// The server's own name for a connected peer. Never reused within one ServerHost, unlike the
+// ENet peer slot behind it.
+using SessionId = std::uint64_t;
+
+// What a ServerHost calls back, always inside ServerHost::Service() on the calling thread.
+class ServerListener {
+ public:
+  virtual ~ServerListener() = default;
+  // The peer's hello named our application; it may now send operations.
+  virtual void OnPeerConnected(SessionId session) = 0;
+  // The key exchange with the peer completed; sealed traffic is possible both ways.
+  virtual void OnPeerSecured(SessionId /*session*/) {}
+  virtual void OnOperation(SessionId session, std::uint8_t code, const ParameterTable& params,
+                           bool encrypted) = 0;
+  // Only for sessions that OnPeerConnected announced.
+  virtual void OnPeerDisconnected(SessionId session) = 0;
+  // A frame was refused or a peer dropped for misbehaving. Never carries key material.
+  virtual void OnRefused(SessionId /*session*/, const std::string& /*why*/) {}
+};
+
+}  // namespace mj
