@@ -1,0 +1,27 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "net/ParameterTable.h"
+#include "protocol/IMJ13Data.h"
+
+namespace mj {
+
+// The card exchange after the deal (code 3, both directions). Sent: 1 at each marked hand
+// position. Received: the complete new hand.
+class ChangeMJ13Data : public IMJ13Data {
+ public:
+  ChangeMJ13Data() : IMJ13Data(MJ13Kind::CHANGE) {}
+
+  std::uint8_t pid = 0;                     // key 0
+  std::array<std::uint8_t, 13> pos_card{};  // key 1
+
+  static std::optional<ChangeMJ13Data> ToData(const ParameterTable& table);
+  ParameterTable ToDictionary() const;
+
+  bool operator==(const ChangeMJ13Data&) const = default;
+};
+
+}  // namespace mj

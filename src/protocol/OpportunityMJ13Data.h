@@ -1,0 +1,28 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "net/ParameterTable.h"
+#include "protocol/IMJ13Data.h"
+
+namespace mj {
+
+// The last-opportunity draw (code 6, both directions). The client answers with the
+// constructor's zeros once the draw is over.
+class OpportunityMJ13Data : public IMJ13Data {
+ public:
+  OpportunityMJ13Data() : IMJ13Data(MJ13Kind::OPPORTUNITY) {}
+
+  std::uint8_t pid = 0;                 // key 0
+  std::array<std::uint8_t, 10> list{};  // key 1: the cards in the order they are turned up
+  std::uint8_t HuNO = 0;                // key 2: the winning turn-up from 0; 3 or more = none
+
+  static std::optional<OpportunityMJ13Data> ToData(const ParameterTable& table);
+  ParameterTable ToDictionary() const;
+
+  bool operator==(const OpportunityMJ13Data&) const = default;
+};
+
+}  // namespace mj

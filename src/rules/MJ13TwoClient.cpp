@@ -1,0 +1,190 @@
+#include "rules/MJ13TwoClient.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace mj {
+
+namespace {
+
+constexpr int kMaxMelds = 4;
+constexpr int kMaxMeldCards = 16;
+
+bool IsCardCode(std::uint8_t card) {
+  return card >= 1 && card <= 37 && card != 10 && card != 20 && card != 30;
+}
+
+}  // namespace
+
+void MJ13TwoClient::SortCards() { std::sort(HandCards.begin(), HandCards.end()); }
+
+bool MJ13TwoClient::HasRoomFor(int elements) const {
+  return EPGListid < kMaxMelds && EPGCardid + elements <= kMaxMeldCards;
+}
+
+void MJ13TwoClient::AppendMeld(MeldKind kind, std::uint8_t card, int count) {
+  for (int i = 0; i < count; ++i) EPGCards[EPGCardid + i] = card;
+  EPGCardid = static_cast<std::uint8_t>(EPGCardid + count);
+  EPGList[EPGListid] = kind;
+  ++EPGListid;
+}
+
+void MJ13TwoClient::EatFunction(std::uint8_t no) {
+  if (no > 2 || !HasRoomFor(3)) return;
+  const std::uint8_t first = EatValue[2 * no];
+  const std::uint8_t second = EatValue[2 * no + 1];
+  EPGCards[EPGCardid] = eatCard;
+  EPGCards[EPGCardid + 1] = first;
+  EPGCards[EPGCardid + 2] = second;
+  // Each completing card empties only the first slot that holds it.
+  for (std::uint8_t want : {first, second}) {
+    auto it = std::find(HandCards.begin(), HandCards.end(), want);
+    if (it != HandCards.end()) *it = 0;
+  }
+  EPGList[EPGListid] = CHOW;
+  ++EPGListid;
+  EPGCardid = static_cast<std::uint8_t>(EPGCardid + 3);
+  SortCards();
+}
+
+void MJ13TwoClient::PongFunction(std::uint8_t card) {
+  if (!HasRoomFor(3)) return;
+  for (int n = 0; n < 2; ++n) {
+    auto it = std::find(HandCards.begin(), HandCards.end(), card);
+    if (it == HandCards.end()) break;
+    *it = 0;
+  }
+  AppendMeld(PONG, card, 3);
+  SortCards();
+}
+
+void MJ13TwoClient::GangFunction(std::uint8_t no) {
+  if (no > 3 || EPGListid > kMaxMelds || EPGCardid > kMaxMeldCards) return;
+  if (MGang[no] == 1) {
+    // Worked on a copy: a layout that would run past the meld arrays leaves the model as it was.
+    MJ13TwoClient next = *this;
+    if (!next.ExposedKong(no)) return;
+    *this = next;
+  } else if (MGang[no] == 0) {
+    if (!HasRoomFor(4)) return;
+    ConcealedKong(GangValue[no]);
+  }
+  SortCards();
+}
+
+bool MJ13TwoClient::ExposedKong(std::uint8_t no) {
+  const std::uint8_t v = GangValue[no];
+  bool converted = false;
+  // The walk goes on past a conversion: every pong of v becomes a kong in place.
+  int p = 0;
+  for (int j = 0; j < EPGListid; ++j) {
+    switch (EPGList[j]) {
+      case CONCEALED_KONG:
+      case EXPOSED_KONG:
+        p += 4;
+        break;
+      case CHOW:
+        p += 3;
+        break;
+      case PONG:
+        if (EPGCards[p] == v) {
+          if (EPGCardid >= kMaxMeldCards) return false;
+          for (int k = EPGCardid; k > p; --k) EPGCards[k] = EPGCards[k - 1];
+          EPGList[j] = EXPOSED_KONG;
+          ++EPGCardid;
+          converted = true;
+          p += 4;
+        } else {
+          p += 3;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  switch (GangKind[no]) {
+    case 2:
+      PickCard = 0;  // the drawn card is the fourth
+      break;
+    case 3: {
+      auto it = std::find(HandCards.begin(), HandCards.end(), v);
+      if (it != HandCards.end()) {
+        *it = PickCard;
+        PickCard = 0;
+      }
+      break;
+    }
+    default:
+      if (GangKind[no] == 1 && !converted) {
+        if (!HasRoomFor(4)) return false;
+        std::replace(HandCards.begin(), HandCards.end(), v, std::uint8_t{0});
+        AppendMeld(EXPOSED_KONG, v, 4);
+      }
+      break;
+  }
+  return true;
+}
+
+void MJ13TwoClient::ConcealedKong(std::uint8_t v) {
+  std::replace(HandCards.begin(), HandCards.end(), v, std::uint8_t{0});
+  if (PickCard != v) {
+    auto it = std::find(HandCards.begin(), HandCards.end(), std::uint8_t{0});
+    if (it != HandCards.end()) *it = PickCard;
+  }
+  PickCard = 0;
+  AppendMeld(CONCEALED_KONG, v, 4);
+}
+
+bool MJ13TwoClient::GiveUp(std::uint8_t card) {
+  if (card == PickCard) {
+    PickCard = 0;
+    return true;
+  }
+  if (!IsCardCode(card)) return false;
+  auto it = std::find(HandCards.begin(), HandCards.end(), card);
+  if (it == HandCards.end()) return false;
+  *it = PickCard;  // the drawn card takes the discarded card's place
+  PickCard = 0;
+  SortCards();
+  return true;
+}
+
+std::uint8_t MJ13TwoClient::SelectGarbageCard() const {
+  if (TingMarkFlg != 0 && PickCard != 0) return PickCard;
+
+  std::array<std::uint8_t, 14> list{};
+  std::copy(HandCards.begin(), HandCards.end(), list.begin());
+  list[13] = PickCard;
+  std::sort(list.begin(), list.end());
+
+  // True when the card at position at is a real card whose code plus offset is x.
+  auto related = [&list](int at, int offset, int x) {
+    return list[at] != 0 && list[at] + offset == x;
+  };
+
+  std::uint8_t best = 255;
+  std::size_t bestPos = 0;
+  for (int i = 0; i < 14; ++i) {
+    const int x = list[i];
+    int score = 255;
+    if (x != 0) {
+      score = 0;
+      // Neighbours by position in the sorted list, not by value: a 9 and the next suit's 1
+      // two places apart count as two apart.
+      if (x <= 29) {
+        if (i >= 2 && i <= 13 && i != 12) score += related(i - 2, 2, x);
+        if (i >= 1) score += related(i - 1, 1, x);
+        if (i <= 12) score += related(i + 1, -1, x);
+        if (i <= 11 && i != 1) score += related(i + 2, -2, x);
+      }
+      score += static_cast<int>(std::count(list.begin(), list.end(), list[i]));
+    }
+    if (score < best) {
+      best = static_cast<std::uint8_t>(score);
+      bestPos = static_cast<std::size_t>(i);
+    }
+  }
+  return list[bestPos];
+}
+
+}  // namespace mj
