@@ -1,0 +1,20 @@
+#include "engine/BoxCollider2D.h"
+
+#include <cmath>
+
+#include "engine/SceneObject.h"
+
+namespace mj {
+
+bool BoxCollider2D::OverlapPoint(Vector2 worldPoint) const {
+  const SceneObject& o = object();
+  const Vector3 scale = o.lossyScale();
+  if (scale.x == 0.0f || scale.y == 0.0f) {
+    return false;
+  }
+  const Vector3 local = o.InverseTransformPoint({worldPoint.x, worldPoint.y, o.position().z});
+  return std::fabs(local.x - offset_.x) <= size_.x * 0.5f &&
+         std::fabs(local.y - offset_.y) <= size_.y * 0.5f;
+}
+
+}  // namespace mj

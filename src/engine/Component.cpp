@@ -1,0 +1,86 @@
+#include "engine/Component.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/SceneObject.h"
+#include "engine/World.h"
+
+namespace mj {
+
+SceneObject* CloneMap::Map(SceneObject* original) const {
+  if (original == nullptr) {
+    return nullptr;
+  }
+  const auto it = objects_.find(original);
+  // References outside the copied tree keep pointing at the original.
+  return it == objects_.end() ? original : it->second;
+}
+
+Component* CloneMap::Map(Component* original) const {
+  if (original == nullptr) {
+    return nullptr;
+  }
+  const auto it = components_.find(original);
+  return it == components_.end() ? original : it->second;
+}
+
+World& Component::world() const { return object_->world(); }
+const Time& Component::time() const { return object_->world().time(); }
+const Input& Component::input() const { return object_->world().input(); }
+
+bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
+
+void Component::SetEnabled(bool on) {
+  if (enabled_ == on) {
+    return;
+  }
+  enabled_ = on;
+  if (object_ == nullptr || object_->isTemplate() || !awake_ || destroyed_) {
+    return;
+  }
+  if (on) {
+    if (object_->activeInHierarchy()) {
+      object_->world().EnableComponent(*this);
+    }
+  } else {
+    object_->world().DisableComponent(*this);
+  }
+}
+
+void Component::SetUpdating(bool on) {
+  updating_ = on;
+  if (object_ != nullptr && awake_ && !destroyed_) {
+    object_->world().SetUpdating(*this, on);
+  }
+}
+
+Component::RoutineId Component::StartRoutine(std::function<bool()> step) {
+  if (!step || object_ == nullptr || object_->isTemplate() || destroyed_) {
+    return 0;
+  }
+  const RoutineId id = ++lastRoutine_;
+  // The first step runs at once, like the body of a routine up to its first wait.
+  if (step()) {
+    return id;
+  }
+  if (destroyed_) {
+    return id;
+  }
+  routines_.push_back({id, std::move(step)});
+  object_->world().ListRoutines(*this);
+  return id;
+}
+
+void Component::StopRoutine(RoutineId id) {
+  std::erase_if(routines_, [id](const Routine& r) { return r.id == id; });
+}
+
+void Component::StopAllRoutines() { routines_.clear(); }
+
+bool Component::IsRoutineRunning(RoutineId id) const {
+  return std::any_of(routines_.begin(), routines_.end(),
+                     [id](const Routine& r) { return r.id == id; });
+}
+
+}  // namespace mj

@@ -1,0 +1,34 @@
+#include "engine/Dispatcher.h"
+
+#include <utility>
+
+namespace mj {
+
+void Dispatcher::Post(std::function<void()> effect) {
+  if (!effect) {
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  queue_.push_back(std::move(effect));
+}
+
+std::size_t Dispatcher::pending() const {
+  std::lock_guard lock(mutex_);
+  return queue_.size();
+}
+
+void Dispatcher::RunPending() {
+  {
+    std::lock_guard lock(mutex_);
+    if (queue_.empty()) {
+      return;
+    }
+    running_.swap(queue_);
+  }
+  for (auto& effect : running_) {
+    effect();
+  }
+  running_.clear();
+}
+
+}  // namespace mj

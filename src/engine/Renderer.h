@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Transient.h"
+
+namespace mj {
+
+enum class DrawKind { Sprite, Text, Image };
+
+// The base of what gets drawn: a colour and a sort order. Higher sort orders are drawn later (on
+// top); equal orders are drawn far to near (larger z first), then in creation order.
+class Renderer : public Component {
+ public:
+  virtual DrawKind drawKind() const = 0;
+
+  const Color& color() const { return color_; }
+  void SetColor(const Color& c) { color_ = c; }
+  void SetAlpha(float a) { color_.a = a; }
+  int sortingOrder() const { return sortingOrder_; }
+  void SetSortingOrder(int order) { sortingOrder_ = order; }
+
+ protected:
+  Renderer() = default;
+  Renderer(const Renderer&) = default;
+
+  void OnEngineEnable() override;
+  void OnEngineDisable() override;
+
+ private:
+  friend class World;
+  Color color_ = Color::White();
+  int sortingOrder_ = 0;
+  Transient<std::int32_t> drawSlot_{-1};
+};
+
+}  // namespace mj

@@ -1,0 +1,938 @@
+#include "engine/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Camera.h"
+#include "engine/Debug.h"
+#include "engine/Dropdown.h"
+#include "engine/InputField.h"
+#include "engine/Physics2D.h"
+#include "engine/Renderer.h"
+#include "engine/Selectable.h"
+
+namespace mj {
+
+namespace {
+
+constexpr int kPersistentScene = -1;
+// Callbacks run while objects are torn down may destroy or create more; give up after this many
+// rounds rather than loop for ever.
+constexpr int kMaxTeardownRounds = 16;
+
+std::filesystem::path PrefsFile(const WorldOptions& o) {
+  if (o.dataPath.empty()) {
+    return {};
+  }
+  return o.dataPath / o.prefsFileName;
+}
+
+}  // namespace
+
+template <class T>
+void World::List(std::vector<T*>& list, std::int32_t& slot, T* item) {
+  if (slot >= 0) {
+    return;
+  }
+  slot = static_cast<std::int32_t>(list.size());
+  list.push_back(item);
+}
+
+template <class T>
+void World::Unlist(std::vector<T*>& list, std::int32_t& slot) {
+  if (slot < 0) {
+    return;
+  }
+  list[static_cast<std::size_t>(slot)] = nullptr;
+  slot = -1;
+}
+
+namespace {
+
+// Lists where order does not matter: swap the last entry into the hole.
+template <class T, class Slot>
+void AddTo(std::vector<T*>& list, T* item, Slot& slot) {
+  if (static_cast<std::int32_t>(slot) >= 0) {
+    return;
+  }
+  slot = static_cast<std::int32_t>(list.size());
+  list.push_back(item);
+}
+
+template <class T, class Slot>
+void RemoveFrom(std::vector<T*>& list, Slot& slot, Slot T::*slotOf) {
+  const std::int32_t at = slot;
+  if (at < 0) {
+    return;
+  }
+  T* last = list.back();
+  list[static_cast<std::size_t>(at)] = last;
+  last->*slotOf = at;
+  list.pop_back();
+  slot = -1;
+}
+
+}  // namespace
+
+World::World(Backend& backend, WorldOptions options)
+    : backend_(backend),
+      options_(std::move(options)),
+      prefs_(PrefsFile(options_)),
+      application_(*this, options_.dataPath),
+      resources_(*this),
+      scenes_(*this) {
+  screen_.world_ = this;
+  scenes_.open_.push_back({0, ""});
+}
+
+World::~World() {
+  tearingDown_ = true;
+  for (int round = 0; round < kMaxTeardownRounds && !roots_.empty(); ++round) {
+    // Last made first, so that what was made on top of something goes before it.
+    for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
+      MarkDestroyed(**it);
+    }
+    RemoveDestroyed();
+  }
+  if (!roots_.empty()) {
+    Debug::Log("World: objects kept being created while the world ended");
+  }
+  prefs_.Save();
+}
+
+void World::Step(float dt) {
+  if (inFrame_) {
+    Debug::Log("World::Step: already inside a frame");
+    return;
+  }
+  if (!std::isfinite(dt) || dt < 0.0f) {
+    dt = 0.0f;
+  }
+  inFrame_ = true;
+  time_.Advance(dt);
+
+  frame_.touches.clear();
+  frame_.keysDown.clear();
+  frame_.text.clear();
+  frame_.appEvents.clear();
+  frame_.quit = false;
+  backend_.PollInput(frame_);
+  screen_.width_ = frame_.screenWidth;
+  screen_.height_ = frame_.screenHeight;
+  input_.touches_ = frame_.touches;
+  input_.keysDown_ = frame_.keysDown;
+  input_.text_ = frame_.text;
+  if (frame_.quit) {
+    application_.quitRequested_ = true;
+  }
+
+  for (const AppEvent& e : frame_.appEvents) {
+    DeliverAppEvent(e);
+  }
+  dispatcher_.RunPending();
+  RunStarts();
+  RunUi();
+  RunUpdates();
+  RunRoutines();
+  scenes_.Advance();
+  scenes_.ApplyRequests();
+  RemoveDestroyed();
+  if (updateHoles_) {
+    std::erase(updates_, nullptr);
+    for (std::size_t i = 0; i < updates_.size(); ++i) {
+      updates_[i]->updateSlot_ = static_cast<std::int32_t>(i);
+    }
+    updateHoles_ = false;
+  }
+  if (prefs_.dirty()) {
+    prefs_.Save();
+  }
+  inFrame_ = false;
+
+  BuildDrawList();
+  backend_.Present(drawList_);
+}
+
+// ---- objects ----
+
+std::unique_ptr<SceneObject> World::NewObject(std::string name, bool isTemplate) {
+  return std::unique_ptr<SceneObject>(
+      new SceneObject(*this, ++lastId_, std::move(name), isTemplate));
+}
+
+void World::AdoptRoot(std::unique_ptr<SceneObject> object, int scene) {
+  object->scene_ = scene;
+  object->parent_ = nullptr;
+  roots_.push_back(std::move(object));
+}
+
+std::unique_ptr<SceneObject> World::ReleaseRoot(SceneObject& object) {
+  for (auto it = roots_.begin(); it != roots_.end(); ++it) {
+    if (it->get() == &object) {
+      std::unique_ptr<SceneObject> owned = std::move(*it);
+      roots_.erase(it);
+      return owned;
+    }
+  }
+  return nullptr;
+}
+
+SceneObject& World::CreateObject(std::string name, SceneObject* parent) {
+  if (parent != nullptr) {
+    return parent->CreateChild(std::move(name));
+  }
+  std::unique_ptr<SceneObject> owned = NewObject(std::move(name), false);
+  SceneObject& object = *owned;
+  AdoptRoot(std::move(owned), scenes_.SceneFor(-1));
+  ApplyActive(object);
+  return object;
+}
+
+std::unique_ptr<SceneObject> World::CopyTree(const SceneObject& original, CloneMap& map,
+                                             std::vector<Component*>& copies) {
+  std::unique_ptr<SceneObject> copy = NewObject(original.name_, false);
+  copy->tag_ = original.tag_;
+  copy->activeSelf_ = original.activeSelf_;
+  copy->localPosition_ = original.localPosition_;
+  copy->localScale_ = original.localScale_;
+  copy->localRotation_ = original.localRotation_;
+  map.Add(&original, copy.get());
+  for (const auto& c : original.components_) {
+    if (c->destroyed_) {
+      continue;
+    }
+    std::unique_ptr<Component> cc = c->Clone();
+    if (!cc) {
+      continue;
+    }
+    cc->object_ = copy.get();
+    map.Add(c.get(), cc.get());
+    copies.push_back(cc.get());
+    copy->components_.push_back(std::move(cc));
+  }
+  copy->children_.reserve(original.children_.size());
+  for (const auto& child : original.children_) {
+    if (child->destroyed_) {
+      continue;
+    }
+    std::unique_ptr<SceneObject> cc = CopyTree(*child, map, copies);
+    cc->parent_ = copy.get();
+    copy->children_.push_back(std::move(cc));
+  }
+  return copy;
+}
+
+SceneObject& World::Instantiate(const SceneObject& original, SceneObject* parent) {
+  CloneMap map;
+  std::vector<Component*> copies;
+  std::unique_ptr<SceneObject> copy = CopyTree(original, map, copies);
+  for (Component* c : copies) {
+    c->OnCloned(map);
+  }
+  SceneObject& ref = *copy;
+  if (parent != nullptr && !parent->template_) {
+    ref.parent_ = parent;
+    ref.destroyed_ = parent->destroyed_;
+    parent->children_.push_back(std::move(copy));
+  } else {
+    AdoptRoot(std::move(copy), scenes_.SceneFor(-1));
+  }
+  if (ref.destroyed_) {
+    MarkDestroyed(ref);
+  } else {
+    ApplyActive(ref);
+  }
+  return ref;
+}
+
+SceneObject* World::Instantiate(std::string_view resourcePath, SceneObject* parent) {
+  const SceneObject* original = resources_.Load(resourcePath);
+  if (original == nullptr) {
+    return nullptr;
+  }
+  return &Instantiate(*original, parent);
+}
+
+void World::Destroy(SceneObject& object) {
+  if (object.template_) {
+    Debug::Log("World::Destroy: templates belong to the resources and are not destroyed");
+    return;
+  }
+  if (object.world_ != this) {
+    return;
+  }
+  MarkDestroyed(object);
+}
+
+void World::Destroy(Component& component) {
+  if (component.object_ == nullptr || component.object_->template_ || component.destroyed_) {
+    return;
+  }
+  component.destroyed_ = true;
+  component.destroySlot_ = static_cast<std::int32_t>(componentDestroyQueue_.size());
+  componentDestroyQueue_.push_back(&component);
+}
+
+void World::MarkDestroyed(SceneObject& object) {
+  if (object.destroyed_) {
+    return;
+  }
+  object.destroySlot_ = static_cast<std::int32_t>(destroyQueue_.size());
+  destroyQueue_.push_back(&object);
+  // The flag covers the subtree at once, so nothing in it updates or gets hit any more.
+  objectScratch_.clear();
+  objectScratch_.push_back(&object);
+  while (!objectScratch_.empty()) {
+    SceneObject* o = objectScratch_.back();
+    objectScratch_.pop_back();
+    o->destroyed_ = true;
+    for (const auto& c : o->components_) {
+      c->destroyed_ = true;
+    }
+    for (const auto& child : o->children_) {
+      objectScratch_.push_back(child.get());
+    }
+  }
+}
+
+void World::DontDestroyOnLoad(SceneObject& object) {
+  SceneObject* root = &object;
+  while (root->parent_ != nullptr) {
+    root = root->parent_;
+  }
+  if (!root->template_) {
+    root->scene_ = kPersistentScene;
+  }
+}
+
+void World::TearDownComponent(Component& c) {
+  if (c.tornDown_) {
+    return;
+  }
+  c.destroyed_ = true;
+  if (c.live_) {
+    DisableComponent(c);
+  }
+  if (c.awake_) {
+    c.tornDown_ = true;
+    c.OnDestroy();
+  }
+  c.tornDown_ = true;
+  c.routines_.clear();
+  Unlist(updates_, c.updateSlot_);
+  updateHoles_ = true;
+  Unlist(startQueue_, c.startSlot_);
+  Unlist(routines_, c.routineSlot_);
+  if (c.destroySlot_ >= 0) {
+    componentDestroyQueue_[static_cast<std::size_t>(c.destroySlot_)] = nullptr;
+    c.destroySlot_ = -1;
+  }
+  if (pressed_ != nullptr && static_cast<Component*>(pressed_) == &c) {
+    pressed_ = nullptr;
+    pressedFinger_ = -1;
+  }
+  if (focused_ != nullptr && static_cast<Component*>(focused_) == &c) {
+    focused_ = nullptr;
+  }
+  if (expanded_ != nullptr && static_cast<Component*>(expanded_) == &c) {
+    expanded_ = nullptr;
+  }
+}
+
+void World::FreeObject(SceneObject& object) {
+  // OnDisable for the whole subtree, then OnDestroy; callbacks may add to the subtree, so repeat
+  // until a round finds nothing new.
+  for (int round = 0; round < kMaxTeardownRounds; ++round) {
+    objectScratch_.clear();
+    objectScratch_.push_back(&object);
+    for (std::size_t i = 0; i < objectScratch_.size(); ++i) {
+      for (const auto& child : objectScratch_[i]->children_) {
+        objectScratch_.push_back(child.get());
+      }
+    }
+    scratch_.clear();
+    for (SceneObject* o : objectScratch_) {
+      o->destroyed_ = true;
+      if (o->destroySlot_ >= 0) {
+        destroyQueue_[static_cast<std::size_t>(o->destroySlot_)] = nullptr;
+        o->destroySlot_ = -1;
+      }
+      for (const auto& c : o->components_) {
+        if (!c->tornDown_) {
+          scratch_.push_back(c.get());
+        }
+      }
+    }
+    if (scratch_.empty()) {
+      break;
+    }
+    const std::vector<Component*> batch = scratch_;
+    for (Component* c : batch) {
+      c->destroyed_ = true;
+      if (c->live_) {
+        DisableComponent(*c);
+      }
+    }
+    for (Component* c : batch) {
+      TearDownComponent(*c);
+    }
+  }
+  std::unique_ptr<SceneObject> owned =
+      object.parent_ != nullptr ? object.parent_->DetachChild(object) : ReleaseRoot(object);
+  // owned goes out of scope here and frees the subtree.
+}
+
+void World::RemoveDestroyed() {
+  for (int round = 0; round < kMaxTeardownRounds; ++round) {
+    if (componentDestroyQueue_.empty() && destroyQueue_.empty()) {
+      return;
+    }
+    for (std::size_t i = 0; i < componentDestroyQueue_.size(); ++i) {
+      Component* c = componentDestroyQueue_[i];
+      if (c == nullptr) {
+        continue;
+      }
+      SceneObject* owner = c->object_;
+      TearDownComponent(*c);
+      auto& list = owner->components_;
+      for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == c) {
+          list.erase(it);
+          break;
+        }
+      }
+    }
+    componentDestroyQueue_.clear();
+    for (std::size_t i = 0; i < destroyQueue_.size(); ++i) {
+      SceneObject* o = destroyQueue_[i];
+      if (o == nullptr) {
+        continue;
+      }
+      FreeObject(*o);
+    }
+    destroyQueue_.clear();
+  }
+}
+
+void World::DestroySceneRoots(int scene) {
+  for (const auto& root : roots_) {
+    if (root->scene_ != kPersistentScene && (scene < 0 || root->scene_ == scene)) {
+      MarkDestroyed(*root);
+    }
+  }
+}
+
+// ---- lifecycle ----
+
+void World::ApplyActive(SceneObject& object) {
+  if (object.destroyed_ || object.template_) {
+    return;
+  }
+  const bool parentActive = object.parent_ == nullptr || object.parent_->activeInHierarchy_;
+  const bool now = parentActive && object.activeSelf_;
+  if (now == object.activeInHierarchy_) {
+    return;
+  }
+  object.activeInHierarchy_ = now;
+  for (std::size_t i = 0; i < object.components_.size(); ++i) {
+    Component& c = *object.components_[i];
+    if (c.destroyed_) {
+      continue;
+    }
+    if (now) {
+      if (!c.awake_) {
+        WakeComponent(c);
+      } else if (c.enabled_) {
+        EnableComponent(c);
+      }
+    } else {
+      DisableComponent(c);
+    }
+    if (object.activeInHierarchy_ != now) {
+      return;  // a callback flipped the object again; that call finished the job
+    }
+  }
+  for (std::size_t i = 0; i < object.children_.size(); ++i) {
+    ApplyActive(*object.children_[i]);
+  }
+}
+
+void World::WakeComponent(Component& c) {
+  if (!c.awake_) {
+    c.awake_ = true;
+    c.Awake();
+    if (c.destroyed_) {
+      return;
+    }
+    if (c.updating_) {
+      SetUpdating(c, true);
+    }
+  }
+  if (c.enabled_ && c.object_->activeInHierarchy_) {
+    EnableComponent(c);
+  }
+}
+
+void World::EnableComponent(Component& c) {
+  if (c.live_ || c.destroyed_ || !c.awake_) {
+    return;
+  }
+  c.live_ = true;
+  c.OnEngineEnable();
+  c.OnEnable();
+  if (!c.started_ && c.live_) {
+    List(startQueue_, c.startSlot_, &c);
+  }
+}
+
+void World::DisableComponent(Component& c) {
+  if (!c.live_) {
+    return;
+  }
+  c.live_ = false;
+  c.OnEngineDisable();
+  c.OnDisable();
+}
+
+void World::SetUpdating(Component& c, bool on) {
+  if (on) {
+    if (!c.destroyed_) {
+      List(updates_, c.updateSlot_, &c);
+    }
+  } else if (c.updateSlot_ >= 0) {
+    Unlist(updates_, c.updateSlot_);
+    updateHoles_ = true;
+  }
+}
+
+void World::ListRoutines(Component& c) { List(routines_, c.routineSlot_, &c); }
+
+void World::RunStarts() {
+  if (startQueue_.empty()) {
+    return;
+  }
+  startRunning_.clear();
+  startRunning_.swap(startQueue_);
+  for (Component* c : startRunning_) {
+    if (c != nullptr) {
+      c->startSlot_ = -1;
+    }
+  }
+  for (Component* c : startRunning_) {
+    // Disabled meanwhile: it is queued again when enabled.
+    if (c == nullptr || c->started_ || !c->isActiveAndEnabled()) {
+      continue;
+    }
+    c->started_ = true;
+    c->Start();
+  }
+  startRunning_.clear();
+}
+
+void World::RunUpdates() {
+  const std::size_t n = updates_.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = updates_[i];
+    if (c != nullptr && c->started_ && c->live_ && !c->destroyed_) {
+      c->Update();
+    }
+  }
+}
+
+void World::RunRoutines() {
+  const std::size_t n = routines_.size();
+  bool compact = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    Component* c = routines_[i];
+    if (c == nullptr) {
+      compact = true;  // left by a destroyed component
+      continue;
+    }
+    if (!c->live_ || c->destroyed_) {
+      continue;
+    }
+    routineIds_.clear();
+    for (const auto& r : c->routines_) {
+      routineIds_.push_back(r.id);
+    }
+    for (const Component::RoutineId id : routineIds_) {
+      auto find = [c, id] {
+        return std::find_if(c->routines_.begin(), c->routines_.end(),
+                            [id](const Component::Routine& r) { return r.id == id; });
+      };
+      auto it = find();
+      if (it == c->routines_.end() || !it->step) {
+        continue;
+      }
+      // Moved out while it runs: the step may start or stop routines of its own component.
+      std::function<bool()> step = std::move(it->step);
+      const bool done = step();
+      it = find();
+      if (it == c->routines_.end()) {
+        continue;  // stopped by itself
+      }
+      if (done) {
+        c->routines_.erase(it);
+      } else {
+        it->step = std::move(step);
+      }
+      if (!c->live_ || c->destroyed_) {
+        break;
+      }
+    }
+    compact = compact || c->routines_.empty();
+  }
+  if (compact) {
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+      Component* c = routines_[i];
+      if (c != nullptr && c->routines_.empty()) {
+        Unlist(routines_, c->routineSlot_);
+      }
+    }
+    std::erase(routines_, nullptr);
+    for (std::size_t i = 0; i < routines_.size(); ++i) {
+      routines_[i]->routineSlot_ = static_cast<std::int32_t>(i);
+    }
+  }
+}
+
+void World::DeliverAppEvent(const AppEvent& e) {
+  if (e.kind == AppEventKind::Pause) {
+    application_.paused_ = e.value;
+    if (e.value) {
+      prefs_.Save();  // a paused app may be killed without another word
+    }
+  } else {
+    application_.focused_ = e.value;
+  }
+  scratch_.clear();
+  objectScratch_.clear();
+  for (const auto& root : roots_) {
+    objectScratch_.push_back(root.get());
+  }
+  for (std::size_t i = 0; i < objectScratch_.size(); ++i) {
+    SceneObject* o = objectScratch_[i];
+    if (!o->activeInHierarchy_ || o->destroyed_) {
+      continue;
+    }
+    for (const auto& c : o->components_) {
+      if (c->live_ && !c->destroyed_) {
+        scratch_.push_back(c.get());
+      }
+    }
+    for (const auto& child : o->children_) {
+      objectScratch_.push_back(child.get());
+    }
+  }
+  const std::vector<Component*> targets = scratch_;
+  for (Component* c : targets) {
+    if (c->destroyed_) {
+      continue;
+    }
+    if (e.kind == AppEventKind::Pause) {
+      c->OnApplicationPause(e.value);
+    } else {
+      c->OnApplicationFocus(e.value);
+    }
+  }
+}
+
+// ---- UI ----
+
+namespace {
+
+Selectable* ControlOf(SceneObject* hit) {
+  for (SceneObject* o = hit; o != nullptr; o = o->parent()) {
+    if (auto* s = o->GetComponent<Selectable>()) {
+      return s->isActiveAndEnabled() ? s : nullptr;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void World::RunUi() {
+  if (focused_ != nullptr) {
+    if (!focused_->isActiveAndEnabled()) {
+      focused_->DeactivateInputField();
+    } else {
+      int backspaces = 0;
+      bool enter = false;
+      for (Key k : input_.keysDown_) {
+        backspaces += k == Key::Backspace ? 1 : 0;
+        enter = enter || k == Key::Return;
+      }
+      if (backspaces > 0 || enter || !input_.text_.empty()) {
+        InputField* f = focused_;
+        for (int i = 0; i < backspaces; ++i) {
+          f->Type({}, true, false);
+        }
+        f->Type(input_.text_, false, enter);
+      }
+    }
+  }
+  if (input_.touches_.empty()) {
+    return;
+  }
+  const auto controlAt = [this](Vector2 screen, Vector2& point) -> Selectable* {
+    point = ScreenToWorldPoint(screen).xy();
+    const auto hit = Physics2D::Raycast(*this, point);
+    return hit ? ControlOf(hit->object) : nullptr;
+  };
+  for (const Touch& t : input_.touches_) {
+    Vector2 point;
+    if (t.phase == TouchPhase::Began) {
+      if (pressed_ != nullptr && !pressed_->isActiveAndEnabled()) {
+        pressed_ = nullptr;  // hidden while held: its finger no longer counts
+        pressedFinger_ = -1;
+      }
+      if (pressed_ != nullptr) {
+        continue;  // one pointer at a time
+      }
+      Selectable* target = nullptr;
+      if (expanded_ != nullptr && expanded_->isActiveAndEnabled() && expanded_->isExpanded()) {
+        target = expanded_;  // an open list takes the touch, wherever it lands
+        point = ScreenToWorldPoint(t.position).xy();
+      } else {
+        target = controlAt(t.position, point);
+      }
+      if (focused_ != nullptr && static_cast<Selectable*>(focused_) != target) {
+        focused_->DeactivateInputField();
+      }
+      if (target == nullptr || !target->interactable_) {
+        continue;
+      }
+      pressed_ = target;
+      pressedFinger_ = t.fingerId;
+      target->pressed_ = true;
+      target->OnPointerDown(point);
+    } else if (t.fingerId == pressedFinger_ && pressed_ != nullptr) {
+      Selectable* s = pressed_;
+      if (t.phase == TouchPhase::Moved) {
+        s->OnDrag(ScreenToWorldPoint(t.position).xy());
+      } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+        pressed_ = nullptr;
+        pressedFinger_ = -1;
+        s->pressed_ = false;
+        const Selectable* under = controlAt(t.position, point);
+        s->OnPointerUp(point);
+        const bool captured = static_cast<Selectable*>(expanded_) == s;
+        if (t.phase == TouchPhase::Ended && (under == s || captured) && s->interactable_ &&
+            s->isActiveAndEnabled()) {
+          s->OnPointerClick(point);
+        }
+      }
+    }
+  }
+}
+
+// ---- queries ----
+
+namespace {
+
+SceneObject* FindIn(SceneObject& o, std::string_view name, bool includeInactive) {
+  if (o.isDestroyed() || (!includeInactive && !o.activeInHierarchy())) {
+    return nullptr;
+  }
+  if (o.name() == name) {
+    return &o;
+  }
+  for (const auto& child : o.children()) {
+    if (SceneObject* found = FindIn(*child, name, includeInactive)) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+SceneObject* FindPath(std::span<const std::unique_ptr<SceneObject>> roots, std::string_view path,
+                      bool includeInactive) {
+  const std::size_t slash = path.find('/');
+  if (slash == std::string_view::npos) {
+    for (const auto& root : roots) {
+      if (SceneObject* found = FindIn(*root, path, includeInactive)) {
+        return found;
+      }
+    }
+    return nullptr;
+  }
+  const std::string_view first = path.substr(0, slash);
+  const std::string_view rest = path.substr(slash + 1);
+  for (const auto& root : roots) {
+    if (root->isDestroyed() || root->name() != first) {
+      continue;
+    }
+    SceneObject* found = root->FindChild(rest);
+    if (found != nullptr && (includeInactive || found->activeInHierarchy())) {
+      return found;
+    }
+  }
+  return nullptr;
+}
+
+void CollectTagged(SceneObject& o, std::string_view tag, std::vector<SceneObject*>& out,
+                   bool firstOnly) {
+  if (o.isDestroyed() || !o.activeInHierarchy()) {
+    return;
+  }
+  if (o.CompareTag(tag)) {
+    out.push_back(&o);
+    if (firstOnly) {
+      return;
+    }
+  }
+  for (const auto& child : o.children()) {
+    CollectTagged(*child, tag, out, firstOnly);
+    if (firstOnly && !out.empty()) {
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+SceneObject* World::Find(std::string_view nameOrPath) const {
+  return FindPath(roots_, nameOrPath, false);
+}
+
+SceneObject* World::FindIncludingInactive(std::string_view nameOrPath) const {
+  return FindPath(roots_, nameOrPath, true);
+}
+
+SceneObject* World::FindWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& root : roots_) {
+    CollectTagged(*root, tag, out, true);
+    if (!out.empty()) {
+      return out.front();
+    }
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> World::FindObjectsWithTag(std::string_view tag) const {
+  std::vector<SceneObject*> out;
+  for (const auto& root : roots_) {
+    CollectTagged(*root, tag, out, false);
+  }
+  return out;
+}
+
+std::string World::SceneOf(const SceneObject& object) const {
+  const SceneObject* root = &object;
+  while (root->parent_ != nullptr) {
+    root = root->parent_;
+  }
+  if (root->template_ || root->scene_ == kPersistentScene) {
+    return {};
+  }
+  for (const auto& s : scenes_.open_) {
+    if (s.handle == root->scene_) {
+      return s.name;
+    }
+  }
+  return {};
+}
+
+Camera* World::mainCamera() const {
+  Camera* best = nullptr;
+  bool bestTagged = false;
+  for (Camera* c : cameras_) {
+    if (c == nullptr || !c->isActiveAndEnabled()) {
+      continue;
+    }
+    const bool tagged = c->object().CompareTag("MainCamera");
+    if (best == nullptr || (tagged && !bestTagged) ||
+        (tagged == bestTagged && c->object().id() < best->object().id())) {
+      best = c;
+      bestTagged = tagged;
+    }
+  }
+  return best;
+}
+
+namespace {
+
+CameraView ViewOf(const Camera* c) {
+  CameraView v;
+  if (c == nullptr) {
+    return v;
+  }
+  v.present = true;
+  v.position = c->object().position();
+  v.rotation = c->object().rotation();
+  v.orthographicSize = c->orthographicSize();
+  v.background = c->backgroundColor();
+  return v;
+}
+
+}  // namespace
+
+Vector3 World::ScreenToWorldPoint(Vector2 screen) const {
+  const CameraView v = ViewOf(mainCamera());
+  const float w = screen_.width_ > 0 ? static_cast<float>(screen_.width_) : 1.0f;
+  const float h = screen_.height_ > 0 ? static_cast<float>(screen_.height_) : 1.0f;
+  const float halfH = v.orthographicSize;
+  const float halfW = halfH * w / h;
+  return {v.position.x + (screen.x / w * 2.0f - 1.0f) * halfW,
+          v.position.y + (screen.y / h * 2.0f - 1.0f) * halfH, v.position.z};
+}
+
+Vector2 World::WorldToScreenPoint(Vector3 world) const {
+  const CameraView v = ViewOf(mainCamera());
+  const float w = screen_.width_ > 0 ? static_cast<float>(screen_.width_) : 1.0f;
+  const float h = screen_.height_ > 0 ? static_cast<float>(screen_.height_) : 1.0f;
+  const float halfH = v.orthographicSize > 0.0f ? v.orthographicSize : 1.0f;
+  const float halfW = halfH * w / h;
+  return {((world.x - v.position.x) / halfW + 1.0f) * 0.5f * w,
+          ((world.y - v.position.y) / halfH + 1.0f) * 0.5f * h};
+}
+
+// ---- drawing ----
+
+void World::BuildDrawList() {
+  drawList_.camera = ViewOf(mainCamera());
+  drawList_.screenWidth = screen_.width_;
+  drawList_.screenHeight = screen_.height_;
+  auto& items = drawList_.items;
+  items.clear();
+  for (Renderer* r : renderers_) {
+    if (r->destroyed_ || !r->live_) {
+      continue;
+    }
+    const SceneObject& o = r->object();
+    o.UpdateWorldTransform();
+    items.push_back({r, o.worldPosition_, o.worldRotation_, o.worldScale_, r->sortingOrder_});
+  }
+  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
+    if (a.sortingOrder != b.sortingOrder) {
+      return a.sortingOrder < b.sortingOrder;
+    }
+    if (a.position.z != b.position.z) {
+      return a.position.z > b.position.z;  // far first
+    }
+    const auto ia = a.renderer->object().id();
+    const auto ib = b.renderer->object().id();
+    if (ia != ib) {
+      return ia < ib;
+    }
+    return a.renderer < b.renderer;
+  });
+}
+
+// ---- engine components' lists ----
+
+void Renderer::OnEngineEnable() { AddTo(world().renderers_, this, drawSlot_); }
+void Renderer::OnEngineDisable() {
+  RemoveFrom(world().renderers_, drawSlot_, &Renderer::drawSlot_);
+}
+void BoxCollider2D::OnEngineEnable() { AddTo(world().colliders_, this, colliderSlot_); }
+void BoxCollider2D::OnEngineDisable() {
+  RemoveFrom(world().colliders_, colliderSlot_, &BoxCollider2D::colliderSlot_);
+}
+void Camera::OnEngineEnable() { AddTo(world().cameras_, this, cameraSlot_); }
+void Camera::OnEngineDisable() { RemoveFrom(world().cameras_, cameraSlot_, &Camera::cameraSlot_); }
+
+}  // namespace mj
