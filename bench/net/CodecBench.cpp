@@ -164,7 +164,9 @@ void Ours(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(wire.size());
 }
 
-void MsgpackObject(benchmark::State& state) {
+// msgpack-c packs the message and unpacks it into its own zone-allocated objects; with
+// toTable the objects are also turned into the typed table our decoder gives.
+void Msgpack(benchmark::State& state, bool toTable) {
   const ParameterTable content = Content(static_cast<int>(state.range(0)));
   msgpack::sbuffer buffer;
   for (auto _ : state) {
@@ -176,27 +178,18 @@ void MsgpackObject(benchmark::State& state) {
     msgpack::object_handle code = msgpack::unpack(buffer.data(), buffer.size(), offset);
     msgpack::object_handle table = msgpack::unpack(buffer.data(), buffer.size(), offset);
     benchmark::DoNotOptimize(code);
-    benchmark::DoNotOptimize(table);
+    if (toTable) {
+      ParameterTable decoded = ToTable(table.get());
+      benchmark::DoNotOptimize(decoded);
+    } else {
+      benchmark::DoNotOptimize(table);
+    }
   }
   state.counters["bytes"] = static_cast<double>(buffer.size());
 }
 
-void MsgpackTable(benchmark::State& state) {
-  const ParameterTable content = Content(static_cast<int>(state.range(0)));
-  msgpack::sbuffer buffer;
-  for (auto _ : state) {
-    buffer.clear();
-    msgpack::packer<msgpack::sbuffer> pk(buffer);
-    pk.pack_uint8(5);
-    Pack(pk, content);
-    std::size_t offset = 0;
-    msgpack::object_handle code = msgpack::unpack(buffer.data(), buffer.size(), offset);
-    msgpack::object_handle table = msgpack::unpack(buffer.data(), buffer.size(), offset);
-    ParameterTable decoded = ToTable(table.get());
-    benchmark::DoNotOptimize(decoded);
-  }
-  state.counters["bytes"] = static_cast<double>(buffer.size());
-}
+void MsgpackObject(benchmark::State& state) { Msgpack(state, false); }
+void MsgpackTable(benchmark::State& state) { Msgpack(state, true); }
 
 // Argument 0: the end record in its envelope (29 values); 1: about seventy values.
 BENCHMARK(Ours)->Arg(0)->Arg(1);
