@@ -1,0 +1,101 @@
+#include "engine/sdl/TextCache.h"
+
+#include <algorithm>
+
+#include "engine/Debug.h"
+#include "engine/sdl/CjkFont.h"
+
+namespace mj {
+namespace {
+
+constexpr std::uint64_t kKeepFrames = 300;
+constexpr std::size_t kMaxEntries = 512;
+
+}  // namespace
+
+TextCache::TextCache(SDL_Renderer* renderer, std::filesystem::path fontPath)
+    : renderer_(renderer), fontPath_(std::move(fontPath)) {
+  if (!fontPath_.empty()) {
+    faceIndex_ = CjkFont::TcFaceIndex(fontPath_);
+  }
+}
+
+TextCache::~TextCache() {
+  for (auto& [key, e] : entries_) {
+    SDL_DestroyTexture(e.r.texture);
+  }
+  for (auto& [size, font] : fonts_) {
+    TTF_CloseFont(font);
+  }
+}
+
+TTF_Font* TextCache::FontAt(int pixelSize) {
+  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
+    return it->second;
+  }
+  TTF_Font* f = TTF_OpenFontIndexDPI(fontPath_.c_str(), pixelSize, faceIndex_, 72, 72);
+  if (f == nullptr) {
+    Debug::Log(std::string("TextCache: cannot open the font: ") + TTF_GetError());
+  }
+  fonts_.emplace(pixelSize, f);
+  return f;
+}
+
+TextCache::Rendered TextCache::Get(std::string_view text, int pixelSize, TextAlign align) {
+  if (text.empty() || fontPath_.empty()) {
+    return {};
+  }
+  pixelSize = std::clamp(pixelSize, 4, 256);
+  const int alignKey = static_cast<int>(align);
+  auto it = entries_.find(std::make_tuple(std::string(text), pixelSize, alignKey));
+  if (it != entries_.end()) {
+    it->second.lastUsed = frame_;
+    return it->second.r;
+  }
+  Rendered r;
+  if (TTF_Font* font = FontAt(pixelSize)) {
+    TTF_SetFontWrappedAlign(font, align == TextAlign::Left    ? TTF_WRAPPED_ALIGN_LEFT
+                                  : align == TextAlign::Right ? TTF_WRAPPED_ALIGN_RIGHT
+                                                              : TTF_WRAPPED_ALIGN_CENTER);
+    const std::string s(text);
+    // Wrap length 0: lines break only at the text's own newlines.
+    if (SDL_Surface* surface =
+            TTF_RenderUTF8_Blended_Wrapped(font, s.c_str(), SDL_Color{255, 255, 255, 255}, 0)) {
+      r.texture = SDL_CreateTextureFromSurface(renderer_, surface);
+      r.w = surface->w;
+      r.h = surface->h;
+      SDL_FreeSurface(surface);
+      if (r.texture != nullptr) {
+        SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
+      } else {
+        r = {};
+      }
+    }
+  }
+  if (entries_.size() >= kMaxEntries) {
+    Evict(true);
+  }
+  entries_.emplace(std::make_tuple(std::string(text), pixelSize, alignKey), Entry{r, frame_});
+  return r;
+}
+
+void TextCache::EndFrame() {
+  ++frame_;
+  if (frame_ % 60 == 0) {
+    Evict(false);
+  }
+}
+
+void TextCache::Evict(bool full) {
+  for (auto it = entries_.begin(); it != entries_.end();) {
+    // Full: everything not used in this frame goes.
+    if (frame_ - it->second.lastUsed > kKeepFrames || (full && it->second.lastUsed != frame_)) {
+      SDL_DestroyTexture(it->second.r.texture);
+      it = entries_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+}  // namespace mj

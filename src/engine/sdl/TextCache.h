@@ -1,0 +1,57 @@
+#pragma once
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <tuple>
+
+#include "engine/TextLabel.h"
+
+namespace mj {
+
+// Label texts rendered white through SDL_ttf (tinted when drawn) and kept between frames: a
+// label that does not change costs one copy per frame. Entries unused for a while are dropped.
+class TextCache {
+ public:
+  struct Rendered {
+    SDL_Texture* texture = nullptr;
+    int w = 0;
+    int h = 0;
+  };
+
+  TextCache(SDL_Renderer* renderer, std::filesystem::path fontPath);
+  TextCache(const TextCache&) = delete;
+  TextCache& operator=(const TextCache&) = delete;
+  ~TextCache();
+
+  bool hasFont() const { return !fontPath_.empty(); }
+  // The text at pixelSize (clamped to 4..256), lines aligned as given; empty on failure.
+  Rendered Get(std::string_view text, int pixelSize, TextAlign align);
+  // Call once per frame: drops what was not used in the last few hundred frames.
+  void EndFrame();
+  std::size_t size() const { return entries_.size(); }
+
+ private:
+  struct Entry {
+    Rendered r;
+    std::uint64_t lastUsed = 0;
+  };
+  using Key = std::tuple<std::string, int, int>;
+
+  TTF_Font* FontAt(int pixelSize);
+  void Evict(bool full);
+
+  SDL_Renderer* renderer_;
+  std::filesystem::path fontPath_;
+  long faceIndex_ = 0;
+  std::map<int, TTF_Font*> fonts_;
+  std::map<Key, Entry, std::less<>> entries_;
+  std::uint64_t frame_ = 0;
+};
+
+}  // namespace mj
