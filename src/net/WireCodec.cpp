@@ -56,64 +56,120 @@ constexpr std::uint8_t kTagOf[] = {kByte,  kBool,  kInt32, kString, kBytes, kBoo
 static_assert(std::size(kTagOf) == std::variant_size_v<ParameterValue>);
 
 // ---- writing ----
+// Two passes: the exact size first, so that the bytes are then written through a plain pointer
+// into a buffer that was grown once.
 
-void PutVarint(std::uint32_t v, std::vector<std::uint8_t>& out) {
+std::size_t VarintSize(std::uint32_t v) {
+  std::size_t n = 1;
   while (v >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+    ++n;
+  }
+  return n;
+}
+
+std::size_t TableSize(const ParameterTable& table);
+
+struct ValueSize {
+  std::size_t operator()(std::uint8_t) const { return 1; }
+  std::size_t operator()(bool) const { return 1; }
+  std::size_t operator()(const std::string& v) const { return Sized(v.size()); }
+  std::size_t operator()(const std::vector<std::uint8_t>& v) const { return Sized(v.size()); }
+  std::size_t operator()(const std::vector<bool>& v) const { return Sized(v.size()); }
+  std::size_t operator()(const std::vector<std::string>& v) const {
+    std::size_t n = VarintSize(static_cast<std::uint32_t>(v.size()));
+    for (const std::string& s : v) n += Sized(s.size());
+    return n;
+  }
+  std::size_t operator()(const NestedTable& v) const { return TableSize(v.get()); }
+  template <class T>
+  std::size_t operator()(T) const {
+    return sizeof(T);
+  }
+  static std::size_t Sized(std::size_t n) { return VarintSize(static_cast<std::uint32_t>(n)) + n; }
+};
+
+std::size_t TableSize(const ParameterTable& table) {
+  std::size_t n = VarintSize(static_cast<std::uint32_t>(table.size())) + 2 * table.size();
+  for (const auto& entry : table) n += std::visit(ValueSize{}, entry.second);
+  return n;
+}
+
+std::uint8_t* PutVarint(std::uint32_t v, std::uint8_t* p) {
+  while (v >= 0x80) {
+    *p++ = static_cast<std::uint8_t>(v | 0x80);
     v >>= 7;
   }
-  out.push_back(static_cast<std::uint8_t>(v));
+  *p++ = static_cast<std::uint8_t>(v);
+  return p;
 }
 
 template <class T>
-void PutFixed(T v, std::vector<std::uint8_t>& out) {
+std::uint8_t* PutFixed(T v, std::uint8_t* p) {
   using U = std::make_unsigned_t<
       std::conditional_t<std::is_floating_point_v<T>,
                          std::conditional_t<sizeof(T) == 4, std::int32_t, std::int64_t>, T>>;
-  U u = std::bit_cast<U>(v);
-  std::uint8_t le[sizeof(U)];
-  for (std::size_t i = 0; i < sizeof(U); ++i) le[i] = static_cast<std::uint8_t>(u >> (8 * i));
-  out.insert(out.end(), le, le + sizeof(U));
+  const U u = std::bit_cast<U>(v);
+  for (std::size_t i = 0; i < sizeof(U); ++i) *p++ = static_cast<std::uint8_t>(u >> (8 * i));
+  return p;
 }
 
-void PutBytes(const void* data, std::size_t n, std::vector<std::uint8_t>& out) {
-  PutVarint(static_cast<std::uint32_t>(n), out);
-  const auto* p = static_cast<const std::uint8_t*>(data);
-  out.insert(out.end(), p, p + n);
+std::uint8_t* PutBytes(const void* data, std::size_t n, std::uint8_t* p) {
+  p = PutVarint(static_cast<std::uint32_t>(n), p);
+  if (n != 0) std::memcpy(p, data, n);
+  return p + n;
 }
 
-void PutTable(const ParameterTable& table, std::vector<std::uint8_t>& out);
+std::uint8_t* PutTable(const ParameterTable& table, std::uint8_t* p);
 
 struct ValueWriter {
-  std::vector<std::uint8_t>& out;
-  void operator()(std::uint8_t v) const { out.push_back(v); }
-  void operator()(bool v) const { out.push_back(v ? 1 : 0); }
-  void operator()(std::int32_t v) const { PutFixed(v, out); }
-  void operator()(const std::string& v) const { PutBytes(v.data(), v.size(), out); }
-  void operator()(const std::vector<std::uint8_t>& v) const { PutBytes(v.data(), v.size(), out); }
-  void operator()(const std::vector<bool>& v) const {
-    PutVarint(static_cast<std::uint32_t>(v.size()), out);
-    for (bool b : v) out.push_back(b ? 1 : 0);
+  std::uint8_t* p;
+  std::uint8_t* operator()(std::uint8_t v) const {
+    *p = v;
+    return p + 1;
   }
-  void operator()(const std::vector<std::string>& v) const {
-    PutVarint(static_cast<std::uint32_t>(v.size()), out);
-    for (const std::string& s : v) PutBytes(s.data(), s.size(), out);
+  std::uint8_t* operator()(bool v) const {
+    *p = v ? 1 : 0;
+    return p + 1;
   }
-  void operator()(const NestedTable& v) const { PutTable(v.get(), out); }
-  void operator()(std::int16_t v) const { PutFixed(v, out); }
-  void operator()(std::int64_t v) const { PutFixed(v, out); }
-  void operator()(std::uint32_t v) const { PutFixed(v, out); }
-  void operator()(float v) const { PutFixed(v, out); }
-  void operator()(double v) const { PutFixed(v, out); }
+  std::uint8_t* operator()(const std::string& v) const { return PutBytes(v.data(), v.size(), p); }
+  std::uint8_t* operator()(const std::vector<std::uint8_t>& v) const {
+    return PutBytes(v.data(), v.size(), p);
+  }
+  std::uint8_t* operator()(const std::vector<bool>& v) const {
+    std::uint8_t* q = PutVarint(static_cast<std::uint32_t>(v.size()), p);
+    for (bool b : v) *q++ = b ? 1 : 0;
+    return q;
+  }
+  std::uint8_t* operator()(const std::vector<std::string>& v) const {
+    std::uint8_t* q = PutVarint(static_cast<std::uint32_t>(v.size()), p);
+    for (const std::string& s : v) q = PutBytes(s.data(), s.size(), q);
+    return q;
+  }
+  std::uint8_t* operator()(const NestedTable& v) const { return PutTable(v.get(), p); }
+  template <class T>
+  std::uint8_t* operator()(T v) const {
+    return PutFixed(v, p);
+  }
 };
 
-void PutTable(const ParameterTable& table, std::vector<std::uint8_t>& out) {
-  PutVarint(static_cast<std::uint32_t>(table.size()), out);
+std::uint8_t* PutTable(const ParameterTable& table, std::uint8_t* p) {
+  p = PutVarint(static_cast<std::uint32_t>(table.size()), p);
   for (const auto& [key, value] : table) {
-    const std::uint8_t head[2] = {key, kTagOf[value.index()]};
-    out.insert(out.end(), head, head + 2);
-    std::visit(ValueWriter{out}, value);
+    *p++ = key;
+    *p++ = kTagOf[value.index()];
+    p = std::visit(ValueWriter{p}, value);
   }
+  return p;
+}
+
+void Append(const ParameterTable& table, const std::uint8_t* code, std::vector<std::uint8_t>& out) {
+  const std::size_t start = out.size();
+  const std::size_t size = (code != nullptr ? 1 : 0) + TableSize(table);
+  out.resize(start + size);
+  std::uint8_t* p = out.data() + start;
+  if (code != nullptr) *p++ = *code;
+  PutTable(table, p);
 }
 
 // ---- reading ----
@@ -325,18 +381,17 @@ class Reader {
 }  // namespace
 
 void WireCodec::AppendTable(const ParameterTable& table, std::vector<std::uint8_t>& out) {
-  PutTable(table, out);
+  Append(table, nullptr, out);
 }
 
 void WireCodec::AppendMessage(std::uint8_t code, const ParameterTable& table,
                               std::vector<std::uint8_t>& out) {
-  out.push_back(code);
-  PutTable(table, out);
+  Append(table, &code, out);
 }
 
 std::vector<std::uint8_t> WireCodec::EncodeTable(const ParameterTable& table) {
   std::vector<std::uint8_t> out;
-  PutTable(table, out);
+  AppendTable(table, out);
   return out;
 }
 
