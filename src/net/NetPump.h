@@ -33,7 +33,9 @@ class NetPump {
 
   NetPump(NetService& service, Options options);
   NetPump(std::function<void()> pass, Options options);
-  ~NetPump();  // aborts and joins every thread it started
+  // Aborts and joins every thread it started. Not from inside a Service() call of the same
+  // service: a pump thread may be waiting for that call to end.
+  ~NetPump();
   NetPump(const NetPump&) = delete;
   NetPump& operator=(const NetPump&) = delete;
 
