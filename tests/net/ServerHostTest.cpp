@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -84,6 +85,13 @@ struct Served {
   std::unique_ptr<ServerHost> server;
   explicit Served(ServerHostSettings settings = {})
       : server(test::MakeServer(events, std::move(settings))) {}
+  // One pass over both ends: the server, then the raw client.
+  std::function<void()> PumpWith(RawClient& raw) {
+    return [this, &raw] {
+      server->Service(1);
+      raw.Service();
+    };
+  }
 };
 
 TEST(ServerHostTest, CreateRefusesUnusableSettings) {
@@ -136,10 +144,7 @@ TEST(ServerHostTest, PeersThatDoNotOpenWithAValidHelloAreDropped) {
     SCOPED_TRACE(c.name);
     Served served;
     RawClient raw(served.server->Port());
-    auto pump = [&] {
-      served.server->Service(1);
-      raw.Service();
-    };
+    auto pump = served.PumpWith(raw);
     ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
     for (const Bytes& frame : c.frames) raw.Send(frame);
     ASSERT_TRUE(
@@ -157,12 +162,7 @@ TEST(ServerHostTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
   settings.helloTimeoutMs = 50;
   Served served(std::move(settings));
   RawClient raw(served.server->Port());
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        served.server->Service(1);
-        raw.Service();
-      },
-      [&] { return raw.disconnected; }));
+  ASSERT_TRUE(PumpUntil(served.PumpWith(raw), [&] { return raw.disconnected; }));
   EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(DropReason::kHelloTimeout));
   EXPECT_TRUE(served.events.connected.empty());
 }
@@ -170,10 +170,7 @@ TEST(ServerHostTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
 TEST(ServerHostTest, AfterTheHelloBadFramesAreRefusedAndTheLinkStays) {
   Served served;
   RawClient raw(served.server->Port());
-  auto pump = [&] {
-    served.server->Service(1);
-    raw.Service();
-  };
+  auto pump = served.PumpWith(raw);
   ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
   raw.Send(HelloBytes("ZUServer"));
   const std::vector<Bytes> bad = {
@@ -234,10 +231,7 @@ TEST(ServerHostTest, KeyExchangeRunsOnceAndRefusesUnusableClientKeys) {
     SCOPED_TRACE(c.name);
     Served served;
     RawClient raw(served.server->Port());
-    auto pump = [&] {
-      served.server->Service(1);
-      raw.Service();
-    };
+    auto pump = served.PumpWith(raw);
     ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
     raw.Send(HelloBytes("ZUServer"));
     raw.Send(c.request);
@@ -250,10 +244,7 @@ TEST(ServerHostTest, KeyExchangeRunsOnceAndRefusesUnusableClientKeys) {
 
   Served served;
   RawClient raw(served.server->Port());
-  auto pump = [&] {
-    served.server->Service(1);
-    raw.Service();
-  };
+  auto pump = served.PumpWith(raw);
   ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
   const KeyPair client = KeyPair::Generate();
   raw.Send(HelloBytes("ZUServer"));
