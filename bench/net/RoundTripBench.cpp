@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "net/NetService.h"
-#include "net/ServerCode.h"
+#include "protocol/ServerCode.h"
 #include "net/ServerHost.h"
 
 namespace mj {

@@ -8,7 +8,7 @@
 #include "net/SecureChannel.h"
 #include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <span>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"

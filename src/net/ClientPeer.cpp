@@ -12,7 +12,7 @@
 #include "net/SessionKeys.h"
 #include "net/StatusCode.h"
 #include "net/TransportFrame.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 

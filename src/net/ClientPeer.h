@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "net/PacketFilter.h"
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "net/PeerListener.h"
 
 namespace mj {

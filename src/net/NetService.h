@@ -11,7 +11,7 @@
 
 #include "net/ClientPeer.h"
 #include "net/HandlerList.h"
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "net/PeerListener.h"
 
 namespace mj {

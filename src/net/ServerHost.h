@@ -9,7 +9,7 @@
 #include "net/DropReason.h"
 #include "net/KeyPair.h"
 #include "net/PacketFilter.h"
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "net/ServerListener.h"
 
 namespace mj {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "net/KeyPair.h"
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "net/SecureChannel.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 

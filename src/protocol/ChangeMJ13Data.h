@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
 
 namespace mj {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
 
 namespace mj {

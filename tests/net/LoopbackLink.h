@@ -13,7 +13,7 @@
 #include "net/ClientPeer.h"
 #include "net/ServerHost.h"
 #include "net/StatusCode.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj::test {
 

@@ -6,7 +6,7 @@
 #include "LoopbackServer.h"
 #include "net/NetPump.h"
 #include "net/NetService.h"
-#include "net/ServerCode.h"
+#include "protocol/ServerCode.h"
 
 namespace mj {
 namespace {

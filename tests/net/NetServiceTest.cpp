@@ -5,7 +5,7 @@
 
 #include "LoopbackServer.h"
 #include "net/NetService.h"
-#include "net/ServerCode.h"
+#include "protocol/ServerCode.h"
 
 namespace mj {
 namespace {

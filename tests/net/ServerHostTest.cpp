@@ -15,7 +15,7 @@
 #include "net/ServerHost.h"
 #include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {

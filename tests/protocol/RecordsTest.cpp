@@ -5,7 +5,7 @@
 #include <variant>
 #include <vector>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 #include "protocol/MJ13Message.h"
 #include "protocol/SampleRecords.h"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"

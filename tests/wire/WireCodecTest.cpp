@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {

@@ -5,8 +5,8 @@
 #include <span>
 #include <vector>
 
-#include "net/ParameterTable.h"
-#include "net/WireResult.h"
+#include "wire/ParameterTable.h"
+#include "wire/WireResult.h"
 
 namespace mj {
 

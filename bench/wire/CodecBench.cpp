@@ -3,7 +3,7 @@
 
 #include <msgpack.hpp>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {

@@ -1,4 +1,4 @@
-#include "net/ParameterTable.h"
+#include "wire/ParameterTable.h"
 
 #include <algorithm>
 

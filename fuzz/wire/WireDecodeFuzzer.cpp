@@ -3,7 +3,7 @@
 // as bytes, since a NaN float is not equal to itself).
 #include <cstdlib>
 
-#include "net/WireCodec.h"
+#include "wire/WireCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> input(data, size);
