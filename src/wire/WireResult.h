@@ -1,9 +1,9 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
-#include <utility>
+
+#include "core/Result.h"
 
 namespace mj {
 
@@ -25,25 +25,6 @@ std::string_view ToString(WireError error);
 
 // A decoded value or the reason there is none.
 template <class T>
-class WireResult {
- public:
-  WireResult(T value) : value_(std::move(value)) {}  // NOLINT(google-explicit-constructor)
-  WireResult(WireError error) : error_(error) {}     // NOLINT(google-explicit-constructor)
-
-  bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
-  WireError error() const { return error_; }
-  T& value() & { return *value_; }
-  const T& value() const& { return *value_; }
-  T&& value() && { return std::move(*value_); }
-  T* operator->() { return &*value_; }
-  const T* operator->() const { return &*value_; }
-  T& operator*() & { return *value_; }
-  const T& operator*() const& { return *value_; }
-
- private:
-  std::optional<T> value_;
-  WireError error_ = WireError::kNone;
-};
+using WireResult = Result<T, WireError>;
 
 }  // namespace mj
