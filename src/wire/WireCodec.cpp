@@ -1,5 +1,6 @@
 #include "wire/WireCodec.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <type_traits>
@@ -245,6 +246,14 @@ class Reader {
     return Fail(WireError::kBadLength);
   }
 
+  // How many of n items of type T to allocate up front: no more than the bytes left could
+  // hold, so a forged count costs no more memory than the input itself; the rest grows as
+  // items actually arrive.
+  template <class T>
+  std::size_t Affordable(std::uint32_t n) const {
+    return std::min<std::size_t>(n, Left() / sizeof(T));
+  }
+
   // A count or length of items that each take at least one byte.
   bool Count(std::uint32_t& n) {
     if (!Varint(n)) return false;
@@ -289,7 +298,7 @@ class Reader {
     if (!Varint(n)) return false;
     // Every entry takes at least a key, a tag and one byte; at most 256 keys exist.
     if (n > 256 || n > Left() / 3) return Fail(WireError::kLengthOverrun);
-    table.Reserve(n);
+    table.Reserve(Affordable<ParameterTable::Entry>(n));
     int last = -1;
     for (std::uint32_t i = 0; i < n; ++i) {
       std::uint8_t key, tag;
@@ -350,9 +359,10 @@ class Reader {
       case kStrings: {
         std::uint32_t n;
         if (!Count(n)) return false;
-        auto& v = table.Emplace<std::vector<std::string>>(key, n);
+        auto& v = table.Emplace<std::vector<std::string>>(key);
+        v.reserve(Affordable<std::string>(n));
         for (std::uint32_t i = 0; i < n; ++i) {
-          if (!Text(v[i])) return false;
+          if (!Text(v.emplace_back())) return false;
         }
         return true;
       }
