@@ -1,12 +1,13 @@
-// Loopback round trip: an operation sent through NetService to the event it causes back.
+// Loopback round trip: an operation sent through NetService to the event it causes back, sealed
+// both ways as every frame is.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 
 #include "net/NetService.h"
-#include "protocol/ServerCode.h"
 #include "net/ServerHost.h"
+#include "protocol/ServerCode.h"
 
 namespace mj {
 namespace {
@@ -14,8 +15,7 @@ namespace {
 // Answers every operation with an event carrying the same table.
 class EchoServer : public ServerListener {
  public:
-  void OnPeerConnected(SessionId) override {}
-  void OnPeerSecured(SessionId session) override { secured = session; }
+  void OnPeerConnected(SessionId session) override { secured = session; }
   void OnOperation(SessionId session, std::uint8_t, const ParameterTable& params, bool) override {
     host->SendEvent(session, ServerCode::Ev::kTable, params);
   }
@@ -28,13 +28,14 @@ class EchoServer : public ServerListener {
 void RoundTrip(benchmark::State& state) {
   EchoServer echo;
   auto created = ServerHost::Create({}, echo);
-  if (!created.host) {
-    state.SkipWithError(created.error.c_str());
+  if (!created) {
+    state.SkipWithError(created.error().message().c_str());
     return;
   }
-  echo.host = created.host.get();
+  std::unique_ptr<ServerHost> host = std::move(created).value();
+  echo.host = host.get();
   ClientPeerSettings settings;
-  settings.serverPublicKey = created.host->PublicKey();
+  settings.serverPublicKey = host->PublicKey();
   NetService service(settings);
 
   bool connected = false;
@@ -45,10 +46,13 @@ void RoundTrip(benchmark::State& state) {
       [&](std::uint8_t, const ParameterTable&) { ++received; });
   service.AddConnectEvent(onConnect);
   service.AddEvent(onEvent);
-  service.Connect("127.0.0.1", created.host->Port(), "ZUServer");
+  if (!service.Connect("127.0.0.1", host->Port(), "ZUServer")) {
+    state.SkipWithError("could not start connecting");
+    return;
+  }
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!(connected && echo.secured != 0) && std::chrono::steady_clock::now() < deadline) {
-    created.host->Service(1);
+    host->Service(1);
     service.Service();
   }
   if (!connected) {
@@ -69,7 +73,7 @@ void RoundTrip(benchmark::State& state) {
     const int want = received + 1;
     service.Send(ServerCode::Op::kTable, discard);
     while (received < want) {
-      created.host->Service(0);
+      host->Service(0);
       service.Service();
     }
     const auto end = std::chrono::steady_clock::now();

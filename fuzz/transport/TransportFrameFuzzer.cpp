@@ -1,5 +1,5 @@
-// Arbitrary bytes as a frame arriving on either side of a secured link, plus a seal/open round
-// trip of the same bytes. Nothing may crash; a refused sealed frame must leave the receive
+// Arbitrary bytes as a handshake message or a frame arriving on either side, plus a seal/open
+// round trip of the same bytes. Nothing may crash; a refused sealed frame must leave the receive
 // counter alone, and whatever is sealed must open to the same bytes exactly once.
 #include <algorithm>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "net/KeyPair.h"
+#include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
 #include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
@@ -16,9 +17,18 @@ namespace {
 
 struct Link {
   mj::KeyPair server = mj::KeyPair::Generate();
-  mj::KeyPair client = mj::KeyPair::Generate();
-  mj::SessionKeys clientKeys = *mj::SessionKeys::ForClient(client, server.publicKey());
-  mj::SessionKeys serverKeys = *mj::SessionKeys::ForServer(server, client.publicKey());
+  mj::SessionKeys clientKeys;
+  mj::SessionKeys serverKeys;
+  Link() {
+    auto client = mj::NoiseHandshake::Initiator(server.publicKey(), {});
+    auto responder = mj::NoiseHandshake::Responder(server, {});
+    if (!responder.ReadMessage(*client.WriteMessage({})) ||
+        !client.ReadMessage(*responder.WriteMessage({}))) {
+      std::abort();
+    }
+    clientKeys = *client.Split();
+    serverKeys = *responder.Split();
+  }
 };
 
 const Link& Keys() {
@@ -26,30 +36,29 @@ const Link& Keys() {
   return link;
 }
 
+// The bytes as the body of a handshake message on either side, and as a frame on a secured
+// link.
 void AsReceived(std::span<const std::uint8_t> input) {
+  auto responder = mj::NoiseHandshake::Responder(Keys().server, mj::TransportFrame::Prologue());
+  const auto payload = responder.ReadMessage(input);
+  if (payload) (void)mj::TransportFrame::ParseHello(*payload);  // forged only by the key holder
+  auto initiator =
+      mj::NoiseHandshake::Initiator(Keys().server.publicKey(), mj::TransportFrame::Prologue());
+  (void)initiator.WriteMessage({});
+  if (initiator.ReadMessage(input)) std::abort();  // message 2 needs the server's secrets
+
   const auto frame = mj::TransportFrame::Parse(input);
   if (!frame) return;
-  mj::SecureChannel channel(Keys().clientKeys);
-  std::string why;
-  switch (frame->kind) {
-    case mj::FrameKind::kHello:
-      (void)mj::TransportFrame::ParseHello(frame->body);
-      break;
-    case mj::FrameKind::kKeyRequest:
-      (void)mj::TransportFrame::ParseKeyRequest(frame->body);
-      break;
-    case mj::FrameKind::kKeyConfirm:
-      (void)mj::TransportFrame::OpenKeyConfirm(channel, *frame, Keys().client.publicKey(),
-                                               Keys().server.publicKey());
-      break;
-    default: {
-      const std::uint8_t channelId = input.size() % 3;  // includes a channel that does not exist
-      const auto message = mj::TransportFrame::DecodeMessage(*frame, &channel, channelId, why);
-      // Random bytes never pass the tag, so the counter must not have moved.
-      if (frame->sealed && (message || channel.NextReceiveCounter(channelId) != 0)) std::abort();
-      if (!message && why.empty()) std::abort();
-    }
+  if (frame->kind == mj::FrameKind::kHandshakeInit ||
+      frame->kind == mj::FrameKind::kHandshakeReply) {
+    return;
   }
+  mj::SecureChannel channel(Keys().clientKeys);
+  const std::uint8_t channelId = input.size() % 3;  // includes a channel that does not exist
+  const auto message = mj::TransportFrame::DecodeMessage(*frame, channel, channelId);
+  // Random bytes never pass the tag, so the counter must not have moved.
+  if (message || channel.NextReceiveCounter(channelId) != 0) std::abort();
+  if (message.error().message().empty()) std::abort();
 }
 
 void SealedRoundTrip(std::span<const std::uint8_t> input) {

@@ -7,9 +7,8 @@
 
 #include "net/DropReason.h"
 #include "net/EnetHost.h"
-#include "net/KeyPair.h"
+#include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
-#include "net/SessionKeys.h"
 #include "net/StatusCode.h"
 #include "net/TransportFrame.h"
 #include "wire/WireCodec.h"
@@ -23,9 +22,9 @@ constexpr int kMaxEventsPerService = 4096;
 enum class LinkState : std::uint8_t {
   kIdle,           // no link yet, or the last one is over
   kConnecting,     // ENet handshake under way
-  kConnected,      // ENet up, hello sent
-  kExchanging,     // key request sent, waiting for the confirmation
-  kSecured,        // the confirmation opened
+  kConnected,      // ENet up, the handshake not started
+  kHandshaking,    // message 1 sent, waiting for the server's answer
+  kSecured,        // the answer decrypted: transport keys in place
   kDisconnecting,  // waiting for ENet to finish the disconnect
 };
 
@@ -76,7 +75,7 @@ class ClientPeer::Impl {
   }
 
   bool LinkUp() const {
-    return state == LinkState::kConnected || state == LinkState::kExchanging ||
+    return state == LinkState::kConnected || state == LinkState::kHandshaking ||
            state == LinkState::kSecured;
   }
 
@@ -84,25 +83,19 @@ class ClientPeer::Impl {
     return std::min(settings.maxPacketSize, WireCodec::kMaxMessageSize);
   }
 
-  ConnectResult Connect(const std::string& address, const std::string& name) {
-    ConnectResult result;
-    if (state != LinkState::kIdle) {
-      result.error = "a link is already open";
-      return result;
-    }
+  Result<void> Connect(const std::string& address, const std::string& name) {
+    if (state != LinkState::kIdle) return Error("a link is already open");
     if (!TransportFrame::IsValidApplicationName(name)) {
-      result.error = "the application name must be 1 to 64 printable ASCII characters";
-      return result;
+      return Error("the application name must be 1 to 64 printable ASCII characters");
     }
-    if (settings.maxPacketSize == 0) {
-      result.error = "maxPacketSize must not be 0";
-      return result;
-    }
+    if (settings.maxPacketSize == 0) return Error("maxPacketSize must not be 0");
     const auto parsed = ParseAddress(address);
-    if (!parsed) return result;
+    if (!parsed) return Error("not a host:port address");
     ENetAddress target{};
     target.port = parsed->port;
-    if (enet_address_set_host(&target, parsed->host.c_str()) != 0) return result;
+    if (enet_address_set_host(&target, parsed->host.c_str()) != 0) {
+      return Error("cannot resolve the server's host name");
+    }
 
     host.reset();
     EnetHost::Options options;
@@ -110,24 +103,22 @@ class ClientPeer::Impl {
     options.channels = SecureChannel::kChannels;
     options.mtu = settings.mtu;
     options.maxPacketSize = MessageLimit() + TransportFrame::kMaxOverhead;
-    host = EnetHost::Create(options, result.error);
-    if (!host) return result;
+    auto created = EnetHost::Create(options);
+    if (!created) return created.error();
+    host = std::move(created).value();
     host->SetPacketFilter(filter);
     peer = enet_host_connect(host->get(), &target, SecureChannel::kChannels, 0);
     if (peer == nullptr) {
       host.reset();
-      result.error = "ENet has no peer slot for the connection";
-      return result;
+      return Error("ENet has no peer slot for the connection");
     }
-    connectStartedAt = enet_time_get();
+    startedAt = enet_time_get();
     applicationName = name;
     disconnectReported = false;
-    impostor = false;
     channel.reset();
-    pendingChannel.reset();
+    handshake.reset();
     state = LinkState::kConnecting;
-    result.started = true;
-    return result;
+    return {};
   }
 
   void Service() {
@@ -148,7 +139,7 @@ class ClientPeer::Impl {
       Handle(event);
       if (!*guard || !DeliverPending(guard)) return;
     }
-    CheckConnectTimeout();
+    CheckTimeouts();
     if (!DeliverPending(guard)) return;
     if (host) host->Flush();
   }
@@ -195,8 +186,7 @@ class ClientPeer::Impl {
     if (peer != nullptr) enet_peer_reset(peer);
     peer = nullptr;
     state = LinkState::kIdle;
-    channel.reset();
-    pendingChannel.reset();
+    EndHandshake();
     if (!disconnectReported) {
       disconnectReported = true;
       if (why != nullptr) Say(DebugLevel::kInfo, why);
@@ -204,10 +194,18 @@ class ClientPeer::Impl {
     }
   }
 
-  void CheckConnectTimeout() {
-    if (state != LinkState::kConnecting || settings.connectTimeoutMs == 0) return;
-    if (EnetHost::ElapsedSince(connectStartedAt) >= settings.connectTimeoutMs) {
+  void EndHandshake() {
+    handshake.reset();
+    channel.reset();
+  }
+
+  void CheckTimeouts() {
+    if (state == LinkState::kConnecting && settings.connectTimeoutMs != 0 &&
+        EnetHost::ElapsedSince(startedAt) >= settings.connectTimeoutMs) {
       EndLinkNow("the connection attempt timed out");
+    } else if (state == LinkState::kHandshaking && settings.handshakeTimeoutMs != 0 &&
+               EnetHost::ElapsedSince(startedAt) >= settings.handshakeTimeoutMs) {
+      FailExchange("the server did not answer the handshake in time");
     }
   }
 
@@ -234,11 +232,6 @@ class ClientPeer::Impl {
 
   void OnConnected(ENetPeer* connected) {
     if (connected != peer || state != LinkState::kConnecting) return;
-    const auto hello = TransportFrame::Hello(applicationName);
-    if (!EnetHost::Send(peer, 0, hello)) {
-      EndLinkNow("could not send the hello");
-      return;
-    }
     state = LinkState::kConnected;
     Report(StatusCode::kConnect);
   }
@@ -247,8 +240,7 @@ class ClientPeer::Impl {
     if (gone != peer) return;
     peer = nullptr;
     state = LinkState::kIdle;
-    channel.reset();
-    pendingChannel.reset();
+    EndHandshake();
     if (disconnectReported) return;
     disconnectReported = true;
     if (reason != 0) {
@@ -259,98 +251,104 @@ class ClientPeer::Impl {
   }
 
   void OnReceive(std::uint8_t channelId, std::span<const std::uint8_t> bytes) {
-    if (!LinkUp() && state != LinkState::kDisconnecting) return;
-    // A server that failed to prove the pinned key is not the one we meant to talk to.
-    if (impostor) return;
+    // Before the handshake's answer nothing is heard, and after it only what is sealed; a
+    // link that failed its handshake has no channel and is not heard either.
+    const bool answering = state == LinkState::kHandshaking;
+    const bool secured = state == LinkState::kSecured || state == LinkState::kDisconnecting;
+    if (!answering && !(secured && channel)) return;
     const auto frame = TransportFrame::Parse(bytes);
     if (!frame) {
       Say(DebugLevel::kWarning, "dropped a malformed frame");
       return;
     }
-    switch (frame->kind) {
-      case FrameKind::kKeyConfirm:
-        OnKeyConfirm(*frame);
+    if (answering) {
+      if (frame->kind != FrameKind::kHandshakeReply) {
+        Say(DebugLevel::kWarning, "dropped a frame that came before the handshake's answer");
         return;
+      }
+      OnHandshakeReply(frame->body);
+      return;
+    }
+    switch (frame->kind) {
       case FrameKind::kEvent:
       case FrameKind::kResponse: {
-        std::string why;
-        auto message = TransportFrame::DecodeMessage(*frame, channel.get(), channelId, why);
+        auto message = TransportFrame::DecodeMessage(*frame, *channel, channelId);
         if (!message) {
-          Say(DebugLevel::kWarning, "dropped a frame: " + why);
+          Say(DebugLevel::kWarning, "dropped a frame: " + message.error().message());
           return;
         }
         Pending next;
         next.kind =
             frame->kind == FrameKind::kEvent ? Pending::Kind::kEvent : Pending::Kind::kResponse;
-        next.message = std::move(*message);
+        next.message = std::move(message).value();
         pending.push_back(std::move(next));
         return;
       }
-      case FrameKind::kHello:
-      case FrameKind::kKeyRequest:
+      case FrameKind::kHandshakeInit:
+      case FrameKind::kHandshakeReply:
       case FrameKind::kOperation:
-        Say(DebugLevel::kWarning, "dropped a frame kind the server never sends");
+        Say(DebugLevel::kWarning, "dropped a frame kind the server never sends now");
         return;
     }
   }
 
-  void OnKeyConfirm(const TransportFrame& frame) {
-    if (state != LinkState::kExchanging || !pendingChannel) {
-      Say(DebugLevel::kWarning, "dropped an unexpected key confirmation");
+  void OnHandshakeReply(std::span<const std::uint8_t> body) {
+    const auto payload = handshake->ReadMessage(body);
+    auto keys = payload ? handshake->Split() : std::nullopt;
+    if (!keys) {
+      FailExchange("the server could not prove the pinned key");
       return;
     }
-    if (TransportFrame::OpenKeyConfirm(*pendingChannel, frame, clientPublicKey,
-                                       settings.serverPublicKey)) {
-      channel = std::move(pendingChannel);
-      state = LinkState::kSecured;
-      Report(StatusCode::kEncryptionEstablished);
-      return;
-    }
-    FailExchange("the server could not prove the pinned key");
+    handshake.reset();
+    channel = std::make_unique<SecureChannel>(*keys);
+    state = LinkState::kSecured;
+    Report(StatusCode::kEncryptionEstablished);
   }
 
+  // The link cannot be trusted: report it and end it at once, so that nothing more from this
+  // server is taken in and the caller's one false follows without waiting for ENet.
   void FailExchange(const char* why) {
-    pendingChannel.reset();
-    impostor = true;
     Say(DebugLevel::kError, why);
     Report(StatusCode::kEncryptionFailedToEstablish);
-    state = LinkState::kDisconnecting;
-    // Not enet_peer_disconnect: that discards the queued acknowledgements, and a server that
-    // never saw its handshake acknowledged ignores the disconnect, leaving us to time out.
-    enet_peer_disconnect_later(peer, 0);
+    if (peer != nullptr) enet_peer_disconnect_now(peer, 0);
+    peer = nullptr;
+    EndLinkNow(nullptr);
   }
 
   bool EstablishEncryption() {
     if (state != LinkState::kConnected) return false;
-    const KeyPair client = KeyPair::Generate();
-    const auto keys = SessionKeys::ForClient(client, settings.serverPublicKey);
-    if (!keys) {
+    handshake = std::make_unique<NoiseHandshake>(
+        NoiseHandshake::Initiator(settings.serverPublicKey, TransportFrame::Prologue()));
+    auto message = handshake->WriteMessage(TransportFrame::Hello(applicationName));
+    if (!message) {
       FailExchange("the pinned server key is unusable");
       return false;
     }
-    if (!EnetHost::Send(peer, 0, TransportFrame::KeyRequest(client.publicKey()))) return false;
-    clientPublicKey = client.publicKey();
-    pendingChannel = std::make_unique<SecureChannel>(*keys);
-    state = LinkState::kExchanging;
+    const auto frame = TransportFrame::Handshake(FrameKind::kHandshakeInit, *message);
+    if (!EnetHost::Send(peer, 0, frame)) {
+      FailExchange("could not send the handshake");
+      return false;
+    }
+    lastSentFrame = frame;
+    startedAt = enet_time_get();
+    state = LinkState::kHandshaking;
     return true;
   }
 
   bool OpCustom(std::uint8_t code, const ParameterTable& params, bool reliable,
                 std::uint8_t channelId, bool encrypt) {
-    if (!LinkUp() || channelId >= SecureChannel::kChannels) return false;
-    // The hello travels on channel 0; ENet orders channels independently, so other channels
-    // wait until the confirmation has shown that the server took the hello.
-    if (channelId != 0 && state != LinkState::kSecured) return false;
-    // Sealed payloads need every counter delivered, in order.
-    if (encrypt && (state != LinkState::kSecured || !reliable)) return false;
+    if (state != LinkState::kSecured || !channel || !reliable ||
+        channelId >= SecureChannel::kChannels) {
+      return false;
+    }
     const std::vector<std::uint8_t> message = WireCodec::EncodeMessage(code, params);
     if (message.size() > MessageLimit()) return false;
-    SecureChannel* seal = encrypt ? channel.get() : nullptr;
-    auto frame = TransportFrame::Message(FrameKind::kOperation, message, seal, channelId);
+    auto frame =
+        TransportFrame::Message(FrameKind::kOperation, message, *channel, channelId, encrypt);
     if (!frame) return false;
     if (!EnetHost::Send(peer, channelId, *frame, reliable)) {
       // A sealed frame that never left has used its counter; nothing sealed can follow.
-      if (seal != nullptr) FailLink();
+      FailLink();
       return false;
     }
     lastSentFrame = std::move(*frame);
@@ -383,11 +381,9 @@ class ClientPeer::Impl {
   ENetPeer* peer = nullptr;
   LinkState state = LinkState::kIdle;
   bool disconnectReported = false;
-  bool impostor = false;  // the exchange failed; nothing more from this link is delivered
-  std::uint32_t connectStartedAt = 0;
+  std::uint32_t startedAt = 0;  // of the connection attempt, then of the handshake
   std::string applicationName;
-  KeyPair::PublicKey clientPublicKey{};
-  std::unique_ptr<SecureChannel> pendingChannel;
+  std::unique_ptr<NoiseHandshake> handshake;
   std::unique_ptr<SecureChannel> channel;
   std::deque<Pending> pending;
   PacketFilter filter;
@@ -400,7 +396,7 @@ ClientPeer::ClientPeer(PeerListener& listener, ConnectionProtocol /*protocol*/,
 
 ClientPeer::~ClientPeer() = default;
 
-ConnectResult ClientPeer::Connect(const std::string& address, const std::string& applicationName) {
+Result<void> ClientPeer::Connect(const std::string& address, const std::string& applicationName) {
   return impl_->Connect(address, applicationName);
 }
 

@@ -8,35 +8,36 @@
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "net/PacketFilter.h"
-#include "wire/ParameterTable.h"
 #include "net/PeerListener.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
 enum class ConnectionProtocol : std::uint8_t { kUdp };
 
 struct ClientPeerSettings {
-  // The server's long-term key exchange public key. The key exchange only succeeds against the
-  // holder of the matching secret key; an all-zero key never succeeds.
+  // The server's long-term static public key (X25519). The handshake only completes against
+  // the holder of the matching secret key; an all-zero key never succeeds.
   std::array<std::uint8_t, 32> serverPublicKey{};
   std::size_t maxPacketSize = 256 * 1024;
   std::uint32_t mtu = 1400;
   std::uint32_t connectTimeoutMs = 5000;
-};
-
-struct ConnectResult {
-  bool started = false;
-  std::string error;  // set when the attempt failed with an error (host creation, for one)
+  // A handshake that the server has not answered this long after it started fails (1049,
+  // then the disconnect); 0 waits for ENet to notice a dead link.
+  std::uint32_t handshakeTimeoutMs = 5000;
 };
 
 // The client side of the reliable-UDP link (ENet underneath). Not thread-safe: the owner
 // serialises every call. All listener callbacks happen inside Service(), in arrival order; a
 // callback may call any member, and may even destroy the peer.
 //
-// A link: Connect, ENet connects (kConnect, the hello goes out), EstablishEncryption, the
-// server's sealed confirmation opens against the pinned key (kEncryptionEstablished), and at
-// the end exactly one kDisconnect.
+// A link: Connect, ENet connects (kConnect), EstablishEncryption sends the first Noise NK
+// handshake message with the application name, the server's answer decrypts against the
+// pinned key (kEncryptionEstablished), and at the end exactly one kDisconnect. Nothing the
+// server sends reaches the listener before kEncryptionEstablished, and every operation,
+// event and response after it is sealed.
 class ClientPeer {
  public:
   ClientPeer(PeerListener& listener, ConnectionProtocol protocol, ClientPeerSettings settings);
@@ -44,14 +45,19 @@ class ClientPeer {
   ClientPeer(const ClientPeer&) = delete;
   ClientPeer& operator=(const ClientPeer&) = delete;
 
-  // address is "host:port". Afterwards the listener hears kConnect or kDisconnect.
-  ConnectResult Connect(const std::string& address, const std::string& applicationName);
+  // address is "host:port". Once started, the listener hears kConnect or kDisconnect; a
+  // failure to start says why and reports nothing.
+  Result<void> Connect(const std::string& address, const std::string& applicationName);
   // Sends what is queued, takes in everything that has arrived and calls the listener back.
   void Service();
+  // Queues an operation on a secured link. Every frame is sealed and the receiver takes only
+  // the next counter of a channel, so only reliable sends are accepted; encrypt is the flag
+  // the server sees (the game's SendE).
   bool OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable);
   bool OpCustom(std::uint8_t code, const ParameterTable& params, bool sendReliable,
                 std::uint8_t channelId, bool encrypt);
-  // Starts the key exchange of an open link; later kEncryptionEstablished or a failure.
+  // Starts the handshake of an open link; later kEncryptionEstablished, or
+  // kEncryptionFailedToEstablish and the disconnect.
   bool EstablishEncryption();
   // Closes the link after what is queued; later kDisconnect.
   void Disconnect();

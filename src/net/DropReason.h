@@ -10,9 +10,12 @@ namespace mj {
 enum class DropReason : std::uint32_t {
   kNone = 0,
   kDropped = 1,           // ServerHost::Drop() by the server's own logic
-  kWrongApplication = 2,  // the hello named another application
-  kProtocol = 3,          // anything before a valid hello, a bad exchange, a repeated hello
-  kHelloTimeout = 4,
+  kWrongApplication = 2,  // the handshake's hello named another application
+  kProtocol = 3,          // anything but a valid handshake first, a handshake that fails
+  kHandshakeTimeout = 4,  // no valid handshake in time
+  kServerFull = 5,        // every slot holds a peer that finished its handshake
+  kAddressFull = 6,       // the address has as many peers as it may hold
+  kEvicted = 7,           // an unproven peer dropped to make room for a newer one
 };
 
 constexpr std::string_view ToString(DropReason reason) {
@@ -25,8 +28,14 @@ constexpr std::string_view ToString(DropReason reason) {
       return "the server serves another application";
     case DropReason::kProtocol:
       return "protocol violation";
-    case DropReason::kHelloTimeout:
-      return "no hello in time";
+    case DropReason::kHandshakeTimeout:
+      return "no handshake in time";
+    case DropReason::kServerFull:
+      return "the server is full";
+    case DropReason::kAddressFull:
+      return "too many connections from this address";
+    case DropReason::kEvicted:
+      return "dropped to make room before finishing the handshake";
   }
   return "unknown reason";
 }

@@ -25,18 +25,14 @@ class ServicingScope {
 
 }  // namespace
 
-std::unique_ptr<EnetHost> EnetHost::Create(const Options& options, std::string& error) {
+Result<std::unique_ptr<EnetHost>> EnetHost::Create(const Options& options) {
   std::unique_ptr<EnetHost> self(new EnetHost());
-  if (enet_initialize() != 0) {
-    error = "ENet could not be initialised";
-    return nullptr;
-  }
+  if (enet_initialize() != 0) return Error("ENet could not be initialised");
   self->initialised_ = true;
   self->host_ = enet_host_create(options.bind, options.peers, options.channels, 0, 0);
   if (self->host_ == nullptr) {
-    error = options.bind != nullptr ? "could not bind the ENet host (address in use?)"
-                                    : "could not create the ENet host";
-    return nullptr;
+    return Error(options.bind != nullptr ? "could not bind the ENet host (address in use?)"
+                                         : "could not create the ENet host");
   }
   // 1.3.17 takes the MTU from the host when a peer is created (connect or accept); set it
   // before the first peer exists.
@@ -73,6 +69,8 @@ void EnetHost::Flush() { enet_host_flush(host_); }
 
 void EnetHost::SetPacketFilter(PacketFilter filter) { filter_ = std::move(filter); }
 
+void EnetHost::SetConnectGate(ConnectGate gate) { gate_ = std::move(gate); }
+
 bool EnetHost::Send(ENetPeer* peer, std::uint8_t channelId, std::span<const std::uint8_t> bytes,
                     bool reliable) {
   ENetPacket* packet =
@@ -88,9 +86,17 @@ bool EnetHost::Send(ENetPeer* peer, std::uint8_t channelId, std::span<const std:
 
 int ENET_CALLBACK EnetHost::Intercept(ENetHost* host, ENetEvent* /*event*/) {
   EnetHost* self = tServicing;
-  if (self == nullptr || self->host_ != host || !self->filter_) return 0;
+  if (self == nullptr || self->host_ != host) return 0;
   const std::span<const std::uint8_t> datagram(host->receivedData, host->receivedDataLength);
-  return self->filter_(datagram) ? 1 : 0;
+  if (self->filter_ && self->filter_(datagram)) return 1;
+  if (self->gate_ && datagram.size() >= 2) {
+    // The header's first field names the peer; a connection attempt has none yet.
+    const auto field = static_cast<std::uint16_t>((datagram[0] << 8) | datagram[1]);
+    const std::uint16_t peerId =
+        field & ~(ENET_PROTOCOL_HEADER_FLAG_MASK | ENET_PROTOCOL_HEADER_SESSION_MASK);
+    if (peerId == ENET_PROTOCOL_MAXIMUM_PEER_ID && !self->gate_(host->receivedAddress)) return 1;
+  }
+  return 0;
 }
 
 }  // namespace mj

@@ -4,10 +4,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 
+#include "core/Result.h"
 #include "net/PacketFilter.h"
 
 namespace mj {
@@ -26,8 +28,8 @@ class EnetHost {
     std::size_t maxPacketSize = 256 * 1024;  // whole ENet packets, frame header included
   };
 
-  // Null with the reason in error when ENet cannot start or the host cannot be created.
-  static std::unique_ptr<EnetHost> Create(const Options& options, std::string& error);
+  // Fails when ENet cannot start or the host cannot be created (or bound).
+  static Result<std::unique_ptr<EnetHost>> Create(const Options& options);
   ~EnetHost();
   EnetHost(const EnetHost&) = delete;
   EnetHost& operator=(const EnetHost&) = delete;
@@ -40,6 +42,10 @@ class EnetHost {
   int Service(ENetEvent& event, std::uint32_t timeoutMs);
   void Flush();
   void SetPacketFilter(PacketFilter filter);
+  // Asked for every datagram that opens a connection (addressed to no peer yet) before ENet
+  // gives it a slot; false drops it.
+  using ConnectGate = std::function<bool(const ENetAddress& from)>;
+  void SetConnectGate(ConnectGate gate);
 
   // Milliseconds on ENet's clock since an earlier enet_time_get() reading.
   static std::uint32_t ElapsedSince(std::uint32_t earlier);
@@ -55,6 +61,7 @@ class EnetHost {
   ENetHost* host_ = nullptr;
   bool initialised_ = false;
   PacketFilter filter_;
+  ConnectGate gate_;
 };
 
 }  // namespace mj

@@ -4,6 +4,10 @@
 
 namespace mj {
 
+NetService::NetService() = default;
+
+NetService::NetService(ClientPeerSettings settings) : m_settings(settings) {}
+
 NetService::~NetService() {
   std::lock_guard lock(m_lock);
   m_peer.reset();
@@ -15,8 +19,7 @@ void NetService::SetPeerSettings(const ClientPeerSettings& settings) {
   m_settings = settings;
 }
 
-std::optional<std::string> NetService::Connect(const std::string& ip, int port,
-                                               const std::string& serverName) {
+Result<void> NetService::Connect(const std::string& ip, int port, const std::string& serverName) {
   std::lock_guard lock(m_lock);
   // An existing link is not closed here: the caller disconnects first.
   m_ServerConnected = false;
@@ -24,15 +27,14 @@ std::optional<std::string> NetService::Connect(const std::string& ip, int port,
   m_DebugMessage.clear();
 
   const std::string address = ip + ":" + std::to_string(port);
-  m_peer = std::make_unique<ClientPeer>(*this, ConnectionProtocol::kUdp, m_settings);
-  const ConnectResult result = m_peer->Connect(address, serverName);
-  if (result.started) return std::nullopt;
+  m_peer = std::make_unique<ClientPeer>(m_listener, ConnectionProtocol::kUdp, m_settings);
+  Result<void> started = m_peer->Connect(address, serverName);
+  if (started) return started;
 
   // A link that never started is no link: sends stay dropped until the next Connect.
   RetirePeer();
   ConnectEvent.Call(false);
-  if (result.error.empty()) return std::nullopt;
-  return result.error;
+  return started;
 }
 
 void NetService::Disconnect() {
@@ -61,9 +63,12 @@ void NetService::SendE(std::uint8_t code, const ParameterTable& parameters) {
   if (m_peer) m_peer->OpCustom(code, parameters, true, 0, true);
 }
 
-ClientPeer* NetService::Peer() const {
+NetService::PeerStatus NetService::Peer() const {
   std::lock_guard lock(m_lock);
-  return m_peer.get();
+  PeerStatus status;
+  status.present = m_peer != nullptr;
+  status.secured = status.present && m_peer->IsEncryptionAvailable();
+  return status;
 }
 
 std::string NetService::DebugMessage() const {
@@ -71,40 +76,41 @@ std::string NetService::DebugMessage() const {
   return m_DebugMessage;
 }
 
-void NetService::DebugReturn(DebugLevel, const std::string& message) {
-  std::lock_guard lock(m_lock);
-  m_DebugMessage = message;
+void NetService::Listener::DebugReturn(DebugLevel, const std::string& message) {
+  std::lock_guard lock(service_.m_lock);
+  service_.m_DebugMessage = message;
 }
 
-void NetService::OnOperationResponse(std::uint8_t code, const ParameterTable& params) {
-  if (!FromCurrentPeer()) return;
-  Response.Call(code, params);
+void NetService::Listener::OnOperationResponse(std::uint8_t code, const ParameterTable& params) {
+  if (!service_.FromCurrentPeer()) return;
+  service_.Response.Call(code, params);
 }
 
-void NetService::OnStatusChanged(int status) {
+void NetService::Listener::OnStatusChanged(int status) {
+  NetService& s = service_;
   // A peer replaced by a Connect made inside a handler speaks no more for the service.
-  if (!FromCurrentPeer()) return;
+  if (!s.FromCurrentPeer()) return;
   switch (static_cast<StatusCode>(status)) {
     case StatusCode::kConnect:
-      m_peer->EstablishEncryption();
+      s.m_peer->EstablishEncryption();
       break;
     case StatusCode::kEncryptionEstablished:
-      m_ServerConnected = true;
-      ConnectEvent.Call(true);
+      s.m_ServerConnected = true;
+      s.ConnectEvent.Call(true);
       break;
     case StatusCode::kDisconnect:
-      m_ServerConnected = false;
-      RetirePeer();
-      ConnectEvent.Call(false);
+      s.m_ServerConnected = false;
+      s.RetirePeer();
+      s.ConnectEvent.Call(false);
       break;
     default:
       break;
   }
 }
 
-void NetService::OnEvent(std::uint8_t code, const ParameterTable& params) {
-  if (!FromCurrentPeer()) return;
-  Event.Call(code, params);
+void NetService::Listener::OnEvent(std::uint8_t code, const ParameterTable& params) {
+  if (!service_.FromCurrentPeer()) return;
+  service_.Event.Call(code, params);
 }
 
 void NetService::RetirePeer() {

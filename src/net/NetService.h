@@ -5,14 +5,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/Result.h"
 #include "net/ClientPeer.h"
 #include "net/HandlerList.h"
-#include "wire/ParameterTable.h"
 #include "net/PeerListener.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -21,33 +21,40 @@ namespace mj {
 //
 // Every call into the transport is serialised by one recursive lock, so the pause-time pump
 // thread and the main thread never touch the link at once, and a handler running inside
-// Service() may still send.
-class NetService : public PeerListener {
+// Service() may still send. The handler lists take the same lock: removing a handler waits
+// for a dispatch running on another thread, and no handler is called after its removal
+// returned.
+class NetService {
  public:
   using ConnectEventHandler = std::function<void(bool connect)>;
   using ResponseEventHandler =
       std::function<void(std::uint8_t kind, const ParameterTable& dictionary)>;
   using EventHandler = std::function<void(std::uint8_t kind, const ParameterTable& dictionary)>;
 
-  NetService() = default;
-  explicit NetService(ClientPeerSettings settings) : m_settings(settings) {}
-  ~NetService() override;
+  // What can be known of the current peer, read under the lock; nothing to dangle.
+  struct PeerStatus {
+    bool present = false;  // a link is open or being opened
+    bool secured = false;  // its handshake completed
+  };
+
+  NetService();
+  explicit NetService(ClientPeerSettings settings);
+  ~NetService();
   NetService(const NetService&) = delete;
   NetService& operator=(const NetService&) = delete;
 
   // Used by the next Connect (the pinned server key comes from the app settings).
   void SetPeerSettings(const ClientPeerSettings& settings);
 
-  // Opens a new link; the outcome reaches the connection handlers later. Returns the error
-  // when the attempt failed with one (the handlers have then heard false already).
-  std::optional<std::string> Connect(const std::string& ip, int port,
-                                     const std::string& serverName);
+  // Opens a new link; the outcome reaches the connection handlers later. When the attempt
+  // cannot start, the handlers hear false at once and the error says why.
+  Result<void> Connect(const std::string& ip, int port, const std::string& serverName);
   void Disconnect();
   void Service();
   void Send(std::uint8_t code, const ParameterTable& parameters);
   void SendE(std::uint8_t code, const ParameterTable& parameters);
 
-  ClientPeer* Peer() const;
+  PeerStatus Peer() const;
   bool ServerConnect() const { return m_ServerConnected.load(); }
   std::string DebugMessage() const;
 
@@ -58,18 +65,26 @@ class NetService : public PeerListener {
   void AddEvent(std::shared_ptr<EventHandler> h) { Event.Add(std::move(h)); }
   void RemoveEvent(const std::shared_ptr<EventHandler>& h) { Event.Remove(h); }
 
-  // PeerListener: called by the peer inside Service().
-  void DebugReturn(DebugLevel level, const std::string& message) override;
-  void OnOperationResponse(std::uint8_t code, const ParameterTable& params) override;
-  void OnStatusChanged(int status) override;
-  void OnEvent(std::uint8_t code, const ParameterTable& params) override;
-
  private:
+  // What the peer calls back, inside Service(); private so that no scene can fake a callback.
+  class Listener : public PeerListener {
+   public:
+    explicit Listener(NetService& service) : service_(service) {}
+    void DebugReturn(DebugLevel level, const std::string& message) override;
+    void OnOperationResponse(std::uint8_t code, const ParameterTable& params) override;
+    void OnStatusChanged(int status) override;
+    void OnEvent(std::uint8_t code, const ParameterTable& params) override;
+
+   private:
+    NetService& service_;
+  };
+
   // The peer may be dropped from inside its own Service(); it is kept alive until that returns.
   void RetirePeer();
   bool FromCurrentPeer() const { return m_servicing != nullptr && m_servicing == m_peer.get(); }
 
   mutable std::recursive_mutex m_lock;
+  Listener m_listener{*this};
   ClientPeerSettings m_settings;
   std::unique_ptr<ClientPeer> m_peer;
   std::vector<std::unique_ptr<ClientPeer>> m_retired;
@@ -78,9 +93,9 @@ class NetService : public PeerListener {
   std::atomic<bool> m_ServerConnected{false};
   std::string m_DebugMessage;
 
-  HandlerList<ConnectEventHandler> ConnectEvent;
-  HandlerList<ResponseEventHandler> Response;
-  HandlerList<EventHandler> Event;
+  HandlerList<ConnectEventHandler> ConnectEvent{m_lock};
+  HandlerList<ResponseEventHandler> Response{m_lock};
+  HandlerList<EventHandler> Event{m_lock};
 };
 
 }  // namespace mj

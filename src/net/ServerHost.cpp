@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "net/EnetHost.h"
+#include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
-#include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 
@@ -16,16 +18,29 @@ namespace {
 // Enough for any burst the game produces; a flood waits for the next call instead of
 // keeping Service() busy forever.
 constexpr int kMaxEventsPerService = 4096;
+// ENet slots beyond maxPeers: a newcomer needs a free ENet slot before we can see it and make
+// room for it, and a flood of half-open attempts fills slots that we only see by looking.
+constexpr std::size_t kSpareSlots = 16;
+// A half-open ENet peer this old is not a client on its way in, whose ENet handshake takes
+// one round trip; when slots run short such peers go first.
+constexpr std::uint32_t kHalfOpenGraceMs = 500;
 
-enum class Phase : std::uint8_t { kAwaitHello, kGreeted, kSecured };
+enum class Phase : std::uint8_t { kAwaitHandshake, kSecured };
 
 struct Session {
   SessionId id = 0;
   ENetPeer* peer = nullptr;
-  Phase phase = Phase::kAwaitHello;
+  std::uint32_t address = 0;  // IPv4, as ENet keeps it
+  Phase phase = Phase::kAwaitHandshake;
   bool closing = false;
   std::uint32_t connectedAt = 0;
   std::unique_ptr<SecureChannel> channel;
+};
+
+// An ENet peer that has started connecting but is not ours yet.
+struct HalfOpen {
+  std::uint32_t connectId = 0;
+  std::uint32_t firstSeen = 0;
 };
 
 }  // namespace
@@ -49,7 +64,8 @@ class ServerHost::Impl {
   }
 
   void Service(int timeoutMs) {
-    CheckHelloTimeouts();
+    DropLateHandshakes();
+    ReclaimHalfOpenSlots();
     ENetEvent event{};
     int result = host->Service(event, timeoutMs > 0 ? static_cast<std::uint32_t>(timeoutMs) : 0);
     for (int handled = 0; result > 0;) {
@@ -83,6 +99,13 @@ class ServerHost::Impl {
   void OnConnect(ENetPeer* peer) {
     // A slot that ENet recycled without telling us (it should not happen) ends its old session.
     if (auto stale = byPeer.find(peer); stale != byPeer.end()) OnDisconnect(peer);
+    halfOpen.erase(peer);
+    const std::uint32_t address = peer->address.host;
+    if (const DropReason refusal = MakeRoom(address); refusal != DropReason::kNone) {
+      enet_peer_disconnect_now(peer, static_cast<std::uint32_t>(refusal));
+      listener.OnRefused(0, std::string(ToString(refusal)));
+      return;
+    }
     // 1.3.17 gives an accepted peer whatever MTU the client asked for, up to 4096; hold it to
     // ours so what we send fits the path we were configured for.
     peer->mtu = std::min(peer->mtu, host->get()->mtu);
@@ -90,9 +113,119 @@ class ServerHost::Impl {
     Session session;
     session.id = id;
     session.peer = peer;
+    session.address = address;
     session.connectedAt = enet_time_get();
     sessions.emplace(id, std::move(session));
     byPeer.emplace(peer, id);
+  }
+
+  // One address may hold its share of ENet slots and one more, so that a newcomer can reach
+  // OnConnect and evict the oldest unproven peer of its address; the rest wait outside.
+  bool AdmitAttempt(const ENetAddress& from) const {
+    const ENetHost* enet = host->get();
+    std::size_t held = 0;
+    for (std::size_t i = 0; i < enet->peerCount; ++i) {
+      const ENetPeer& peer = enet->peers[i];
+      if (peer.state == ENET_PEER_STATE_DISCONNECTED || peer.address.host != from.host) continue;
+      if (peer.address.port == from.port) return true;  // its own attempt, sent again
+      ++held;
+    }
+    return held <= settings.maxPeersPerAddress;
+  }
+
+  // kNone when the newcomer from address may have a session, after evicting whom it must.
+  DropReason MakeRoom(std::uint32_t address) {
+    const auto fromAddress = std::count_if(sessions.begin(), sessions.end(), [&](const auto& s) {
+      return s.second.address == address;
+    });
+    if (static_cast<std::size_t>(fromAddress) >= settings.maxPeersPerAddress) {
+      Session* victim = OldestUnproven(&address);
+      if (victim == nullptr) return DropReason::kAddressFull;
+      Evict(*victim);
+    }
+    if (sessions.size() >= settings.maxPeers) {
+      Session* victim = OldestUnproven(nullptr);
+      if (victim == nullptr) return DropReason::kServerFull;
+      Evict(*victim);
+    }
+    return DropReason::kNone;
+  }
+
+  // Session ids grow with time, so the smallest is the oldest; one already closing goes first.
+  Session* OldestUnproven(const std::uint32_t* address) {
+    Session* oldest = nullptr;
+    for (auto& [id, session] : sessions) {
+      if (session.phase != Phase::kAwaitHandshake) continue;
+      if (address != nullptr && session.address != *address) continue;
+      if (oldest == nullptr || (session.closing && !oldest->closing) ||
+          (session.closing == oldest->closing && session.id < oldest->id)) {
+        oldest = &session;
+      }
+    }
+    return oldest;
+  }
+
+  // Only for sessions that never finished the handshake: nobody was told of them.
+  void Forget(Session& session, DropReason reason) {
+    enet_peer_disconnect_now(session.peer, static_cast<std::uint32_t>(reason));
+    byPeer.erase(session.peer);
+    sessions.erase(session.id);
+  }
+
+  void Evict(Session& session) {
+    const SessionId id = session.id;
+    Forget(session, DropReason::kEvicted);
+    listener.OnRefused(id, std::string(ToString(DropReason::kEvicted)));
+  }
+
+  void DropLateHandshakes() {
+    std::vector<SessionId> late;
+    for (const auto& [id, session] : sessions) {
+      if (session.phase == Phase::kAwaitHandshake &&
+          EnetHost::ElapsedSince(session.connectedAt) >= settings.handshakeTimeoutMs) {
+        late.push_back(id);
+      }
+    }
+    for (const SessionId id : late) {
+      Forget(*Find(id), DropReason::kHandshakeTimeout);
+      listener.OnRefused(id, std::string(ToString(DropReason::kHandshakeTimeout)));
+    }
+  }
+
+  // ENet holds a slot from a peer's first connect command on; a peer that never completes
+  // ENet's own handshake would hold it until ENet gives up. Such slots go after the
+  // handshake limit, and the oldest go early when few slots are left.
+  void ReclaimHalfOpenSlots() {
+    ENetHost* enet = host->get();
+    std::size_t free = 0;
+    for (std::size_t i = 0; i < enet->peerCount; ++i) {
+      ENetPeer* peer = &enet->peers[i];
+      if (peer->state == ENET_PEER_STATE_DISCONNECTED) {
+        ++free;
+        halfOpen.erase(peer);
+        continue;
+      }
+      if (byPeer.contains(peer)) continue;
+      HalfOpen& seen = halfOpen[peer];
+      if (seen.firstSeen == 0 || seen.connectId != peer->connectID) {
+        seen = {peer->connectID, enet_time_get() | 1};
+      }
+      if (EnetHost::ElapsedSince(seen.firstSeen) >= settings.handshakeTimeoutMs) {
+        enet_peer_reset(peer);
+        halfOpen.erase(peer);
+        ++free;
+      }
+    }
+    while (free < kSpareSlots / 2 && !halfOpen.empty()) {
+      auto oldest = std::min_element(halfOpen.begin(), halfOpen.end(), [](auto& a, auto& b) {
+        return EnetHost::ElapsedSince(a.second.firstSeen) >
+               EnetHost::ElapsedSince(b.second.firstSeen);
+      });
+      if (EnetHost::ElapsedSince(oldest->second.firstSeen) < kHalfOpenGraceMs) break;
+      enet_peer_reset(oldest->first);
+      halfOpen.erase(oldest);
+      ++free;
+    }
   }
 
   void OnDisconnect(ENetPeer* peer) {
@@ -101,7 +234,7 @@ class ServerHost::Impl {
     const SessionId id = it->second;
     byPeer.erase(it);
     auto node = sessions.extract(id);
-    if (!node.empty() && node.mapped().phase != Phase::kAwaitHello) {
+    if (!node.empty() && node.mapped().phase == Phase::kSecured) {
       listener.OnPeerDisconnected(id);
     }
   }
@@ -113,23 +246,8 @@ class ServerHost::Impl {
     if (session == nullptr || session->closing) return;
 
     const auto frame = TransportFrame::Parse(bytes);
-    if (session->phase == Phase::kAwaitHello) {
-      // Only a hello may open a link; anything else is not a game client.
-      if (!frame || frame->kind != FrameKind::kHello || frame->sealed) {
-        DropPeer(*session, DropReason::kProtocol, "frame before a valid hello");
-        return;
-      }
-      const auto name = TransportFrame::ParseHello(frame->body);
-      if (!name) {
-        DropPeer(*session, DropReason::kProtocol, "malformed hello");
-        return;
-      }
-      if (*name != settings.applicationName) {
-        DropPeer(*session, DropReason::kWrongApplication, "hello for another application");
-        return;
-      }
-      session->phase = Phase::kGreeted;
-      listener.OnPeerConnected(session->id);
+    if (session->phase == Phase::kAwaitHandshake) {
+      OnHandshake(*session, frame ? &*frame : nullptr, channelId);
       return;
     }
     if (!frame) {
@@ -137,16 +255,20 @@ class ServerHost::Impl {
       return;
     }
     switch (frame->kind) {
-      case FrameKind::kKeyRequest:
-        OnKeyRequest(*session, *frame);
+      case FrameKind::kOperation: {
+        auto message = TransportFrame::DecodeMessage(*frame, *session->channel, channelId);
+        if (!message) {
+          listener.OnRefused(session->id, message.error().message());
+          return;
+        }
+        listener.OnOperation(session->id, message->code, message->params, frame->sealed);
         return;
-      case FrameKind::kOperation:
-        OnOperation(*session, *frame, channelId);
+      }
+      case FrameKind::kHandshakeInit:
+        // A second handshake would restart the counters under keys the peer chose again.
+        listener.OnRefused(session->id, "second handshake");
         return;
-      case FrameKind::kHello:
-        listener.OnRefused(session->id, "second hello");
-        return;
-      case FrameKind::kKeyConfirm:
+      case FrameKind::kHandshakeReply:
       case FrameKind::kEvent:
       case FrameKind::kResponse:
         listener.OnRefused(session->id, "frame kind a client never sends");
@@ -154,77 +276,61 @@ class ServerHost::Impl {
     }
   }
 
-  void OnKeyRequest(Session& session, const TransportFrame& frame) {
-    if (session.phase == Phase::kSecured) {
-      // A second exchange would restart the counters and reopen old nonces.
-      listener.OnRefused(session.id, "second key request");
+  void OnHandshake(Session& session, const TransportFrame* frame, std::uint8_t channelId) {
+    // Only a handshake may open a link; anything else is not a game client.
+    if (frame == nullptr || frame->kind != FrameKind::kHandshakeInit || channelId != 0 ||
+        frame->body.size() > TransportFrame::kMaxHandshakeInit) {
+      DropPeer(session, DropReason::kProtocol, "frame before a valid handshake");
       return;
     }
-    const auto clientKey =
-        frame.sealed ? std::nullopt : TransportFrame::ParseKeyRequest(frame.body);
-    if (!clientKey) {
-      DropPeer(session, DropReason::kProtocol, "malformed key request");
+    auto handshake = NoiseHandshake::Responder(settings.keyPair, TransportFrame::Prologue());
+    const auto payload = handshake.ReadMessage(frame->body);
+    if (!payload) {
+      DropPeer(session, DropReason::kProtocol, payload.error().message());
       return;
     }
-    const auto keys = SessionKeys::ForServer(settings.keyPair, *clientKey);
-    if (!keys) {
-      DropPeer(session, DropReason::kProtocol, "unusable client public key");
+    const auto name = TransportFrame::ParseHello(*payload);
+    if (!name) {
+      DropPeer(session, DropReason::kProtocol, "malformed hello");
       return;
     }
-    auto channel = std::make_unique<SecureChannel>(*keys);
-    auto confirm = TransportFrame::KeyConfirm(*channel, *clientKey, settings.keyPair.publicKey());
-    if (!confirm || !EnetHost::Send(session.peer, 0, *confirm)) {
-      DropPeer(session, DropReason::kProtocol, "could not send the key confirmation");
+    if (*name != settings.applicationName) {
+      DropPeer(session, DropReason::kWrongApplication, "hello for another application");
       return;
     }
-    session.channel = std::move(channel);
+    const auto reply = handshake.WriteMessage({});
+    const auto keys = reply ? handshake.Split() : std::nullopt;
+    if (!keys || !EnetHost::Send(session.peer, 0,
+                                 TransportFrame::Handshake(FrameKind::kHandshakeReply, *reply))) {
+      DropPeer(session, DropReason::kProtocol, "could not answer the handshake");
+      return;
+    }
+    session.channel = std::make_unique<SecureChannel>(*keys);
     session.phase = Phase::kSecured;
-    listener.OnPeerSecured(session.id);
+    listener.OnPeerConnected(session.id);
   }
 
-  void OnOperation(Session& session, const TransportFrame& frame, std::uint8_t channelId) {
-    std::string why;
-    const auto message =
-        TransportFrame::DecodeMessage(frame, session.channel.get(), channelId, why);
-    if (!message) {
-      listener.OnRefused(session.id, why);
-      return;
-    }
-    listener.OnOperation(session.id, message->code, message->params, frame.sealed);
-  }
-
+  // Graceful, so that the reason reaches the peer; the handshake limit still bounds how long
+  // an unproven peer that does not acknowledge keeps its slot.
   void DropPeer(Session& session, DropReason reason, const std::string& why) {
     session.closing = true;
     enet_peer_disconnect(session.peer, static_cast<std::uint32_t>(reason));
     listener.OnRefused(session.id, why);
   }
 
-  void CheckHelloTimeouts() {
-    if (settings.helloTimeoutMs == 0) return;
-    for (auto& [id, session] : sessions) {
-      if (session.phase != Phase::kAwaitHello || session.closing) continue;
-      if (EnetHost::ElapsedSince(session.connectedAt) >= settings.helloTimeoutMs) {
-        session.closing = true;
-        enet_peer_disconnect(session.peer, static_cast<std::uint32_t>(DropReason::kHelloTimeout));
-      }
-    }
-  }
-
   bool Send(SessionId id, FrameKind kind, std::uint8_t code, const ParameterTable& params,
             bool encrypt) {
     Session* session = Find(id);
-    if (session == nullptr || session->closing || session->phase == Phase::kAwaitHello) {
+    if (session == nullptr || session->closing || session->phase != Phase::kSecured) {
       return false;
     }
-    if (encrypt && session->phase != Phase::kSecured) return false;
     const std::vector<std::uint8_t> message = WireCodec::EncodeMessage(code, params);
     if (message.size() > settings.maxPacketSize) return false;
-    SecureChannel* seal = encrypt ? session->channel.get() : nullptr;
-    auto frame = TransportFrame::Message(kind, message, seal, 0);
+    auto frame = TransportFrame::Message(kind, message, *session->channel, 0, encrypt);
     if (!frame) return false;
     if (!EnetHost::Send(session->peer, 0, *frame)) {
       // A sealed frame that never leaves has used up its counter; the link cannot recover.
-      if (seal != nullptr) DropPeer(*session, DropReason::kProtocol, "could not send");
+      DropPeer(*session, DropReason::kProtocol, "could not send");
       return false;
     }
     return true;
@@ -237,45 +343,43 @@ class ServerHost::Impl {
   SessionId nextId = 1;
   std::unordered_map<SessionId, Session> sessions;
   std::unordered_map<ENetPeer*, SessionId> byPeer;
+  std::unordered_map<ENetPeer*, HalfOpen> halfOpen;
 };
 
-ServerHostCreateResult ServerHost::Create(ServerHostSettings settings, ServerListener& listener) {
-  ServerHostCreateResult result;
+Result<std::unique_ptr<ServerHost>> ServerHost::Create(ServerHostSettings settings,
+                                                       ServerListener& listener) {
   if (!TransportFrame::IsValidApplicationName(settings.applicationName)) {
-    result.error = "the application name must be 1 to 64 printable ASCII characters";
-    return result;
+    return Error("the application name must be 1 to 64 printable ASCII characters");
   }
-  if (settings.maxPeers == 0 || settings.maxPeers > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
-    result.error = "maxPeers out of range";
-    return result;
+  if (settings.maxPeers == 0 || settings.maxPeers + kSpareSlots > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+    return Error("maxPeers out of range");
   }
+  if (settings.maxPeersPerAddress == 0) return Error("maxPeersPerAddress must not be 0");
   if (settings.maxPacketSize == 0 || settings.maxPacketSize > WireCodec::kMaxMessageSize) {
-    result.error = "maxPacketSize out of range";
-    return result;
+    return Error("maxPacketSize out of range");
   }
+  if (settings.handshakeTimeoutMs == 0) return Error("handshakeTimeoutMs must not be 0");
   auto impl = std::make_unique<Impl>(std::move(settings), listener);
   const ServerHostSettings& s = impl->settings;
   ENetAddress bind{};
   bind.port = s.port;
   if (enet_address_set_host(&bind, s.bindAddress.c_str()) != 0) {
-    result.error = "cannot resolve the bind address " + s.bindAddress;
-    return result;
+    return Error("cannot resolve the bind address " + s.bindAddress);
   }
   EnetHost::Options options;
   options.bind = &bind;
-  options.peers = s.maxPeers;
+  options.peers = s.maxPeers + kSpareSlots;
   options.channels = SecureChannel::kChannels;
   options.mtu = s.mtu;
   options.maxPacketSize = s.maxPacketSize + TransportFrame::kMaxOverhead;
-  impl->host = EnetHost::Create(options, result.error);
-  if (!impl->host) return result;
+  auto created = EnetHost::Create(options);
+  if (!created) return created.error();
+  impl->host = std::move(created).value();
+  impl->host->SetConnectGate(
+      [raw = impl.get()](const ENetAddress& from) { return raw->AdmitAttempt(from); });
   impl->port = impl->host->BoundPort();
-  if (impl->port == 0) {
-    result.error = "cannot read the bound port";
-    return result;
-  }
-  result.host.reset(new ServerHost(std::move(impl)));
-  return result;
+  if (impl->port == 0) return Error("cannot read the bound port");
+  return std::unique_ptr<ServerHost>(new ServerHost(std::move(impl)));
 }
 
 ServerHost::ServerHost(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -307,11 +411,6 @@ bool ServerHost::Drop(SessionId session) {
 }
 
 bool ServerHost::IsConnected(SessionId session) const {
-  const Session* s = impl_->Find(session);
-  return s != nullptr && !s->closing && s->phase != Phase::kAwaitHello;
-}
-
-bool ServerHost::IsSecured(SessionId session) const {
   const Session* s = impl_->Find(session);
   return s != nullptr && !s->closing && s->phase == Phase::kSecured;
 }

@@ -15,15 +15,17 @@ using SessionId = std::uint64_t;
 class ServerListener {
  public:
   virtual ~ServerListener() = default;
-  // The peer's hello named our application; it may now send operations.
+  // The peer finished the handshake and its hello named our application; from now on every
+  // frame both ways is sealed.
   virtual void OnPeerConnected(SessionId session) = 0;
-  // The key exchange with the peer completed; sealed traffic is possible both ways.
-  virtual void OnPeerSecured(SessionId /*session*/) {}
+  // encrypted is the flag the game sent the operation with (SendE); the frame itself is
+  // sealed either way.
   virtual void OnOperation(SessionId session, std::uint8_t code, const ParameterTable& params,
                            bool encrypted) = 0;
   // Only for sessions that OnPeerConnected announced.
   virtual void OnPeerDisconnected(SessionId session) = 0;
-  // A frame was refused or a peer dropped for misbehaving. Never carries key material.
+  // A frame was refused, or a peer refused or dropped (session 0 for a peer that never got
+  // one). Never carries key material.
   virtual void OnRefused(SessionId /*session*/, const std::string& /*why*/) {}
 };
 

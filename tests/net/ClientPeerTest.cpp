@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "LoopbackLink.h"
+#include "RawEnet.h"
 #include "net/ClientPeer.h"
 #include "net/KeyPair.h"
 #include "net/StatusCode.h"
@@ -18,11 +20,16 @@ namespace {
 using test::LoopbackLink;
 using test::PumpUntil;
 using test::RecordingPeerListener;
+using Bytes = std::vector<std::uint8_t>;
 
 constexpr int kConnect = static_cast<int>(StatusCode::kConnect);
 constexpr int kDisconnect = static_cast<int>(StatusCode::kDisconnect);
 constexpr int kEstablished = static_cast<int>(StatusCode::kEncryptionEstablished);
 constexpr int kFailed = static_cast<int>(StatusCode::kEncryptionFailedToEstablish);
+
+std::string Text(const std::vector<std::uint8_t>& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 bool Contains(const std::vector<std::string>& lines, const std::string& part) {
   return std::any_of(lines.begin(), lines.end(),
@@ -36,9 +43,8 @@ TEST(ClientPeerTest, ConnectThenKeyExchangeReportsEachStatusOnce) {
   EXPECT_EQ(link.clientEvents.statuses, (std::vector<int>{kConnect, kEstablished}));
   EXPECT_TRUE(link.client->IsEncryptionAvailable());
   ASSERT_EQ(link.serverEvents.connected.size(), 1u);
-  EXPECT_EQ(link.serverEvents.secured, link.serverEvents.connected);
-  EXPECT_TRUE(link.server->IsSecured(link.Session()));
-  // The exchange runs once per link.
+  EXPECT_TRUE(link.server->IsConnected(link.Session()));
+  // The handshake runs once per link.
   EXPECT_FALSE(link.client->EstablishEncryption());
 }
 
@@ -54,20 +60,86 @@ TEST(ClientPeerTest, ServerWithoutThePinnedKeyNeverEstablishes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoopbackLink link;
-    // Whatever the unproven server says after its confirmation must not be delivered.
-    link.serverEvents.onSecured = [&](SessionId session) {
-      link.server->SendEvent(session, 4, {{0, std::uint8_t{1}}});
-    };
     ClientPeerSettings settings;
     settings.serverPublicKey = c.pinned;
     ASSERT_TRUE(link.Connect(settings));
     ASSERT_TRUE(link.Until([&] { return link.clientEvents.Count(StatusCode::kDisconnect) > 0; }));
     link.Settle();
-    EXPECT_EQ(link.clientEvents.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
+    // The real server cannot open message 1 and drops the peer; a key that cannot be used
+    // at all fails on our side first.
+    EXPECT_EQ(link.clientEvents.statuses.front(), kConnect);
+    EXPECT_EQ(link.clientEvents.Count(StatusCode::kEncryptionEstablished), 0);
+    EXPECT_EQ(link.clientEvents.Count(StatusCode::kDisconnect), 1);
+    EXPECT_EQ(link.clientEvents.statuses.back(), kDisconnect);
     EXPECT_FALSE(link.client->IsEncryptionAvailable());
     EXPECT_FALSE(link.client->OpCustom(1, {}, true, 0, true));
-    EXPECT_TRUE(link.clientEvents.events.empty());
+    EXPECT_TRUE(link.serverEvents.connected.empty());
   }
+}
+
+// An impostor that accepts the link and says everything it can without the pinned key's
+// secret: plain and flagged events and responses before and after a forged answer.
+TEST(ClientPeerTest, ImpostorIsNeverHeard) {
+  const KeyPair impostorKey = KeyPair::Generate();
+  for (const bool answers : {true, false}) {
+    SCOPED_TRACE(answers ? "forged answer" : "no answer");
+    test::RawServer impostor;
+    RecordingPeerListener events;
+    ClientPeerSettings settings;
+    settings.serverPublicKey = KeyPair::Generate().publicKey();
+    settings.handshakeTimeoutMs = 300;
+    ClientPeer peer(events, ConnectionProtocol::kUdp, settings);
+    events.peer = &peer;
+    ASSERT_TRUE(peer.Connect(impostor.Address(), "ZUServer"));
+    auto pump = [&] {
+      impostor.Service();
+      peer.Service();
+    };
+    ASSERT_TRUE(PumpUntil(pump, [&] { return !impostor.received.empty(); }));
+    Bytes plainEvent{static_cast<std::uint8_t>(FrameKind::kEvent)};
+    WireCodec::AppendMessage(4, {{0, std::uint8_t{1}}}, plainEvent);
+    Bytes plainResponse = plainEvent;
+    plainResponse[0] = static_cast<std::uint8_t>(FrameKind::kResponse);
+    Bytes flagged = plainEvent;
+    flagged[0] |= TransportFrame::kSealedFlag;
+    for (const Bytes& frame : {plainEvent, plainResponse, flagged}) impostor.Send(frame);
+    if (answers) {
+      // A genuine handshake answer, but made with the impostor's own static key.
+      auto own = NoiseHandshake::Initiator(impostorKey.publicKey(), TransportFrame::Prologue());
+      auto responder = NoiseHandshake::Responder(impostorKey, TransportFrame::Prologue());
+      ASSERT_TRUE(responder.ReadMessage(*own.WriteMessage(TransportFrame::Hello("ZUServer"))));
+      impostor.Send(
+          TransportFrame::Handshake(FrameKind::kHandshakeReply, *responder.WriteMessage({})));
+      for (const Bytes& frame : {plainEvent, plainResponse, flagged}) impostor.Send(frame);
+    }
+    ASSERT_TRUE(PumpUntil(pump, [&] { return events.Count(StatusCode::kDisconnect) > 0; }));
+    for (int i = 0; i < 20; ++i) pump();
+    EXPECT_EQ(events.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
+    EXPECT_TRUE(events.events.empty());
+    EXPECT_TRUE(events.responses.empty());
+  }
+}
+
+TEST(ClientPeerTest, SilentServerEndsTheHandshakeWithOneFailure) {
+  test::RawServer silent;
+  RecordingPeerListener events;
+  ClientPeerSettings settings;
+  settings.serverPublicKey = KeyPair::Generate().publicKey();
+  settings.handshakeTimeoutMs = 200;
+  ClientPeer peer(events, ConnectionProtocol::kUdp, settings);
+  events.peer = &peer;
+  ASSERT_TRUE(peer.Connect(silent.Address(), "ZUServer"));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        silent.Service();
+        peer.Service();
+      },
+      [&] { return events.Count(StatusCode::kDisconnect) > 0; }));
+  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
+  for (int i = 0; i < 20; ++i) peer.Service();
+  EXPECT_EQ(events.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
+  EXPECT_TRUE(Contains(events.debug, "did not answer the handshake"));
 }
 
 TEST(ClientPeerTest, WrongApplicationNameEndsInOneDisconnect) {
@@ -88,49 +160,53 @@ TEST(ClientPeerTest, AddressesThatCannotBeUsedDoNotStart) {
        {"", "127.0.0.1", "127.0.0.1:", ":4530", "127.0.0.1:0", "127.0.0.1:65536", "127.0.0.1:45x0",
         "127.0.0.1:-1", "127.0.0.1:+80", "127.0.0.1:0000080", "no-such-host.invalid:4530"}) {
     ClientPeer peer(events, ConnectionProtocol::kUdp, {});
-    const ConnectResult result = peer.Connect(address, "ZUServer");
-    EXPECT_FALSE(result.started) << address;
-    EXPECT_TRUE(result.error.empty()) << address;
+    const Result<void> result = peer.Connect(address, "ZUServer");
+    EXPECT_FALSE(result) << address;
+    EXPECT_FALSE(result.error().message().empty()) << address;
     peer.Service();
   }
   ClientPeer peer(events, ConnectionProtocol::kUdp, {});
-  const ConnectResult badName = peer.Connect("127.0.0.1:4530", "");
-  EXPECT_FALSE(badName.started);
-  EXPECT_FALSE(badName.error.empty());
+  const Result<void> badName = peer.Connect("127.0.0.1:4530", "");
+  EXPECT_FALSE(badName);
+  EXPECT_NE(badName.error().message().find("application name"), std::string::npos);
   EXPECT_TRUE(events.log.empty());
 }
 
-TEST(ClientPeerTest, OperationsArriveFlaggedAsSentAndSealedOnlyAfterTheExchange) {
+TEST(ClientPeerTest, OperationsAreSealedAndArriveWithTheFlagTheyWereSentWith) {
   LoopbackLink link;
   link.clientEvents.establishOnConnect = false;
   ASSERT_TRUE(link.Connect(link.PinnedSettings()));
   const ParameterTable login{{0, std::uint8_t{1}}, {1, std::string("password")}};
   EXPECT_FALSE(link.client->OpCustom(2, login, true)) << "before ENet connects";
   ASSERT_TRUE(link.Until([&] { return link.clientEvents.Count(StatusCode::kConnect) == 1; }));
-  EXPECT_FALSE(link.client->OpCustom(2, login, true, 0, true)) << "before the exchange";
-  EXPECT_TRUE(link.client->OpCustom(3, login, true));
+  EXPECT_FALSE(link.client->OpCustom(3, login, true)) << "nothing goes out before the handshake";
+  EXPECT_FALSE(link.client->OpCustom(2, login, true, 0, true));
   ASSERT_TRUE(link.client->EstablishEncryption());
-  EXPECT_FALSE(link.client->OpCustom(2, login, true, 0, true)) << "exchange not confirmed yet";
+  EXPECT_FALSE(link.client->OpCustom(2, login, true, 0, true)) << "not answered yet";
   ASSERT_TRUE(link.Until([&] { return link.client->IsEncryptionAvailable(); }));
 
   EXPECT_FALSE(link.client->OpCustom(2, login, false, 0, true)) << "sealed needs reliable";
+  EXPECT_FALSE(link.client->OpCustom(2, login, false)) << "every frame is sealed";
   EXPECT_FALSE(link.client->OpCustom(2, login, true, SecureChannel::kChannels, false));
+  std::vector<std::string> wire;
+  ASSERT_TRUE(link.client->OpCustom(3, login, true));
+  wire.push_back(Text(link.client->DebugLastSentFrame()));
   ASSERT_TRUE(link.client->OpCustom(2, login, true, 0, true));
+  wire.push_back(Text(link.client->DebugLastSentFrame()));
   ASSERT_TRUE(link.client->OpCustom(4, login, true, 1, true));
   ASSERT_TRUE(link.Until([&] { return link.serverEvents.operations.size() == 3; }));
 
   const auto& ops = link.serverEvents.operations;
   EXPECT_EQ(ops[0].code, 3);
   EXPECT_FALSE(ops[0].encrypted);
+  EXPECT_EQ(ops[0].params, login);
   EXPECT_EQ(ops[1].code, 2);
   EXPECT_TRUE(ops[1].encrypted);
   EXPECT_EQ(ops[1].params, login);
   EXPECT_EQ(ops[2].code, 4);
   EXPECT_TRUE(ops[2].encrypted);
-  // The secret never travels in the clear.
-  const auto sealed = link.client->DebugLastSentFrame();
-  const std::string wire(sealed.begin(), sealed.end());
-  EXPECT_EQ(wire.find("password"), std::string::npos);
+  // The secret never travels in the clear, whichever way it was sent.
+  for (const std::string& frame : wire) EXPECT_EQ(frame.find("password"), std::string::npos);
 }
 
 TEST(ClientPeerTest, ReplayedSealedOperationIsRefused) {
@@ -225,7 +301,7 @@ TEST(ClientPeerTest, ConnectAttemptsThatNeverCompleteReportOneDisconnect) {
     ClientPeerSettings settings = link.PinnedSettings();
     settings.connectTimeoutMs = 100;
     ClientPeer peer(events, ConnectionProtocol::kUdp, settings);
-    ASSERT_TRUE(peer.Connect(test::AddressOf(*link.server), "ZUServer").started);
+    ASSERT_TRUE(peer.Connect(test::AddressOf(*link.server), "ZUServer"));
     if (c.disconnectEarly) peer.Disconnect();
     ASSERT_TRUE(PumpUntil(
         [&] {
@@ -236,7 +312,7 @@ TEST(ClientPeerTest, ConnectAttemptsThatNeverCompleteReportOneDisconnect) {
     for (int i = 0; i < 20; ++i) peer.Service();
     EXPECT_EQ(events.statuses, (std::vector<int>{kDisconnect}));
     // The peer can be used for a new link afterwards.
-    EXPECT_TRUE(peer.Connect(test::AddressOf(*link.server), "ZUServer").started);
+    EXPECT_TRUE(peer.Connect(test::AddressOf(*link.server), "ZUServer"));
   }
 }
 
@@ -247,7 +323,7 @@ TEST(ClientPeerTest, MalformedFramesFromTheServerAreDroppedWithADebugLine) {
   const std::vector<std::vector<std::uint8_t>> frames = {
       {},                                                           // empty
       {0x42, 1, 2},                                                 // unknown kind
-      {static_cast<std::uint8_t>(FrameKind::kEvent), 4, 1, 0, 99},  // unknown value tag
+      {static_cast<std::uint8_t>(FrameKind::kEvent), 4, 1, 0, 99},  // plain
       {static_cast<std::uint8_t>(FrameKind::kEvent), 4, 5, 0, 4, 0xff, 0xff, 0xff, 0x0f},
       {static_cast<std::uint8_t>(FrameKind::kEvent) | 0x80, 0, 0},  // sealed, too short
       {static_cast<std::uint8_t>(FrameKind::kEvent) | 0x80,
@@ -275,7 +351,7 @@ TEST(ClientPeerTest, MalformedFramesFromTheServerAreDroppedWithADebugLine) {
        0,
        0,
        0},
-      {static_cast<std::uint8_t>(FrameKind::kKeyConfirm) | 0x80, 1, 2, 3},  // not expected now
+      {static_cast<std::uint8_t>(FrameKind::kHandshakeReply), 1, 2, 3},  // not expected now
       {static_cast<std::uint8_t>(FrameKind::kOperation), 1, 0},  // a kind servers never send
   };
   for (const auto& frame : frames) ASSERT_TRUE(link.server->DebugSendRaw(session, frame));
@@ -294,7 +370,7 @@ TEST(ClientPeerTest, LossyLinkDeliversEveryOperationOnceAndInOrder) {
   link.server->SetPacketFilter([&](auto) { return ++serverSeen % 10 == 0; });
   link.MakeClient(link.PinnedSettings());
   link.client->SetPacketFilter([&](auto) { return ++clientSeen % 10 == 0; });
-  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer").started);
+  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer"));
   ASSERT_TRUE(link.Until([&] { return link.client->IsEncryptionAvailable(); }));
 
   constexpr int kCount = 200;
@@ -319,7 +395,7 @@ TEST(ClientPeerTest, OversizedOperationIsRefusedBeforeSending) {
   ClientPeerSettings settings = link.PinnedSettings();
   settings.maxPacketSize = 1024;
   link.MakeClient(settings);
-  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer").started);
+  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer"));
   ASSERT_TRUE(link.Until([&] { return link.client->IsEncryptionAvailable(); }));
   const ParameterTable big{{1, std::string(2000, 'a')}};
   EXPECT_FALSE(link.client->OpCustom(1, big, true, 0, true));
@@ -347,12 +423,12 @@ TEST(ClientPeerTest, ListenerMayDestroyThePeerInsideACallback) {
   auto peer = std::make_unique<ClientPeer>(events, ConnectionProtocol::kUdp, settings);
   events.peer = peer.get();
   events.owner = &peer;
-  ASSERT_TRUE(peer->Connect(test::AddressOf(*server), "ZUServer").started);
+  ASSERT_TRUE(peer->Connect(test::AddressOf(*server), "ZUServer"));
   auto pump = [&] {
     server->Service(1);
     if (peer) peer->Service();
   };
-  ASSERT_TRUE(PumpUntil(pump, [&] { return serverEvents.secured.size() == 1; }));
+  ASSERT_TRUE(PumpUntil(pump, [&] { return serverEvents.connected.size() == 1; }));
   // Several frames are queued behind the drop; the peer is gone before they are delivered.
   server->SendEvent(serverEvents.connected[0], 1, {});
   server->Drop(serverEvents.connected[0]);

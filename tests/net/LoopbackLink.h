@@ -66,16 +66,14 @@ struct ReceivedOperation {
 class RecordingServerListener : public ServerListener {
  public:
   std::vector<SessionId> connected;
-  std::vector<SessionId> secured;
   std::vector<SessionId> disconnected;
   std::vector<ReceivedOperation> operations;
   std::vector<std::string> refused;
-  std::function<void(SessionId)> onSecured;
+  std::function<void(SessionId)> onConnected;
 
-  void OnPeerConnected(SessionId session) override { connected.push_back(session); }
-  void OnPeerSecured(SessionId session) override {
-    secured.push_back(session);
-    if (onSecured) onSecured(session);
+  void OnPeerConnected(SessionId session) override {
+    connected.push_back(session);
+    if (onConnected) onConnected(session);
   }
   void OnOperation(SessionId session, std::uint8_t code, const ParameterTable& params,
                    bool encrypted) override {
@@ -88,8 +86,8 @@ class RecordingServerListener : public ServerListener {
 inline std::unique_ptr<ServerHost> MakeServer(RecordingServerListener& listener,
                                               ServerHostSettings settings = {}) {
   auto created = ServerHost::Create(std::move(settings), listener);
-  EXPECT_TRUE(created.host) << created.error;
-  return std::move(created.host);
+  EXPECT_TRUE(created) << created.error();
+  return created ? std::move(created).value() : nullptr;
 }
 
 inline std::string AddressOf(const ServerHost& server) {
@@ -132,7 +130,7 @@ struct LoopbackLink {
 
   bool Connect(ClientPeerSettings settings, const std::string& name = "ZUServer") {
     MakeClient(settings);
-    return client->Connect(AddressOf(*server), name).started;
+    return client->Connect(AddressOf(*server), name).ok();
   }
 
   void Pump() {
@@ -153,7 +151,7 @@ struct LoopbackLink {
   bool ConnectSecured() {
     return Connect(PinnedSettings()) && Until([this] {
              return clientEvents.Count(StatusCode::kEncryptionEstablished) == 1 &&
-                    serverEvents.secured.size() == 1;
+                    serverEvents.connected.size() == 1;
            });
   }
 

@@ -24,8 +24,8 @@ class LoopbackServer : public ServerListener {
 
   explicit LoopbackServer(ServerHostSettings settings = {}) {
     auto created = ServerHost::Create(std::move(settings), *this);
-    EXPECT_TRUE(created.host) << created.error;
-    host = std::move(created.host);
+    EXPECT_TRUE(created) << created.error();
+    if (created) host = std::move(created).value();
   }
 
   ClientPeerSettings ClientSettings() const {
@@ -37,7 +37,6 @@ class LoopbackServer : public ServerListener {
   int Port() const { return host->Port(); }
 
   void OnPeerConnected(SessionId session) override { sessions.push_back(session); }
-  void OnPeerSecured(SessionId session) override { secured.push_back(session); }
   void OnOperation(SessionId session, std::uint8_t code, const ParameterTable& params,
                    bool encrypted) override {
     operations.push_back({session, code, params, encrypted});
@@ -45,7 +44,7 @@ class LoopbackServer : public ServerListener {
   void OnPeerDisconnected(SessionId session) override { gone.push_back(session); }
 
   std::unique_ptr<ServerHost> host;
-  std::vector<SessionId> sessions, secured, gone;
+  std::vector<SessionId> sessions, gone;
   std::vector<Operation> operations;
 };
 

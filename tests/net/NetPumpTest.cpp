@@ -134,14 +134,14 @@ TEST(NetPumpTest, EventWhilePausedIsHandledOnThePumpThread) {
       });
   service.AddConnectEvent(onConnect);
   service.AddEvent(onEvent);
-  service.Connect("127.0.0.1", server.Port(), "ZUServer");
+  ASSERT_TRUE(service.Connect("127.0.0.1", server.Port(), "ZUServer"));
   ASSERT_TRUE(test::PumpUntil(
-      server, [&] { service.Service(); }, [&] { return connected && !server.secured.empty(); }));
+      server, [&] { service.Service(); }, [&] { return connected && !server.sessions.empty(); }));
 
   NetPump pump(service, {.interval = 2ms});
   pump.OnPause();
   const auto pumpThread = pump.NetThreadId();
-  server.host->SendEvent(server.secured.back(), ServerCode::Ev::kBroadcast,
+  server.host->SendEvent(server.sessions.back(), ServerCode::Ev::kBroadcast,
                          {{0, std::uint8_t{1}}, {1, std::string("公告")}});
   // Only the pump thread services the client now; the test thread serves the server.
   ASSERT_TRUE(test::PumpUntil(server, nullptr, [&] {

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
 #include "LoopbackServer.h"
+#include "RawEnet.h"
 #include "net/NetService.h"
 #include "protocol/ServerCode.h"
 
@@ -53,9 +56,9 @@ class NetServiceTest : public ::testing::Test {
   // Connects and waits for the key exchange; the server's session of the link.
   SessionId ConnectSecured(Scene& scene) {
     service.SetPeerSettings(server.ClientSettings());
-    EXPECT_FALSE(service.Connect("127.0.0.1", server.Port(), "ZUServer").has_value());
-    EXPECT_TRUE(Pump([&] { return !scene.connects.empty() && !server.secured.empty(); }));
-    return server.secured.empty() ? 0 : server.secured.back();
+    EXPECT_TRUE(service.Connect("127.0.0.1", server.Port(), "ZUServer"));
+    EXPECT_TRUE(Pump([&] { return !scene.connects.empty() && !server.sessions.empty(); }));
+    return server.sessions.empty() ? 0 : server.sessions.back();
   }
   // Lets the link settle so that a late, unwanted callback would have arrived.
   void Settle() {
@@ -78,6 +81,8 @@ TEST_F(NetServiceTest, KeyExchangeGivesOneTrueOnEveryConnectionHandler) {
   EXPECT_EQ(a.connects, std::vector<bool>{true});
   EXPECT_EQ(b.connects, std::vector<bool>{true});
   EXPECT_TRUE(service.ServerConnect());
+  EXPECT_TRUE(service.Peer().present);
+  EXPECT_TRUE(service.Peer().secured);
 }
 
 TEST_F(NetServiceTest, ServerDropGivesOneFalseAndSendsStop) {
@@ -89,7 +94,7 @@ TEST_F(NetServiceTest, ServerDropGivesOneFalseAndSendsStop) {
   Settle();
   EXPECT_EQ(scene.connects, (std::vector<bool>{true, false}));
   EXPECT_FALSE(service.ServerConnect());
-  EXPECT_EQ(service.Peer(), nullptr);
+  EXPECT_FALSE(service.Peer().present);
   service.Send(ServerCode::Op::kLobby, {{0, std::uint8_t{2}}});
   service.SendE(ServerCode::Op::kLogin, {{0, std::uint8_t{1}}});
   service.Disconnect();
@@ -106,7 +111,7 @@ TEST_F(NetServiceTest, SendsBeforeTheFirstConnectDoNothing) {
   service.Service();
   service.Disconnect();
   EXPECT_TRUE(scene.connects.empty());
-  EXPECT_EQ(service.Peer(), nullptr);
+  EXPECT_FALSE(service.Peer().present);
 }
 
 struct RefusedLink {
@@ -124,7 +129,7 @@ TEST_P(NetServiceRefusedTest, NeverReportsTrueAndEndsInOneFalse) {
   ClientPeerSettings settings = server.ClientSettings();
   if (GetParam().wrongKey) settings.serverPublicKey = KeyPair::Generate().publicKey();
   service.SetPeerSettings(settings);
-  service.Connect("127.0.0.1", server.Port(), GetParam().application);
+  EXPECT_TRUE(service.Connect("127.0.0.1", server.Port(), GetParam().application));
   ASSERT_TRUE(Pump([&] { return !scene.connects.empty(); }));
   Settle();
   EXPECT_EQ(scene.connects, std::vector<bool>{false});
@@ -139,9 +144,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, NetServiceRefusedTest,
 TEST_F(NetServiceTest, UnresolvableAddressReportsFalseAtOnce) {
   Scene scene;
   scene.Register(service);
-  service.Connect("no such host", 1, "ZUServer");
+  const Result<void> started = service.Connect("no such host", 1, "ZUServer");
+  EXPECT_FALSE(started);
+  EXPECT_NE(started.error().message().find("resolve"), std::string::npos);
   EXPECT_EQ(scene.connects, std::vector<bool>{false});
-  EXPECT_EQ(service.Peer(), nullptr);
+  EXPECT_FALSE(service.Peer().present);
 }
 
 TEST_F(NetServiceTest, EncryptedOperationArrivesDecrypted) {
@@ -233,7 +240,7 @@ TEST_F(NetServiceTest, HandlerMaySendAndReconnectInsideService) {
         if (reconnected) return;
         reconnected = true;
         service.Disconnect();
-        service.Connect("127.0.0.1", server.Port(), "ZUServer");
+        EXPECT_TRUE(service.Connect("127.0.0.1", server.Port(), "ZUServer"));
       });
   service.AddEvent(reconnect);
   server.host->SendEvent(session, ServerCode::Ev::kWallet, {{0, std::uint8_t{1}}});
@@ -273,6 +280,100 @@ TEST_F(NetServiceTest, TwoThreadsServicingAtOnceHandleEveryEventOnce) {
   std::vector<int> expected(kEvents);
   for (int i = 0; i < kEvents; ++i) expected[i] = i;
   EXPECT_EQ(seen, expected);
+}
+
+TEST_F(NetServiceTest, HandlerRemovedDuringADispatchIsNotCalledAgain) {
+  Scene scene;
+  scene.Register(service);
+  const SessionId session = ConnectSecured(scene);
+  // The second handler's owner is freed by the first handler, mid-dispatch; calling it
+  // afterwards would touch freed memory.
+  struct Owner {
+    std::shared_ptr<NetService::EventHandler> handler;
+    int calls = 0;
+  };
+  auto owner = std::make_unique<Owner>();
+  owner->handler = std::make_shared<NetService::EventHandler>(
+      [raw = owner.get()](std::uint8_t, const ParameterTable&) { ++raw->calls; });
+  int firstCalls = 0;
+  auto first = std::make_shared<NetService::EventHandler>([&](std::uint8_t, const ParameterTable&) {
+    ++firstCalls;
+    if (owner) {
+      service.RemoveEvent(owner->handler);
+      owner.reset();
+    }
+  });
+  service.AddEvent(first);
+  service.AddEvent(owner->handler);
+  server.host->SendEvent(session, ServerCode::Ev::kWallet, {{0, std::uint8_t{1}}});
+  server.host->SendEvent(session, ServerCode::Ev::kWallet, {{0, std::uint8_t{2}}});
+  ASSERT_TRUE(Pump([&] { return firstCalls == 2; }));
+  EXPECT_EQ(owner, nullptr);
+  service.RemoveEvent(first);
+}
+
+TEST_F(NetServiceTest, RemoveOnTheMainThreadWaitsForADispatchOnThePumpThread) {
+  Scene scene;
+  scene.Register(service);
+  const SessionId session = ConnectSecured(scene);
+  std::atomic<bool> inside{false};
+  std::atomic<bool> removed{false};
+  std::atomic<int> calls{0};
+  std::atomic<int> lateCalls{0};
+  auto slow = std::make_shared<NetService::EventHandler>([&](std::uint8_t, const ParameterTable&) {
+    inside = true;
+    if (removed) ++lateCalls;
+    ++calls;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    inside = false;
+  });
+  service.AddEvent(slow);
+  std::atomic<bool> stop{false};
+  std::thread pump([&] {
+    while (!stop) service.Service();
+  });
+  // Events trickle in while the pump thread dispatches them one Service() call after another.
+  int sent = 0;
+  auto sendOne = [&] {
+    server.host->SendEvent(session, ServerCode::Ev::kBroadcast, {{1, std::int32_t{sent++}}});
+    server.host->Service(1);
+  };
+  while (calls < 5) sendOne();
+  service.RemoveEvent(slow);
+  removed = true;
+  EXPECT_FALSE(inside) << "Remove returned while the handler was running";
+  for (int i = 0; i < 20; ++i) sendOne();
+  for (int i = 0; i < 20; ++i) server.host->Service(1);
+  stop = true;
+  pump.join();
+  EXPECT_EQ(lateCalls, 0);
+  EXPECT_LT(calls, sent);
+}
+
+TEST_F(NetServiceTest, SilentServerEndsInOneFalse) {
+  test::RawServer silent;
+  Scene scene;
+  scene.Register(service);
+  ClientPeerSettings settings;
+  settings.serverPublicKey = server.ClientSettings().serverPublicKey;
+  settings.handshakeTimeoutMs = 200;
+  service.SetPeerSettings(settings);
+  const std::string address = silent.Address();
+  const auto colon = address.rfind(':');
+  ASSERT_TRUE(
+      service.Connect(address.substr(0, colon), std::stoi(address.substr(colon + 1)), "ZUServer"));
+  EXPECT_TRUE(service.Peer().present);
+  ASSERT_TRUE(test::PumpUntil(
+      server,
+      [&] {
+        silent.Service();
+        service.Service();
+      },
+      [&] { return !scene.connects.empty(); }));
+  for (int i = 0; i < 20; ++i) service.Service();
+  EXPECT_EQ(scene.connects, std::vector<bool>{false});
+  EXPECT_FALSE(service.ServerConnect());
+  EXPECT_FALSE(service.Peer().present);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "net/KeyPair.h"
+#include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
 #include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
@@ -16,12 +18,23 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
-// Both ends of one link, keyed the way the transport keys them.
+// The client's and the server's keys after one handshake.
+std::pair<SessionKeys, SessionKeys> Handshake() {
+  const KeyPair server = KeyPair::Generate();
+  auto initiator = NoiseHandshake::Initiator(server.publicKey(), {});
+  auto responder = NoiseHandshake::Responder(server, {});
+  EXPECT_TRUE(responder.ReadMessage(*initiator.WriteMessage({})));
+  EXPECT_TRUE(initiator.ReadMessage(*responder.WriteMessage({})));
+  return {*initiator.Split(), *responder.Split()};
+}
+
+// Both ends of one link, keyed as the transport keys them.
 struct Link {
-  KeyPair server = KeyPair::Generate();
-  KeyPair client = KeyPair::Generate();
-  SecureChannel clientSide{*SessionKeys::ForClient(client, server.publicKey())};
-  SecureChannel serverSide{*SessionKeys::ForServer(server, client.publicKey())};
+  Link() : Link(Handshake()) {}
+  explicit Link(const std::pair<SessionKeys, SessionKeys>& keys)
+      : clientSide(keys.first), serverSide(keys.second) {}
+  SecureChannel clientSide;
+  SecureChannel serverSide;
 };
 
 Bytes Seal(SecureChannel& ch, const std::string& text, std::uint8_t channel = 0,
@@ -116,45 +129,6 @@ TEST(SecureChannelTest, EmptyPlaintextSealsAndOpens) {
   EXPECT_EQ(link.clientSide.Open(0, {}, sealed), Bytes{});
 }
 
-TEST(SecureChannelTest, UnusableServerKeysGiveNoSessionKeys) {
-  const KeyPair client = KeyPair::Generate();
-  KeyPair::PublicKey zero{};
-  // A point of small order: every shared secret with it is predictable.
-  KeyPair::PublicKey one{};
-  one[0] = 1;
-  EXPECT_FALSE(SessionKeys::ForClient(client, zero).has_value());
-  EXPECT_FALSE(SessionKeys::ForClient(client, one).has_value());
-  EXPECT_FALSE(SessionKeys::ForServer(client, zero).has_value());
-}
-
-TEST(SecureChannelTest, KeyConfirmOpensOnlyAgainstThePinnedKey) {
-  const KeyPair server = KeyPair::Generate();
-  const KeyPair impostor = KeyPair::Generate();
-  const KeyPair client = KeyPair::Generate();
-
-  // The impostor answers with its own key pair; the client derives against the pinned key.
-  SecureChannel impostorSide(*SessionKeys::ForServer(impostor, client.publicKey()));
-  SecureChannel pinnedSide(*SessionKeys::ForClient(client, server.publicKey()));
-  const auto forged =
-      TransportFrame::KeyConfirm(impostorSide, client.publicKey(), impostor.publicKey());
-  ASSERT_TRUE(forged.has_value());
-  EXPECT_FALSE(TransportFrame::OpenKeyConfirm(pinnedSide, *TransportFrame::Parse(*forged),
-                                              client.publicKey(), server.publicKey()));
-
-  SecureChannel serverSide(*SessionKeys::ForServer(server, client.publicKey()));
-  SecureChannel clientSide(*SessionKeys::ForClient(client, server.publicKey()));
-  const auto genuine =
-      TransportFrame::KeyConfirm(serverSide, client.publicKey(), server.publicKey());
-  ASSERT_TRUE(genuine.has_value());
-  const auto frame = TransportFrame::Parse(*genuine);
-  // Bound to the exchange: the same bytes do not confirm another client key.
-  SecureChannel probe(*SessionKeys::ForClient(client, server.publicKey()));
-  EXPECT_FALSE(
-      TransportFrame::OpenKeyConfirm(probe, *frame, impostor.publicKey(), server.publicKey()));
-  EXPECT_TRUE(
-      TransportFrame::OpenKeyConfirm(clientSide, *frame, client.publicKey(), server.publicKey()));
-}
-
 TEST(SecureChannelTest, KeyPairsRoundTripThroughHex) {
   const KeyPair pair = KeyPair::Generate();
   const auto rebuilt = KeyPair::FromSecretKeyHex(pair.SecretKeyHex());
@@ -171,11 +145,7 @@ TEST(SecureChannelTest, KeyPairsRoundTripThroughHex) {
 }
 
 TEST(TransportFrameTest, HelloParsesOnlyWellFormedNames) {
-  const auto hello = TransportFrame::Hello("ZUServer");
-  const auto frame = TransportFrame::Parse(hello);
-  ASSERT_TRUE(frame.has_value());
-  EXPECT_EQ(frame->kind, FrameKind::kHello);
-  EXPECT_EQ(TransportFrame::ParseHello(frame->body), "ZUServer");
+  EXPECT_EQ(TransportFrame::ParseHello(TransportFrame::Hello("ZUServer")), "ZUServer");
 
   struct Case {
     const char* name;
@@ -197,18 +167,40 @@ TEST(TransportFrameTest, HelloParsesOnlyWellFormedNames) {
   EXPECT_TRUE(TransportFrame::IsValidApplicationName(std::string(64, 'a')));
 }
 
-TEST(TransportFrameTest, ParseRefusesEmptyAndUnknownKinds) {
+TEST(TransportFrameTest, ParseRefusesEmptyUnknownAndFlaggedHandshakeFrames) {
   EXPECT_FALSE(TransportFrame::Parse(Bytes{}).has_value());
-  for (std::uint8_t header : {0x00, 0x07, 0x80, 0x87, 0x7f, 0xff}) {
+  for (std::uint8_t header : {0x00, 0x03, 0x07, 0x80, 0x81, 0x82, 0x83, 0x87, 0x7f, 0xff}) {
     EXPECT_FALSE(TransportFrame::Parse(Bytes{header, 1, 2}).has_value()) << int(header);
   }
-  const auto sealed = TransportFrame::Parse(Bytes{0x85});
-  ASSERT_TRUE(sealed.has_value());
-  EXPECT_TRUE(sealed->sealed);
-  EXPECT_EQ(sealed->kind, FrameKind::kEvent);
-  EXPECT_TRUE(sealed->body.empty());
-  EXPECT_FALSE(TransportFrame::ParseKeyRequest(Bytes(31, 1)).has_value());
-  EXPECT_FALSE(TransportFrame::ParseKeyRequest(Bytes(33, 1)).has_value());
+  const auto flagged = TransportFrame::Parse(Bytes{0x85});
+  ASSERT_TRUE(flagged.has_value());
+  EXPECT_TRUE(flagged->sealed);
+  EXPECT_EQ(flagged->kind, FrameKind::kEvent);
+  EXPECT_TRUE(flagged->body.empty());
+}
+
+TEST(TransportFrameTest, EveryMessageIsSealedAndItsFlagAuthenticated) {
+  Link link;
+  const Bytes message = WireCodec::EncodeMessage(3, {{0, std::uint8_t{1}}});
+  for (const bool flagged : {false, true}) {
+    SCOPED_TRACE(flagged);
+    auto frame =
+        TransportFrame::Message(FrameKind::kOperation, message, link.clientSide, 0, flagged);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->size(), message.size() + TransportFrame::kMaxOverhead);
+    EXPECT_EQ(std::search(frame->begin(), frame->end(), message.begin(), message.end()),
+              frame->end())
+        << "the plain message shows";
+    // Turning the flag over breaks the tag, and a refused frame leaves the counter in place.
+    Bytes turned = *frame;
+    turned[0] ^= TransportFrame::kSealedFlag;
+    EXPECT_FALSE(TransportFrame::DecodeMessage(*TransportFrame::Parse(turned), link.serverSide, 0));
+    const auto decoded =
+        TransportFrame::DecodeMessage(*TransportFrame::Parse(*frame), link.serverSide, 0);
+    ASSERT_TRUE(decoded) << decoded.error();
+    EXPECT_EQ(decoded->code, 3);
+    EXPECT_EQ(TransportFrame::Parse(*frame)->sealed, flagged);
+  }
 }
 
 }  // namespace

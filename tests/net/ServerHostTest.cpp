@@ -1,84 +1,44 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "LoopbackLink.h"
-#include "net/EnetHost.h"
+#include "RawEnet.h"
 #include "net/KeyPair.h"
+#include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
 #include "net/ServerHost.h"
-#include "net/SessionKeys.h"
 #include "net/TransportFrame.h"
 #include "wire/WireCodec.h"
 
 namespace mj {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
 using test::LoopbackLink;
 using test::PumpUntil;
+using test::RawClient;
 using test::RecordingServerListener;
 
-// A bare ENet client that sends whatever frames a test gives it.
-class RawClient {
- public:
-  explicit RawClient(std::uint16_t port) {
-    EnetHost::Options options;
-    options.channels = SecureChannel::kChannels;
-    std::string error;
-    host_ = EnetHost::Create(options, error);
-    EXPECT_TRUE(host_) << error;
-    ENetAddress address{};
-    enet_address_set_host(&address, "127.0.0.1");
-    address.port = port;
-    peer_ = enet_host_connect(host_->get(), &address, SecureChannel::kChannels, 0);
-  }
-  ~RawClient() {
-    if (!disconnected) enet_peer_disconnect_now(peer_, 0);
-  }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  void Service() {
-    ENetEvent event{};
-    while (host_->Service(event, 0) > 0) {
-      if (event.type == ENET_EVENT_TYPE_CONNECT) connected = true;
-      if (event.type == ENET_EVENT_TYPE_DISCONNECT) {
-        disconnected = true;
-        reason = event.data;
-      }
-      if (event.type == ENET_EVENT_TYPE_RECEIVE) {
-        received.emplace_back(event.packet->data, event.packet->data + event.packet->dataLength);
-        enet_packet_destroy(event.packet);
-      }
-    }
-    host_->Flush();
-  }
-  void Send(const Bytes& frame) { ASSERT_TRUE(EnetHost::Send(peer_, 0, frame)); }
-
-  bool connected = false;
-  bool disconnected = false;
-  std::uint32_t reason = 0;
-  std::vector<Bytes> received;
-
- private:
-  std::unique_ptr<EnetHost> host_;
-  ENetPeer* peer_ = nullptr;
-};
-
-Bytes Op(std::uint8_t code, const ParameterTable& params) {
+Bytes PlainOp(std::uint8_t code, const ParameterTable& params) {
   Bytes frame{static_cast<std::uint8_t>(FrameKind::kOperation)};
   WireCodec::AppendMessage(code, params, frame);
   return frame;
 }
 
-Bytes HelloBytes(const std::string& name) { return TransportFrame::Hello(name); }
+// Message 1 of a handshake with the given hello payload, sealed to key.
+Bytes HandshakeWith(const KeyPair::PublicKey& key, const Bytes& hello) {
+  auto initiator = NoiseHandshake::Initiator(key, TransportFrame::Prologue());
+  return TransportFrame::Handshake(FrameKind::kHandshakeInit, *initiator.WriteMessage(hello));
+}
 
 struct Served {
   RecordingServerListener events;
@@ -92,6 +52,15 @@ struct Served {
       raw.Service();
     };
   }
+  // A raw client that has finished the handshake.
+  std::unique_ptr<RawClient> Proven(const char* from = nullptr) {
+    auto raw = std::make_unique<RawClient>(server->Port(), from);
+    auto pump = PumpWith(*raw);
+    EXPECT_TRUE(PumpUntil(pump, [&] { return raw->connected; }));
+    raw->StartHandshake(server->PublicKey());
+    EXPECT_TRUE(PumpUntil(pump, [&] { return raw->Finish(); }));
+    return raw;
+  }
 };
 
 TEST(ServerHostTest, CreateRefusesUnusableSettings) {
@@ -104,7 +73,7 @@ TEST(ServerHostTest, CreateRefusesUnusableSettings) {
     const char* name;
     ServerHostSettings settings;
   };
-  std::vector<Case> cases(4);
+  std::vector<Case> cases(7);
   cases[0].name = "port in use";
   cases[0].settings.port = first->Port();
   cases[1].name = "empty application name";
@@ -113,168 +82,228 @@ TEST(ServerHostTest, CreateRefusesUnusableSettings) {
   cases[2].settings.maxPeers = 0;
   cases[3].name = "packet limit beyond the codec's";
   cases[3].settings.maxPacketSize = WireCodec::kMaxMessageSize + 1;
+  cases[4].name = "no peers per address";
+  cases[4].settings.maxPeersPerAddress = 0;
+  cases[5].name = "no handshake limit";
+  cases[5].settings.handshakeTimeoutMs = 0;
+  cases[6].name = "more peers than ENet can number";
+  cases[6].settings.maxPeers = ENET_PROTOCOL_MAXIMUM_PEER_ID;
   for (Case& c : cases) {
     auto created = ServerHost::Create(std::move(c.settings), events);
-    EXPECT_FALSE(created.host) << c.name;
-    EXPECT_FALSE(created.error.empty()) << c.name;
+    EXPECT_FALSE(created) << c.name;
+    EXPECT_FALSE(created.error().message().empty()) << c.name;
   }
 }
 
-TEST(ServerHostTest, PeersThatDoNotOpenWithAValidHelloAreDropped) {
+TEST(ServerHostTest, PeersThatDoNotOpenWithAValidHandshakeAreDropped) {
   struct Case {
     const char* name;
-    std::vector<Bytes> frames;
+    Bytes frame;
+    std::uint8_t channel;
     DropReason reason;
   };
-  const KeyPair someone = KeyPair::Generate();
+  Served served;
+  const KeyPair::PublicKey key = served.server->PublicKey();
+  Bytes truncated = HandshakeWith(key, TransportFrame::Hello("ZUServer"));
+  truncated.resize(NoiseHandshake::kOverhead);
+  Bytes flagged = HandshakeWith(key, TransportFrame::Hello("ZUServer"));
+  flagged[0] |= TransportFrame::kSealedFlag;
+  Bytes oversized = HandshakeWith(key, Bytes(TransportFrame::kMaxHandshakeInit, 'a'));
   const Case cases[] = {
-      {"operation before hello",
-       {Op(1, {{0, std::uint8_t{1}}}), HelloBytes("ZUServer")},
+      {"operation before the handshake", PlainOp(1, {{0, std::uint8_t{1}}}), 0,
        DropReason::kProtocol},
-      {"key request before hello",
-       {TransportFrame::KeyRequest(someone.publicKey())},
+      {"garbage", {0xde, 0xad}, 0, DropReason::kProtocol},
+      {"empty frame", {}, 0, DropReason::kProtocol},
+      {"truncated handshake", truncated, 0, DropReason::kProtocol},
+      {"flagged handshake", flagged, 0, DropReason::kProtocol},
+      {"oversized handshake", oversized, 0, DropReason::kProtocol},
+      {"handshake on channel 1", HandshakeWith(key, TransportFrame::Hello("ZUServer")), 1,
        DropReason::kProtocol},
-      {"garbage", {{0xde, 0xad}}, DropReason::kProtocol},
-      {"empty frame", {{}}, DropReason::kProtocol},
-      {"malformed hello", {{1, 1, 200, 'Z'}}, DropReason::kProtocol},
-      {"sealed hello", {{0x81, 1, 1, 'Z'}}, DropReason::kProtocol},
-      {"another application", {HelloBytes("Other")}, DropReason::kWrongApplication},
+      {"sealed to another key",
+       HandshakeWith(KeyPair::Generate().publicKey(), TransportFrame::Hello("ZUServer")), 0,
+       DropReason::kProtocol},
+      {"malformed hello", HandshakeWith(key, {1, 1, 200, 'Z'}), 0, DropReason::kProtocol},
+      {"another application", HandshakeWith(key, TransportFrame::Hello("Other")), 0,
+       DropReason::kWrongApplication},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Served served;
+    served.events.refused.clear();
     RawClient raw(served.server->Port());
     auto pump = served.PumpWith(raw);
     ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
-    for (const Bytes& frame : c.frames) raw.Send(frame);
+    raw.Send(c.frame, c.channel);
     ASSERT_TRUE(
         PumpUntil(pump, [&] { return raw.disconnected && served.server->SessionCount() == 0; }));
     EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(c.reason));
-    EXPECT_TRUE(served.events.connected.empty());
-    EXPECT_TRUE(served.events.operations.empty());
-    EXPECT_TRUE(served.events.disconnected.empty());
+    EXPECT_TRUE(raw.received.empty()) << "no answer to a bad handshake";
     EXPECT_EQ(served.events.refused.size(), 1u);
   }
+  EXPECT_TRUE(served.events.connected.empty());
+  EXPECT_TRUE(served.events.operations.empty());
+  EXPECT_TRUE(served.events.disconnected.empty());
 }
 
-TEST(ServerHostTest, SilentPeerIsDroppedAfterTheHelloTimeout) {
+TEST(ServerHostTest, SilentPeerIsDroppedAfterTheHandshakeTimeout) {
   ServerHostSettings settings;
-  settings.helloTimeoutMs = 50;
+  settings.handshakeTimeoutMs = 50;
   Served served(std::move(settings));
   RawClient raw(served.server->Port());
   ASSERT_TRUE(PumpUntil(served.PumpWith(raw), [&] { return raw.disconnected; }));
-  EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(DropReason::kHelloTimeout));
+  EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(DropReason::kHandshakeTimeout));
+  EXPECT_EQ(served.server->SessionCount(), 0u);
   EXPECT_TRUE(served.events.connected.empty());
 }
 
-TEST(ServerHostTest, AfterTheHelloBadFramesAreRefusedAndTheLinkStays) {
+TEST(ServerHostTest, AfterTheHandshakeOnlySealedOperationsCountAndTheLinkStays) {
   Served served;
-  RawClient raw(served.server->Port());
-  auto pump = served.PumpWith(raw);
-  ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
-  raw.Send(HelloBytes("ZUServer"));
+  auto raw = served.Proven();
+  auto pump = served.PumpWith(*raw);
+  ASSERT_EQ(served.events.connected.size(), 1u);
+  Bytes skipped = raw->SealedOp(9, {});
+  Bytes sealed = raw->SealedOp(3, {{0, std::uint8_t{4}}}, true);
+  // skipped used counter 0; sending only "sealed" (counter 1) first is refused, then 0 opens.
   const std::vector<Bytes> bad = {
       {},
       {0x42},
-      {static_cast<std::uint8_t>(FrameKind::kOperation), 1, 3, 0, 8},        // truncated value
-      {static_cast<std::uint8_t>(FrameKind::kOperation), 1, 1, 0, 1, 1, 9},  // trailing byte
-      {static_cast<std::uint8_t>(FrameKind::kOperation) | 0x80,
-       0,
-       0,
-       0,
-       0,
-       0,
-       0,
-       0,
-       0,
-       1,
-       2,
-       3,
-       4,
-       5,
-       6,
-       7,
-       8,
-       9,
-       10,
-       11,
-       12,
-       13,
-       14,
-       15,
-       16},  // sealed before the exchange
-      HelloBytes("ZUServer"),
+      PlainOp(3, {{0, std::uint8_t{4}}}),  // plain, as the old link allowed
+      sealed,                              // counter ahead of the expected one
+      HandshakeWith(served.server->PublicKey(), TransportFrame::Hello("ZUServer")),
       {static_cast<std::uint8_t>(FrameKind::kEvent), 1, 0},
-      {static_cast<std::uint8_t>(FrameKind::kKeyConfirm) | 0x80},
+      {static_cast<std::uint8_t>(FrameKind::kHandshakeReply)},
   };
-  for (const Bytes& frame : bad) raw.Send(frame);
-  raw.Send(Op(3, {{0, std::uint8_t{4}}}));
-  ASSERT_TRUE(PumpUntil(pump, [&] { return !served.events.operations.empty(); }));
+  for (const Bytes& frame : bad) raw->Send(frame);
+  raw->Send(skipped);
+  raw->Send(sealed);
+  ASSERT_TRUE(PumpUntil(pump, [&] { return served.events.operations.size() == 2; }));
   EXPECT_EQ(served.events.refused.size(), bad.size());
   EXPECT_EQ(served.events.connected.size(), 1u);
-  EXPECT_EQ(served.events.operations[0].code, 3);
+  EXPECT_EQ(served.events.operations[0].code, 9);
   EXPECT_FALSE(served.events.operations[0].encrypted);
-  EXPECT_FALSE(raw.disconnected);
+  EXPECT_EQ(served.events.operations[1].code, 3);
+  EXPECT_TRUE(served.events.operations[1].encrypted);
+  EXPECT_FALSE(raw->disconnected);
 }
 
-TEST(ServerHostTest, KeyExchangeRunsOnceAndRefusesUnusableClientKeys) {
-  struct Case {
-    const char* name;
-    Bytes request;
-    bool dropped;
-  };
-  const Case cases[] = {
-      {"all-zero client key", TransportFrame::KeyRequest(KeyPair::PublicKey{}), true},
-      {"short key", {static_cast<std::uint8_t>(FrameKind::kKeyRequest), 1, 2, 3}, true},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Served served;
-    RawClient raw(served.server->Port());
-    auto pump = served.PumpWith(raw);
-    ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
-    raw.Send(HelloBytes("ZUServer"));
-    raw.Send(c.request);
-    ASSERT_TRUE(
-        PumpUntil(pump, [&] { return raw.disconnected && !served.events.disconnected.empty(); }));
-    EXPECT_EQ(raw.reason, static_cast<std::uint32_t>(DropReason::kProtocol));
-    EXPECT_TRUE(served.events.secured.empty());
-    EXPECT_EQ(served.events.disconnected, served.events.connected);
-  }
-
+TEST(ServerHostTest, RecordedSessionReplayedOnANewLinkIsRefused) {
   Served served;
-  RawClient raw(served.server->Port());
-  auto pump = served.PumpWith(raw);
-  ASSERT_TRUE(PumpUntil(pump, [&] { return raw.connected; }));
-  const KeyPair client = KeyPair::Generate();
-  raw.Send(HelloBytes("ZUServer"));
-  raw.Send(TransportFrame::KeyRequest(client.publicKey()));
-  raw.Send(TransportFrame::KeyRequest(client.publicKey()));
-  ASSERT_TRUE(PumpUntil(pump, [&] { return !served.events.refused.empty(); }));
-  EXPECT_EQ(served.events.secured.size(), 1u);
-  ASSERT_EQ(raw.received.size(), 1u) << "one confirmation only";
-  SecureChannel channel(*SessionKeys::ForClient(client, served.server->PublicKey()));
-  EXPECT_TRUE(TransportFrame::OpenKeyConfirm(channel, *TransportFrame::Parse(raw.received[0]),
-                                             client.publicKey(), served.server->PublicKey()));
+  // The victim logs in (flagged, as SendE does) and bets; an eavesdropper records the frames.
+  auto victim = std::make_unique<RawClient>(served.server->Port());
+  auto pump = served.PumpWith(*victim);
+  ASSERT_TRUE(PumpUntil(pump, [&] { return victim->connected; }));
+  std::vector<Bytes> recorded{victim->StartHandshake(served.server->PublicKey())};
+  ASSERT_TRUE(PumpUntil(pump, [&] { return victim->Finish(); }));
+  const ParameterTable login{{0, std::uint8_t{1}}, {1, std::string("password")}};
+  recorded.push_back(victim->SealedOp(2, login, true));
+  recorded.push_back(victim->SealedOp(5, {{0, std::uint8_t{3}}}));
+  victim->Send(recorded[1]);
+  victim->Send(recorded[2]);
+  const SessionId victimSession = served.events.connected.at(0);
+  ASSERT_TRUE(served.server->SendEvent(victimSession, 4, {{0, std::uint8_t{1}}}));
+  ASSERT_TRUE(PumpUntil(
+      pump, [&] { return served.events.operations.size() == 2 && !victim->received.empty(); }));
+
+  // The replay: a fresh link, the same bytes in the same order.
+  RawClient replayer(served.server->Port());
+  auto replay = served.PumpWith(replayer);
+  ASSERT_TRUE(PumpUntil(replay, [&] { return replayer.connected; }));
+  for (const Bytes& frame : recorded) replayer.Send(frame);
+  ASSERT_TRUE(PumpUntil(
+      replay, [&] { return served.events.refused.size() == 2 && !replayer.received.empty(); }));
+  for (int i = 0; i < 20; ++i) replay();
+  EXPECT_EQ(served.events.operations.size(), 2u) << "nothing replayed was taken";
+  for (const auto& why : served.events.refused) {
+    EXPECT_NE(why.find("sealed message refused"), std::string::npos) << why;
+  }
+  // The server answered the replayed message 1 with keys of a new session.
+  EXPECT_NE(replayer.received[0], victim->received.size() > 1 ? victim->received[0] : Bytes{});
+  const SessionId replayed = served.events.connected.at(1);
+  ASSERT_TRUE(served.server->SendEvent(replayed, 4, {{0, std::uint8_t{1}}}));
+  ASSERT_TRUE(PumpUntil(replay, [&] { return replayer.received.size() == 2; }));
+  EXPECT_NE(replayer.received[1], victim->received[0]) << "the same event, the same ciphertext";
 }
 
-TEST(ServerHostTest, SendsNeedAGreetedSessionAndSealedSendsAnExchange) {
+TEST(ServerHostTest, TwoSessionsNeverSealTheSamePlaintextAlike) {
+  Served served;
+  auto first = served.Proven();
+  auto second = served.Proven();
+  const ParameterTable login{{0, std::uint8_t{1}}, {1, std::string("password")}};
+  EXPECT_NE(first->SealedOp(2, login, true), second->SealedOp(2, login, true));
+  for (const SessionId session : served.events.connected) {
+    ASSERT_TRUE(served.server->SendEvent(session, 4, login));
+  }
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        served.server->Service(1);
+        first->Service();
+        second->Service();
+      },
+      [&] { return !first->received.empty() && !second->received.empty(); }));
+  EXPECT_NE(first->received[0], second->received[0]);
+  const std::string wire(first->received[0].begin(), first->received[0].end());
+  EXPECT_EQ(wire.find("password"), std::string::npos);
+}
+
+TEST(ServerHostTest, SendsNeedAFinishedHandshake) {
   LoopbackLink link;
   link.clientEvents.establishOnConnect = false;
   EXPECT_FALSE(link.server->SendEvent(1, 1, {}));
   EXPECT_FALSE(link.server->Drop(1));
   ASSERT_TRUE(link.Connect(link.PinnedSettings()));
+  ASSERT_TRUE(link.Until([&] { return link.server->SessionCount() == 1; }));
+  link.Settle();
+  EXPECT_TRUE(link.serverEvents.connected.empty());
+  EXPECT_FALSE(link.server->IsConnected(1));
+  EXPECT_FALSE(link.server->SendEvent(1, 1, {}));
+  ASSERT_TRUE(link.client->EstablishEncryption());
   ASSERT_TRUE(link.Until([&] { return !link.serverEvents.connected.empty(); }));
   const SessionId session = link.Session();
   EXPECT_TRUE(link.server->IsConnected(session));
-  EXPECT_FALSE(link.server->SendEvent(session, 1, {}, true));
-  EXPECT_FALSE(link.server->SendResponse(session, 1, {}, true));
   EXPECT_TRUE(link.server->SendEvent(session, 1, {}));
+  EXPECT_TRUE(link.server->SendResponse(session, 1, {}, true));
   const ParameterTable huge{{1, std::string(ServerHostSettings{}.maxPacketSize, 'x')}};
   EXPECT_FALSE(link.server->SendEvent(session, 1, huge));
   EXPECT_TRUE(link.server->Drop(session));
   EXPECT_FALSE(link.server->Drop(session));
   EXPECT_FALSE(link.server->SendEvent(session, 1, {})) << "closing";
+}
+
+// Peers that finished the handshake and then say nothing hold at most their address's share.
+TEST(ServerHostTest, IdlePeersFromOneAddressHoldOnlyTheirShare) {
+  ServerHostSettings settings;
+  settings.maxPeersPerAddress = 4;
+  Served served(std::move(settings));
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 12; ++i) {
+    idle.push_back(std::make_unique<RawClient>(served.server->Port(), "127.0.0.2"));
+  }
+  auto pumpAll = [&] {
+    served.server->Service(1);
+    for (auto& raw : idle) {
+      raw->Service();
+      if (raw->connected && !raw->disconnected && !raw->handshakeStarted) {
+        raw->StartHandshake(served.server->PublicKey());
+      }
+      if (!raw->channel) raw->Finish();
+    }
+  };
+  auto proven = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](auto& raw) { return !!raw->channel; });
+  };
+  ASSERT_TRUE(PumpUntil(pumpAll, [&] { return proven() == 4; }));
+  // The rest are refused, evicted by a newer unproven one, or kept waiting outside.
+  ASSERT_TRUE(PumpUntil(pumpAll, [&] {
+    return std::any_of(idle.begin(), idle.end(), [](auto& raw) {
+      return raw->disconnected &&
+             raw->reason == static_cast<std::uint32_t>(DropReason::kAddressFull);
+    });
+  }));
+  for (int i = 0; i < 50; ++i) pumpAll();
+  EXPECT_EQ(proven(), 4);
+  EXPECT_LE(served.server->SessionCount(), 4u);
+  // Another address still gets in.
+  auto good = served.Proven("127.0.0.1");
+  EXPECT_TRUE(good->channel);
 }
 
 TEST(ServerHostTest, SessionIdsAreNeverReusedWhenEnetRecyclesThePeerSlot) {
@@ -289,7 +318,6 @@ TEST(ServerHostTest, SessionIdsAreNeverReusedWhenEnetRecyclesThePeerSlot) {
     ASSERT_TRUE(link.Until([&] { return link.server->SessionCount() == 0; }));
     EXPECT_FALSE(link.server->SendEvent(seen.back(), 1, {}));
     link.serverEvents.connected.clear();
-    link.serverEvents.secured.clear();
     link.clientEvents.statuses.clear();
   }
   EXPECT_NE(seen[0], seen[1]);
@@ -308,7 +336,7 @@ TEST(ServerHostTest, LargeMessagesTravelInDatagramsWithinTheServersMtu) {
     largestDatagram = std::max(largestDatagram, datagram.size());
     return false;
   });
-  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer").started);
+  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer"));
   ASSERT_TRUE(link.Until([&] { return link.client->IsEncryptionAvailable(); }));
   const ParameterTable big{{1, std::vector<std::uint8_t>(20000, 0x5a)}};
   ASSERT_TRUE(link.server->SendEvent(link.Session(), 7, big, true));
@@ -327,7 +355,7 @@ TEST(ServerHostTest, LossyLinkDeliversEveryEventOnceAndInOrder) {
   int clientSeen = 0;
   link.MakeClient(link.PinnedSettings());
   link.client->SetPacketFilter([&](auto) { return ++clientSeen % 10 == 0; });
-  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer").started);
+  ASSERT_TRUE(link.client->Connect(test::AddressOf(*link.server), "ZUServer"));
   ASSERT_TRUE(link.Until([&] { return link.client->IsEncryptionAvailable(); }));
   constexpr int kCount = 200;
   for (int i = 0; i < kCount; ++i) {
@@ -338,6 +366,76 @@ TEST(ServerHostTest, LossyLinkDeliversEveryEventOnceAndInOrder) {
   ASSERT_EQ(link.clientEvents.events.size(), static_cast<std::size_t>(kCount));
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(link.clientEvents.events[i].params.GetInt(1), i);
   EXPECT_TRUE(link.clientEvents.debug.empty());
+}
+
+// The flood connects from the same machine, says nothing and reconnects whenever it is
+// dropped, while greeted idle peers hold what they may; a good client still gets in.
+TEST(ServerHostTest, GoodClientConnectsThroughAReconnectingFloodAndIdlePeers) {
+  ServerHostSettings settings;
+  settings.maxPeers = 24;
+  settings.maxPeersPerAddress = 8;
+  LoopbackLink link(std::move(settings));
+  const std::uint16_t port = link.server->Port();
+  std::vector<std::unique_ptr<RawClient>> idle;
+  for (int i = 0; i < 64; ++i) idle.push_back(std::make_unique<RawClient>(port, "127.0.0.2"));
+  auto pumpIdle = [&] {
+    link.server->Service(0);
+    for (auto& raw : idle) {
+      raw->Service();
+      if (raw->connected && !raw->disconnected && !raw->handshakeStarted) {
+        raw->StartHandshake(link.server->PublicKey());
+      }
+      if (!raw->channel) raw->Finish();
+    }
+  };
+  // The idle peers settle first: their address's share proven; the rest are refused or kept
+  // waiting outside, and keep trying.
+  auto proven = [&] {
+    return std::count_if(idle.begin(), idle.end(), [](auto& raw) { return !!raw->channel; });
+  };
+  ASSERT_TRUE(PumpUntil(pumpIdle, [&] { return proven() == 8; }));
+
+  const char* floodFrom[] = {"127.0.0.3", "127.0.0.4", "127.0.0.5"};
+  std::vector<std::unique_ptr<RawClient>> flood;
+  for (int i = 0; i < 60; ++i) flood.push_back(std::make_unique<RawClient>(port, floodFrom[i % 3]));
+  int reconnects = 0;
+  auto pumpAttackers = [&] {
+    pumpIdle();
+    for (std::size_t i = 0; i < flood.size(); ++i) {
+      flood[i]->Service();
+      if (flood[i]->disconnected) {
+        flood[i] = std::make_unique<RawClient>(port, floodFrom[i % 3]);
+        ++reconnects;
+      }
+    }
+  };
+  // Let the flood fill what it can and start churning.
+  ASSERT_TRUE(PumpUntil(pumpAttackers, [&] { return reconnects >= 100; }));
+  EXPECT_EQ(proven(), 8) << "the flood evicts no proven peer, and no more idle ones get in";
+  EXPECT_EQ(link.server->SessionCount(), 24u) << "the flood fills the server";
+
+  const int before = reconnects;
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(link.Connect(link.PinnedSettings()));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        pumpAttackers();
+        link.client->Service();
+      },
+      [&] { return link.client->IsEncryptionAvailable(); }));
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - started);
+  std::cout << "good client secured after " << took.count() << " ms, while the flood reconnected "
+            << reconnects - before << " times\n";
+  EXPECT_GT(reconnects, before) << "the flood kept running";
+  // And the link works.
+  ASSERT_TRUE(link.client->OpCustom(5, {{0, std::uint8_t{1}}}, true));
+  ASSERT_TRUE(PumpUntil(
+      [&] {
+        pumpAttackers();
+        link.client->Service();
+      },
+      [&] { return !link.serverEvents.operations.empty(); }));
 }
 
 }  // namespace
