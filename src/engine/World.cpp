@@ -53,7 +53,6 @@ World::World(Backend& backend, WorldOptions options)
 }
 
 World::~World() {
-  tearingDown_ = true;
   for (int round = 0; round < kMaxTeardownRounds && !roots_.empty(); ++round) {
     // Last made first, so that what was made on top of something goes before it.
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {

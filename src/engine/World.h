@@ -191,7 +191,6 @@ class World {
   std::unique_ptr<SceneObject> ReleaseRoot(SceneObject& object);
   std::unique_ptr<SceneObject> CopyTree(const SceneObject& original, CloneMap& map,
                                         std::vector<Component*>& copies);
-  void Wake(SceneObject& object);
   void WakeComponent(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -236,7 +235,6 @@ class World {
   std::uint64_t lastId_ = 0;
   std::uint64_t lastAudioSource_ = 0;
   bool inFrame_ = false;
-  bool tearingDown_ = false;
 
   FrameInput frame_;
   std::vector<Component*> updates_;       // opted-in components; nullptr holes until compacted
