@@ -49,6 +49,7 @@ class AudioSource : public Cloneable<AudioSource> {
  private:
   void OnEngineEnable() final;
   void OnEngineDisable() final;
+
   enum class State { Stopped, Playing, Paused };
   void Send(AudioCommandKind kind, const AudioClip* clip, float volume) const;
 
