@@ -45,10 +45,11 @@ class AudioSource : public Cloneable<AudioSource> {
 
  protected:
   void Update() override;
-  void OnEngineEnable() override;
-  void OnEngineDisable() override;
 
  private:
+  void OnEngineEnable() final;
+  void OnEngineDisable() final;
+
   enum class State { Stopped, Playing, Paused };
   void Send(AudioCommandKind kind, const AudioClip* clip, float volume) const;
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/SceneObject.h"
+#include "engine/World.h"
 
 namespace mj {
 
@@ -16,5 +17,8 @@ bool BoxCollider2D::OverlapPoint(Vector2 worldPoint) const {
   return std::fabs(local.x - offset_.x) <= size_.x * 0.5f &&
          std::fabs(local.y - offset_.y) <= size_.y * 0.5f;
 }
+
+void BoxCollider2D::OnEngineEnable() { world().colliders().Add(*this); }
+void BoxCollider2D::OnEngineDisable() { world().colliders().Remove(*this); }
 
 }  // namespace mj

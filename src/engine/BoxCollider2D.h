@@ -23,12 +23,11 @@ class BoxCollider2D : public Cloneable<BoxCollider2D> {
   // The world point lies inside the box (the point's z is ignored).
   bool OverlapPoint(Vector2 worldPoint) const;
 
- protected:
-  void OnEngineEnable() override;
-  void OnEngineDisable() override;
-
  private:
-  friend class World;
+  friend class ColliderRegistry;  // keeps colliderSlot_
+  void OnEngineEnable() final;
+  void OnEngineDisable() final;
+
   Vector2 size_{1.0f, 1.0f};
   Vector2 offset_;
   Transient<std::int32_t> colliderSlot_{-1};

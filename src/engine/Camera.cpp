@@ -27,4 +27,7 @@ Vector2 Camera::WorldToScreenPoint(Vector3 worldPoint) const {
           ((worldPoint.y - p.y) / halfH + 1.0f) * 0.5f * h};
 }
 
+void Camera::OnEngineEnable() { world().cameras().Add(*this); }
+void Camera::OnEngineDisable() { world().cameras().Remove(*this); }
+
 }  // namespace mj

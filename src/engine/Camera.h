@@ -24,12 +24,11 @@ class Camera : public Cloneable<Camera> {
   Vector3 ScreenToWorldPoint(Vector2 screen) const;
   Vector2 WorldToScreenPoint(Vector3 world) const;
 
- protected:
-  void OnEngineEnable() override;
-  void OnEngineDisable() override;
-
  private:
-  friend class World;
+  friend class CameraRegistry;  // keeps cameraSlot_
+  void OnEngineEnable() final;
+  void OnEngineDisable() final;
+
   float orthographicSize_ = 5.0f;
   Color background_ = Color::Black();
   Transient<std::int32_t> cameraSlot_{-1};

@@ -29,8 +29,6 @@ World& Component::world() const { return object_->world(); }
 const Time& Component::time() const { return object_->world().time(); }
 const Input& Component::input() const { return object_->world().input(); }
 
-bool Component::isActiveAndEnabled() const { return live_ && !destroyed_; }
-
 void Component::SetEnabled(bool on) {
   if (enabled_ == on) {
     return;

@@ -73,7 +73,7 @@ class Component {
   bool enabled() const { return enabled_; }
   void SetEnabled(bool on);
   // Enabled, and its object active in the hierarchy and not destroyed.
-  bool isActiveAndEnabled() const;
+  bool isActiveAndEnabled() const { return live_ && !destroyed_; }
 
   // Makes a copy for Instantiate. The default returns nullptr: the component is not copied.
   // Derive from Cloneable<T> to copy with T's copy constructor.
@@ -109,13 +109,15 @@ class Component {
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
 
-  // For the engine's own components: register with the world's lists while enabled and active.
-  virtual void OnEngineEnable() {}
-  virtual void OnEngineDisable() {}
-
  private:
   friend class SceneObject;
   friend class World;
+
+  // For the engine's own components (joining the registries, letting go of a press or a focus):
+  // the world calls them just before OnEnable and OnDisable. Private, so game components can
+  // neither call nor chain them; the engine's overrides are final.
+  virtual void OnEngineEnable() {}
+  virtual void OnEngineDisable() {}
 
   struct Routine {
     RoutineId id;

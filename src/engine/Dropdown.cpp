@@ -48,7 +48,7 @@ void Dropdown::Show() {
     return;
   }
   expanded_ = true;
-  world().expanded_ = this;
+  world().ui().OpenDropdown(*this);
   const auto* box = object().GetComponent<BoxCollider2D>();
   const Vector2 size = box != nullptr ? box->size() : Vector2{1.0f, 0.0f};
   const Vector2 offset = box != nullptr ? box->offset() : Vector2{};
@@ -70,6 +70,7 @@ void Dropdown::Show() {
 
 void Dropdown::Hide() {
   expanded_ = false;
+  world().ui().CloseDropdown(*this);
   if (SceneObject* list = list_) {
     list_ = nullptr;
     world().Destroy(*list);
@@ -113,11 +114,6 @@ void Dropdown::OnPointerClick(Vector2 worldPoint) {
   if (row >= 0) {
     SetValue(row);
   }
-}
-
-void Dropdown::OnEngineDisable() {
-  Selectable::OnEngineDisable();
-  Hide();
 }
 
 void Dropdown::RefreshCaption() {

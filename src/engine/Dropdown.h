@@ -47,10 +47,9 @@ class Dropdown : public Cloneable<Dropdown, Selectable> {
 
  protected:
   void OnPointerClick(Vector2 worldPoint) override;
-  void OnEngineDisable() override;
 
  private:
-  friend class World;
+  void OnControlDisable() final { Hide(); }
   void RefreshCaption();
 
   std::vector<std::string> options_;

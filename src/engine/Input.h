@@ -26,6 +26,8 @@ class Input {
   bool GetKeyDown(Key key) const;
   // Text typed this frame (UTF-8), for the focused text entry.
   const std::string& inputString() const { return text_; }
+  // The keys that went down this frame, in order (a key may repeat).
+  std::span<const Key> keysDown() const { return keysDown_; }
 
  private:
   friend class World;

@@ -92,30 +92,18 @@ void InputField::SetCharacterLimit(int limit) {
   }
 }
 
+bool InputField::isFocused() const { return world().ui().focused() == this; }
+
 void InputField::ActivateInputField() {
-  if (!isActiveAndEnabled() || !interactable()) {
-    return;
+  if (isActiveAndEnabled() && interactable()) {
+    world().ui().RequestFocus(*this);
   }
-  InputField*& current = world().focused_;
-  if (current == this) {
-    return;
-  }
-  if (current != nullptr) {
-    current->DeactivateInputField();
-  }
-  focused_ = true;
-  current = this;
 }
 
 void InputField::DeactivateInputField() {
-  if (!focused_) {
-    return;
+  if (world().ui().ReleaseFocus(*this)) {
+    onEndEdit_.Invoke(text_);
   }
-  focused_ = false;
-  if (world().focused_ == this) {
-    world().focused_ = nullptr;
-  }
-  onEndEdit_.Invoke(text_);
 }
 
 void InputField::Type(const std::string& typed, bool backspace, bool enter) {
@@ -138,11 +126,6 @@ void InputField::SetTextComponent(TextLabel* label) {
 void InputField::OnCloned(const CloneMap& map) { label_ = map.MapAs(label_); }
 
 void InputField::OnPointerClick(Vector2 /*worldPoint*/) { ActivateInputField(); }
-
-void InputField::OnEngineDisable() {
-  Selectable::OnEngineDisable();
-  DeactivateInputField();
-}
 
 void InputField::RefreshLabel() {
   if (label_ == nullptr) {

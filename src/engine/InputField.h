@@ -4,7 +4,6 @@
 
 #include "engine/Selectable.h"
 #include "engine/Signal.h"
-#include "engine/Transient.h"
 
 namespace mj {
 
@@ -27,7 +26,7 @@ class InputField : public Cloneable<InputField, Selectable> {
   ContentType contentType() const { return contentType_; }
   void SetContentType(ContentType t) { contentType_ = t; }
 
-  bool isFocused() const { return focused_; }
+  bool isFocused() const;
   void ActivateInputField();
   void DeactivateInputField();
 
@@ -41,10 +40,11 @@ class InputField : public Cloneable<InputField, Selectable> {
 
  protected:
   void OnPointerClick(Vector2 worldPoint) override;
-  void OnEngineDisable() override;
 
  private:
-  friend class World;
+  friend class UiRouter;  // types into it
+
+  void OnControlDisable() final { DeactivateInputField(); }
   std::string Filter(std::string text) const;
   void Type(const std::string& typed, bool backspace, bool enter);
   void RefreshLabel();
@@ -52,7 +52,6 @@ class InputField : public Cloneable<InputField, Selectable> {
   std::string text_;
   int limit_ = 0;
   ContentType contentType_ = ContentType::Standard;
-  Transient<bool> focused_;
   TextLabel* label_ = nullptr;
   Signal<const std::string&> onValueChanged_;
   Signal<const std::string&> onEndEdit_;

@@ -10,7 +10,7 @@ namespace mj {
 std::optional<RaycastHit2D> Physics2D::Raycast(const World& world, Vector2 worldPoint) {
   BoxCollider2D* best = nullptr;
   float bestZ = 0.0f;
-  for (BoxCollider2D* c : world.colliders_) {
+  for (BoxCollider2D* c : world.colliders().all()) {
     if (!c->isActiveAndEnabled() || !c->OverlapPoint(worldPoint)) {
       continue;
     }

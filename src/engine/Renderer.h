@@ -26,11 +26,11 @@ class Renderer : public Component {
   Renderer() = default;
   Renderer(const Renderer&) = default;
 
-  void OnEngineEnable() override;
-  void OnEngineDisable() override;
-
  private:
-  friend class World;
+  friend class RendererRegistry;  // keeps drawSlot_
+  void OnEngineEnable() final;
+  void OnEngineDisable() final;
+
   Color color_ = Color::White();
   int sortingOrder_ = 0;
   Transient<std::int32_t> drawSlot_{-1};

@@ -55,10 +55,7 @@ void SceneObject::MarkTransformDirty() {
   }
 }
 
-void SceneObject::UpdateWorldTransform() const {
-  if (!worldDirty_) {
-    return;
-  }
+void SceneObject::RecomputeWorldTransform() const {
   if (parent_ == nullptr) {
     worldPosition_ = localPosition_;
     worldRotation_ = localRotation_;
@@ -71,21 +68,6 @@ void SceneObject::UpdateWorldTransform() const {
     worldScale_ = Vector3::Scale(parent_->worldScale_, localScale_);
   }
   worldDirty_ = false;
-}
-
-Vector3 SceneObject::position() const {
-  UpdateWorldTransform();
-  return worldPosition_;
-}
-
-Quaternion SceneObject::rotation() const {
-  UpdateWorldTransform();
-  return worldRotation_;
-}
-
-Vector3 SceneObject::lossyScale() const {
-  UpdateWorldTransform();
-  return worldScale_;
 }
 
 namespace {

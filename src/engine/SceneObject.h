@@ -56,11 +56,20 @@ class SceneObject {
   void SetLocalEulerAngles(Vector3 deg) { SetLocalRotation(Quaternion::Euler(deg)); }
 
   // World transform, combined from the parents' (scale is combined component-wise).
-  Vector3 position() const;
+  Vector3 position() const {
+    UpdateWorldTransform();
+    return worldPosition_;
+  }
   void SetPosition(Vector3 p);
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    UpdateWorldTransform();
+    return worldRotation_;
+  }
   void SetRotation(Quaternion r);
-  Vector3 lossyScale() const;
+  Vector3 lossyScale() const {
+    UpdateWorldTransform();
+    return worldScale_;
+  }
   // Converts a world point into this object's local space (inverse of its world transform).
   Vector3 InverseTransformPoint(Vector3 world) const;
   Vector3 TransformPoint(Vector3 local) const;
@@ -140,7 +149,13 @@ class SceneObject {
 
   void Attach(std::unique_ptr<Component> c);
   void MarkTransformDirty();
-  void UpdateWorldTransform() const;
+  // Inline, as the draw list asks every renderer's object each frame.
+  void UpdateWorldTransform() const {
+    if (worldDirty_) {
+      RecomputeWorldTransform();
+    }
+  }
+  void RecomputeWorldTransform() const;
   std::unique_ptr<SceneObject> DetachChild(SceneObject& child);
 
   World* world_;

@@ -27,10 +27,16 @@ class Selectable : public Component {
   virtual void OnPointerUp(Vector2 /*worldPoint*/) {}
   virtual void OnPointerClick(Vector2 /*worldPoint*/) {}
 
-  void OnEngineDisable() override { pressed_ = false; }
-
  private:
-  friend class World;
+  friend class UiRouter;  // presses and releases it
+
+  void OnEngineDisable() final {
+    pressed_ = false;
+    OnControlDisable();
+  }
+  // For the engine's controls that hold more than a press: let go of the focus or the open list.
+  virtual void OnControlDisable() {}
+
   bool interactable_ = true;
   Transient<bool> pressed_;
 };

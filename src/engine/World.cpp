@@ -3,14 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/BoxCollider2D.h"
-#include "engine/Camera.h"
 #include "engine/Debug.h"
-#include "engine/Dropdown.h"
-#include "engine/InputField.h"
-#include "engine/Physics2D.h"
-#include "engine/Renderer.h"
-#include "engine/Selectable.h"
 
 namespace mj {
 
@@ -48,33 +41,6 @@ void World::Unlist(std::vector<T*>& list, std::int32_t& slot) {
   slot = -1;
 }
 
-namespace {
-
-// Lists where order does not matter: swap the last entry into the hole.
-template <class T, class Slot>
-void AddTo(std::vector<T*>& list, T* item, Slot& slot) {
-  if (static_cast<std::int32_t>(slot) >= 0) {
-    return;
-  }
-  slot = static_cast<std::int32_t>(list.size());
-  list.push_back(item);
-}
-
-template <class T, class Slot>
-void RemoveFrom(std::vector<T*>& list, Slot& slot, Slot T::*slotOf) {
-  const std::int32_t at = slot;
-  if (at < 0) {
-    return;
-  }
-  T* last = list.back();
-  list[static_cast<std::size_t>(at)] = last;
-  last->*slotOf = at;
-  list.pop_back();
-  slot = -1;
-}
-
-}  // namespace
-
 World::World(Backend& backend, WorldOptions options)
     : backend_(backend),
       options_(std::move(options)),
@@ -87,7 +53,6 @@ World::World(Backend& backend, WorldOptions options)
 }
 
 World::~World() {
-  tearingDown_ = true;
   for (int round = 0; round < kMaxTeardownRounds && !roots_.empty(); ++round) {
     // Last made first, so that what was made on top of something goes before it.
     for (auto it = roots_.rbegin(); it != roots_.rend(); ++it) {
@@ -132,7 +97,7 @@ void World::Step(float dt) {
   }
   dispatcher_.RunPending();
   RunStarts();
-  RunUi();
+  ui_.Step(input_);
   RunUpdates();
   RunRoutines();
   scenes_.Advance();
@@ -328,16 +293,7 @@ void World::TearDownComponent(Component& c) {
     componentDestroyQueue_[static_cast<std::size_t>(c.destroySlot_)] = nullptr;
     c.destroySlot_ = -1;
   }
-  if (pressed_ != nullptr && static_cast<Component*>(pressed_) == &c) {
-    pressed_ = nullptr;
-    pressedFinger_ = -1;
-  }
-  if (focused_ != nullptr && static_cast<Component*>(focused_) == &c) {
-    focused_ = nullptr;
-  }
-  if (expanded_ != nullptr && static_cast<Component*>(expanded_) == &c) {
-    expanded_ = nullptr;
-  }
+  ui_.Forget(c);
 }
 
 void World::FreeObject(SceneObject& object) {
@@ -638,96 +594,6 @@ void World::DeliverAppEvent(const AppEvent& e) {
   }
 }
 
-// ---- UI ----
-
-namespace {
-
-Selectable* ControlOf(SceneObject* hit) {
-  for (SceneObject* o = hit; o != nullptr; o = o->parent()) {
-    if (auto* s = o->GetComponent<Selectable>()) {
-      return s->isActiveAndEnabled() ? s : nullptr;
-    }
-  }
-  return nullptr;
-}
-
-}  // namespace
-
-void World::RunUi() {
-  if (focused_ != nullptr) {
-    if (!focused_->isActiveAndEnabled()) {
-      focused_->DeactivateInputField();
-    } else {
-      int backspaces = 0;
-      bool enter = false;
-      for (Key k : input_.keysDown_) {
-        backspaces += k == Key::Backspace ? 1 : 0;
-        enter = enter || k == Key::Return;
-      }
-      if (backspaces > 0 || enter || !input_.text_.empty()) {
-        InputField* f = focused_;
-        for (int i = 0; i < backspaces; ++i) {
-          f->Type({}, true, false);
-        }
-        f->Type(input_.text_, false, enter);
-      }
-    }
-  }
-  if (input_.touches_.empty()) {
-    return;
-  }
-  const auto controlAt = [this](Vector2 screen, Vector2& point) -> Selectable* {
-    point = ScreenToWorldPoint(screen).xy();
-    const auto hit = Physics2D::Raycast(*this, point);
-    return hit ? ControlOf(hit->object) : nullptr;
-  };
-  for (const Touch& t : input_.touches_) {
-    Vector2 point;
-    if (t.phase == TouchPhase::Began) {
-      if (pressed_ != nullptr && !pressed_->isActiveAndEnabled()) {
-        pressed_ = nullptr;  // hidden while held: its finger no longer counts
-        pressedFinger_ = -1;
-      }
-      if (pressed_ != nullptr) {
-        continue;  // one pointer at a time
-      }
-      Selectable* target = nullptr;
-      if (expanded_ != nullptr && expanded_->isActiveAndEnabled() && expanded_->isExpanded()) {
-        target = expanded_;  // an open list takes the touch, wherever it lands
-        point = ScreenToWorldPoint(t.position).xy();
-      } else {
-        target = controlAt(t.position, point);
-      }
-      if (focused_ != nullptr && static_cast<Selectable*>(focused_) != target) {
-        focused_->DeactivateInputField();
-      }
-      if (target == nullptr || !target->interactable_) {
-        continue;
-      }
-      pressed_ = target;
-      pressedFinger_ = t.fingerId;
-      target->pressed_ = true;
-      target->OnPointerDown(point);
-    } else if (t.fingerId == pressedFinger_ && pressed_ != nullptr) {
-      Selectable* s = pressed_;
-      if (t.phase == TouchPhase::Moved) {
-        s->OnDrag(ScreenToWorldPoint(t.position).xy());
-      } else if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
-        pressed_ = nullptr;
-        pressedFinger_ = -1;
-        s->pressed_ = false;
-        const Selectable* under = controlAt(t.position, point);
-        s->OnPointerUp(point);
-        const bool captured = static_cast<Selectable*>(expanded_) == s;
-        if (t.phase == TouchPhase::Ended && (under == s || captured) && s->interactable_ &&
-            s->isActiveAndEnabled()) {
-          s->OnPointerClick(point);
-        }
-      }
-    }
-  }
-}
-
 // ---- queries ----
 
 namespace {
@@ -836,103 +702,13 @@ std::string World::SceneOf(const SceneObject& object) const {
   return {};
 }
 
-Camera* World::mainCamera() const {
-  Camera* best = nullptr;
-  bool bestTagged = false;
-  for (Camera* c : cameras_) {
-    if (c == nullptr || !c->isActiveAndEnabled()) {
-      continue;
-    }
-    const bool tagged = c->object().CompareTag("MainCamera");
-    if (best == nullptr || (tagged && !bestTagged) ||
-        (tagged == bestTagged && c->object().id() < best->object().id())) {
-      best = c;
-      bestTagged = tagged;
-    }
-  }
-  return best;
-}
-
-namespace {
-
-CameraView ViewOf(const Camera* c) {
-  CameraView v;
-  if (c == nullptr) {
-    return v;
-  }
-  v.present = true;
-  v.position = c->object().position();
-  v.rotation = c->object().rotation();
-  v.orthographicSize = c->orthographicSize();
-  v.background = c->backgroundColor();
-  return v;
-}
-
-}  // namespace
-
-Vector3 World::ScreenToWorldPoint(Vector2 screen) const {
-  const CameraView v = ViewOf(mainCamera());
-  const float w = screen_.width_ > 0 ? static_cast<float>(screen_.width_) : 1.0f;
-  const float h = screen_.height_ > 0 ? static_cast<float>(screen_.height_) : 1.0f;
-  const float halfH = v.orthographicSize;
-  const float halfW = halfH * w / h;
-  return {v.position.x + (screen.x / w * 2.0f - 1.0f) * halfW,
-          v.position.y + (screen.y / h * 2.0f - 1.0f) * halfH, v.position.z};
-}
-
-Vector2 World::WorldToScreenPoint(Vector3 world) const {
-  const CameraView v = ViewOf(mainCamera());
-  const float w = screen_.width_ > 0 ? static_cast<float>(screen_.width_) : 1.0f;
-  const float h = screen_.height_ > 0 ? static_cast<float>(screen_.height_) : 1.0f;
-  const float halfH = v.orthographicSize > 0.0f ? v.orthographicSize : 1.0f;
-  const float halfW = halfH * w / h;
-  return {((world.x - v.position.x) / halfW + 1.0f) * 0.5f * w,
-          ((world.y - v.position.y) / halfH + 1.0f) * 0.5f * h};
-}
-
 // ---- drawing ----
 
 void World::BuildDrawList() {
-  drawList_.camera = ViewOf(mainCamera());
+  drawList_.camera = cameras_.mainView();
   drawList_.screenWidth = screen_.width_;
   drawList_.screenHeight = screen_.height_;
-  auto& items = drawList_.items;
-  items.clear();
-  for (Renderer* r : renderers_) {
-    if (r->destroyed_ || !r->live_) {
-      continue;
-    }
-    const SceneObject& o = r->object();
-    o.UpdateWorldTransform();
-    items.push_back({r, o.worldPosition_, o.worldRotation_, o.worldScale_, r->sortingOrder_});
-  }
-  std::sort(items.begin(), items.end(), [](const DrawItem& a, const DrawItem& b) {
-    if (a.sortingOrder != b.sortingOrder) {
-      return a.sortingOrder < b.sortingOrder;
-    }
-    if (a.position.z != b.position.z) {
-      return a.position.z > b.position.z;  // far first
-    }
-    const auto ia = a.renderer->object().id();
-    const auto ib = b.renderer->object().id();
-    if (ia != ib) {
-      return ia < ib;
-    }
-    return a.renderer < b.renderer;
-  });
+  renderers_.Collect(drawList_.items);
 }
-
-// ---- engine components' lists ----
-
-void Renderer::OnEngineEnable() { AddTo(world().renderers_, this, drawSlot_); }
-void Renderer::OnEngineDisable() {
-  RemoveFrom(world().renderers_, drawSlot_, &Renderer::drawSlot_);
-}
-void BoxCollider2D::OnEngineEnable() { AddTo(world().colliders_, this, colliderSlot_); }
-void BoxCollider2D::OnEngineDisable() {
-  RemoveFrom(world().colliders_, colliderSlot_, &BoxCollider2D::colliderSlot_);
-}
-void Camera::OnEngineEnable() { AddTo(world().cameras_, this, cameraSlot_); }
-void Camera::OnEngineDisable() { RemoveFrom(world().cameras_, cameraSlot_, &Camera::cameraSlot_); }
 
 }  // namespace mj

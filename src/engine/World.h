@@ -46,13 +46,14 @@
 //   2. focus and pause reports reach OnApplicationFocus / OnApplicationPause;
 //   3. effects posted to the dispatcher run;
 //   4. Start of every component that has not started;
-//   5. touches reach the UI controls (press, drag, click; the focused text entry types);
+//   5. touches reach the UI controls (press, drag, click; the focused text entry types), through
+//      the UiRouter;
 //   6. Update of every component that opted in, in the order they opted in;
 //   7. routines step;
 //   8. asynchronous scene loads advance;
 //   9. end of frame: scene loads are applied, destroyed objects are removed (OnDisable,
 //      OnDestroy), changed preferences are saved;
-//  10. the draw list is built and presented.
+//  10. the draw list is built (from the RendererRegistry) and presented.
 
 #include <cstdint>
 #include <filesystem>
@@ -64,24 +65,23 @@
 
 #include "engine/Application.h"
 #include "engine/Backend.h"
+#include "engine/CameraRegistry.h"
+#include "engine/ColliderRegistry.h"
 #include "engine/Dispatcher.h"
 #include "engine/DrawList.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
+#include "engine/RendererRegistry.h"
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneRegistry.h"
 #include "engine/Screen.h"
 #include "engine/Time.h"
+#include "engine/UiRouter.h"
 
 namespace mj {
 
 class Camera;
-class Renderer;
-class BoxCollider2D;
-class Selectable;
-class InputField;
-class Dropdown;
 
 struct WorldOptions {
   // The persistent data directory; empty keeps preferences in memory only.
@@ -138,11 +138,15 @@ class World {
   // The scene a top-level object belongs to ("" for DontDestroyOnLoad objects).
   std::string SceneOf(const SceneObject& object) const;
 
-  Camera* mainCamera() const;
+  Camera* mainCamera() const { return cameras_.mainCamera(); }
   // Screen pixels (origin bottom left) to world units through the main camera, and back; without
   // a camera, through a default one at the origin with half-height 5.
-  Vector3 ScreenToWorldPoint(Vector2 screen) const;
-  Vector2 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector2 screen) const {
+    return cameras_.ScreenToWorldPoint(screen_, screen);
+  }
+  Vector2 WorldToScreenPoint(Vector3 world) const {
+    return cameras_.WorldToScreenPoint(screen_, world);
+  }
 
   const Time& time() const { return time_; }
   const Input& input() const { return input_; }
@@ -156,20 +160,30 @@ class World {
   Dispatcher& dispatcher() { return dispatcher_; }
   Backend& backend() { return backend_; }
 
+  // The UI's touch capture, keyboard focus and open drop-down.
+  UiRouter& ui() { return ui_; }
+  const UiRouter& ui() const { return ui_; }
+  // The engine components that are enabled on active objects: what draws, what touches and rays
+  // hit, and what looks at the scene.
+  RendererRegistry& renderers() { return renderers_; }
+  const RendererRegistry& renderers() const { return renderers_; }
+  ColliderRegistry& colliders() { return colliders_; }
+  const ColliderRegistry& colliders() const { return colliders_; }
+  CameraRegistry& cameras() { return cameras_; }
+  const CameraRegistry& cameras() const { return cameras_; }
+
   // The draw list of the last frame (also what the backend was given).
   const DrawList& drawList() const { return drawList_; }
 
  private:
+  // The other halves of the tree and the lifecycle: a component enables, disables, opts in to
+  // updates and lists routines; an object wakes, (de)activates and moves between parents and the
+  // top level; the scene registry removes a scene's objects; resources make template objects.
   friend class Component;
   friend class SceneObject;
   friend class SceneRegistry;
   friend class Resources;
-  friend class Renderer;
-  friend class BoxCollider2D;
-  friend class Camera;
-  friend class Physics2D;
-  friend class InputField;
-  friend class Dropdown;
+  // Takes its mixer id from the world's counter, and nothing else.
   friend class AudioSource;
 
   std::unique_ptr<SceneObject> NewObject(std::string name, bool isTemplate);
@@ -177,7 +191,6 @@ class World {
   std::unique_ptr<SceneObject> ReleaseRoot(SceneObject& object);
   std::unique_ptr<SceneObject> CopyTree(const SceneObject& original, CloneMap& map,
                                         std::vector<Component*>& copies);
-  void Wake(SceneObject& object);
   void WakeComponent(Component& c);
   void EnableComponent(Component& c);
   void DisableComponent(Component& c);
@@ -192,11 +205,11 @@ class World {
   void RunStarts();
   void RunUpdates();
   void RunRoutines();
-  void RunUi();
   void DeliverAppEvent(const AppEvent& e);
   void BuildDrawList();
   std::uint64_t NewAudioSourceId() { return ++lastAudioSource_; }
 
+  // Lists whose order matters leave holes (nullptr) that are compacted later.
   template <class T>
   static void Unlist(std::vector<T*>& list, std::int32_t& slot);
   template <class T>
@@ -212,29 +225,26 @@ class World {
   Dispatcher dispatcher_;
   Resources resources_;
   SceneRegistry scenes_;
+  // Before the objects, so that they outlast them.
+  UiRouter ui_{*this};
+  RendererRegistry renderers_;
+  ColliderRegistry colliders_;
+  CameraRegistry cameras_;
 
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::uint64_t lastId_ = 0;
   std::uint64_t lastAudioSource_ = 0;
   bool inFrame_ = false;
-  bool tearingDown_ = false;
 
   FrameInput frame_;
   std::vector<Component*> updates_;       // opted-in components; nullptr holes until compacted
   std::vector<Component*> startQueue_;    // awake but not started
   std::vector<Component*> startRunning_;  // the ones starting this frame
   std::vector<Component*> routines_;      // components with routines
-  std::vector<Renderer*> renderers_;
-  std::vector<BoxCollider2D*> colliders_;
-  std::vector<Camera*> cameras_;
   std::vector<SceneObject*> destroyQueue_;
   std::vector<Component*> componentDestroyQueue_;
   bool updateHoles_ = false;
 
-  Selectable* pressed_ = nullptr;
-  int pressedFinger_ = -1;
-  InputField* focused_ = nullptr;
-  Dropdown* expanded_ = nullptr;
   std::vector<Component*> scratch_;
   std::vector<SceneObject*> objectScratch_;
   std::vector<Component::RoutineId> routineIds_;

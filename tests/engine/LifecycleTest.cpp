@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "engine/Component.h"
+#include "engine/InputField.h"
 #include "engine/SceneObject.h"
+#include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 
@@ -45,6 +47,28 @@ class Recorder : public Cloneable<Recorder> {
 };
 
 using Log = std::vector<std::string>;
+
+// What a game component could reach of the engine's own hooks, asked from inside the class, so
+// that protected members count as reachable.
+template <class Base>
+class GameComponent : public Base {
+ public:
+  template <class T = GameComponent>
+  static constexpr bool kReachesEnableHooks = requires(T& t) {
+    t.OnEngineEnable();
+  }
+  || requires(T& t) { t.OnEngineDisable(); };
+  template <class T = GameComponent>
+  static constexpr bool kReachesControlHook = requires(T& t) {
+    t.OnControlDisable();
+  };
+};
+
+static_assert(!GameComponent<Component>::kReachesEnableHooks<>);
+static_assert(!GameComponent<SpriteRenderer>::kReachesEnableHooks<>);
+static_assert(!GameComponent<Selectable>::kReachesEnableHooks<>);
+static_assert(!GameComponent<Selectable>::kReachesControlHook<>);
+static_assert(!GameComponent<InputField>::kReachesControlHook<>);
 
 TEST(EngineLifecycle, HooksRunInTheDocumentedOrder) {
   Log log;

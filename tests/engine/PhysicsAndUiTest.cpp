@@ -217,6 +217,64 @@ TEST_F(EngineTouch, ToggleSliderAndDropdownReactToTouches) {
   EXPECT_EQ(drop.value(), 2);
 }
 
+TEST_F(EngineTouch, OpenListTakesTheNextTouchAndAClosedOneIsAnOrdinaryControl) {
+  SceneObject& d = Box("Dropdown", {0, 0}, 0.0f, {2, 0.5f});
+  auto& drop = d.AddComponent<Dropdown>();
+  drop.SetOptions({"NORMAL", "DOUBLE"});
+  SceneObject& b = Box("ok", {4, 0});
+  int clicks = 0;
+  b.AddComponent<Button>().onClick().AddListener([&] { ++clicks; });
+
+  run.TapObject(d);
+  EXPECT_EQ(world().ui().openDropdown(), &drop);
+  run.TapObject(b);  // lands on the button, but the open list takes it and closes
+  EXPECT_FALSE(drop.isExpanded());
+  EXPECT_EQ(world().ui().openDropdown(), nullptr);
+  EXPECT_EQ(clicks, 0);
+
+  // Pressed on it and lifted elsewhere, a closed list stays closed.
+  run.backend().TouchBegin(0, run.ScreenPoint({0, 0}));
+  run.Step();
+  run.backend().TouchMove(0, run.ScreenPoint({0, 3}));
+  run.backend().TouchEnd(0);
+  run.Steps(2);
+  EXPECT_FALSE(drop.isExpanded());
+  run.TapObject(b);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(EngineTouch, FocusMovesBetweenEntriesAndEndsWhenTheFocusedOneGoes) {
+  SceneObject& a = Box("name", {0, 1}, 0.0f, {3, 0.6f});
+  SceneObject& b = Box("room", {0, -1}, 0.0f, {3, 0.6f});
+  auto& first = a.AddComponent<InputField>();
+  auto& second = b.AddComponent<InputField>();
+  std::vector<std::string> ended;
+  for (InputField* f : {&first, &second}) {
+    f->onEndEdit().AddListener([&](const std::string& s) { ended.push_back(s); });
+  }
+
+  run.TapObject(a);
+  run.backend().TypeText("ab");
+  run.Step();
+  run.TapObject(b);  // ends the first edit
+  EXPECT_FALSE(first.isFocused());
+  EXPECT_EQ(world().ui().focused(), &second);
+  run.backend().TypeText("c");
+  run.Step();
+  EXPECT_EQ(first.text(), "ab");
+  EXPECT_EQ(second.text(), "c");
+
+  first.ActivateInputField();  // from code: ends the second edit
+  a.SetActive(false);          // hidden while focused: ends the first edit again
+  EXPECT_EQ(world().ui().focused(), nullptr);
+  second.ActivateInputField();
+  world().Destroy(b);
+  run.backend().TypeText("x");
+  run.Step();
+  EXPECT_EQ(world().ui().focused(), nullptr);  // destroyed: its edit ended, the focus went too
+  EXPECT_EQ(ended, (std::vector<std::string>{"ab", "c", "ab", "c"}));
+}
+
 TEST_F(EngineTouch, InputFieldTakesTypedTextWhileFocused) {
   SceneObject& f = Box("minutes", {0, 0}, 0.0f, {3, 0.6f});
   auto& label = f.AddComponent<TextLabel>();

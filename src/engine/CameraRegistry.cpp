@@ -1,0 +1,81 @@
+#include "engine/CameraRegistry.h"
+
+#include "engine/Camera.h"
+#include "engine/SceneObject.h"
+#include "engine/Screen.h"
+
+namespace mj {
+
+void CameraRegistry::Add(Camera& camera) {
+  if (camera.cameraSlot_ >= 0) {
+    return;
+  }
+  camera.cameraSlot_ = static_cast<std::int32_t>(cameras_.size());
+  cameras_.push_back(&camera);
+}
+
+// Order does not matter (the main camera is picked by tag and id): the last entry fills the hole.
+void CameraRegistry::Remove(Camera& camera) {
+  const std::int32_t at = camera.cameraSlot_;
+  if (at < 0) {
+    return;
+  }
+  Camera* last = cameras_.back();
+  cameras_[static_cast<std::size_t>(at)] = last;
+  last->cameraSlot_ = at;
+  cameras_.pop_back();
+  camera.cameraSlot_ = -1;
+}
+
+Camera* CameraRegistry::mainCamera() const {
+  Camera* best = nullptr;
+  bool bestTagged = false;
+  for (Camera* c : cameras_) {
+    if (!c->isActiveAndEnabled()) {
+      continue;
+    }
+    const bool tagged = c->object().CompareTag("MainCamera");
+    if (best == nullptr || (tagged && !bestTagged) ||
+        (tagged == bestTagged && c->object().id() < best->object().id())) {
+      best = c;
+      bestTagged = tagged;
+    }
+  }
+  return best;
+}
+
+CameraView CameraRegistry::mainView() const {
+  CameraView v;
+  const Camera* c = mainCamera();
+  if (c == nullptr) {
+    return v;
+  }
+  v.present = true;
+  v.position = c->object().position();
+  v.rotation = c->object().rotation();
+  v.orthographicSize = c->orthographicSize();
+  v.background = c->backgroundColor();
+  return v;
+}
+
+Vector3 CameraRegistry::ScreenToWorldPoint(const Screen& screen, Vector2 point) const {
+  const CameraView v = mainView();
+  const float w = screen.width() > 0 ? static_cast<float>(screen.width()) : 1.0f;
+  const float h = screen.height() > 0 ? static_cast<float>(screen.height()) : 1.0f;
+  const float halfH = v.orthographicSize;
+  const float halfW = halfH * w / h;
+  return {v.position.x + (point.x / w * 2.0f - 1.0f) * halfW,
+          v.position.y + (point.y / h * 2.0f - 1.0f) * halfH, v.position.z};
+}
+
+Vector2 CameraRegistry::WorldToScreenPoint(const Screen& screen, Vector3 point) const {
+  const CameraView v = mainView();
+  const float w = screen.width() > 0 ? static_cast<float>(screen.width()) : 1.0f;
+  const float h = screen.height() > 0 ? static_cast<float>(screen.height()) : 1.0f;
+  const float halfH = v.orthographicSize > 0.0f ? v.orthographicSize : 1.0f;
+  const float halfW = halfH * w / h;
+  return {((point.x - v.position.x) / halfW + 1.0f) * 0.5f * w,
+          ((point.y - v.position.y) / halfH + 1.0f) * 0.5f * h};
+}
+
+}  // namespace mj

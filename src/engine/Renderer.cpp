@@ -1,0 +1,10 @@
+#include "engine/Renderer.h"
+
+#include "engine/World.h"
+
+namespace mj {
+
+void Renderer::OnEngineEnable() { world().renderers().Add(*this); }
+void Renderer::OnEngineDisable() { world().renderers().Remove(*this); }
+
+}  // namespace mj
