@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace mj {
@@ -14,11 +15,6 @@ bool CurlReady() {
   return ready;
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct getMJServerMsg::Transfer {
@@ -26,6 +22,7 @@ struct getMJServerMsg::Transfer {
   CURL* easy = nullptr;
   std::string url;
   std::string body;
+  bool overCap = false;  // the answer grew past kMaxBodyBytes and was cut off
   char error[CURL_ERROR_SIZE] = {};
 
   Transfer() = default;
@@ -35,6 +32,18 @@ struct getMJServerMsg::Transfer {
     if (multi != nullptr && easy != nullptr) curl_multi_remove_handle(multi, easy);
     if (easy != nullptr) curl_easy_cleanup(easy);
     if (multi != nullptr) curl_multi_cleanup(multi);
+  }
+
+  // Refusing a piece makes libcurl end the transfer at once with a write error.
+  static size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > kMaxBodyBytes - t.body.size()) {
+      t.overCap = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    t.body.append(data, n);
+    return n;
   }
 };
 
@@ -69,8 +78,11 @@ void getMJServerMsg::DoRequest(const std::string& http) {
   // The consumers give up much earlier; these only bound a transfer nobody waits for.
   curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, 10L);
   curl_easy_setopt(t.easy, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t.body);
+  // An announced length past the cap ends the transfer before the body; AppendBody catches the
+  // answers that announce none.
+  curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Transfer::AppendBody);
+  curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.error);
   curl_multi_add_handle(t.multi, t.easy);
 }
@@ -96,7 +108,10 @@ bool getMJServerMsg::Step() {
     isDone = true;
     const CURLcode result = m->data.result;
     if (result != CURLE_OK) {
-      const std::string text = t.error[0] != '\0' ? t.error : curl_easy_strerror(result);
+      std::string text = t.error[0] != '\0' ? t.error : curl_easy_strerror(result);
+      if (t.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+        text = "the answer is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+      }
       WriteLog(log_, "getMJServerMsg: " + t.url + ": " + text);
     } else if (responseCode == 200) {
       JsonStr = std::move(t.body);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -23,6 +24,10 @@ class getMJServerMsg {
   ~getMJServerMsg();
   getMJServerMsg(const getMJServerMsg&) = delete;
   getMJServerMsg& operator=(const getMJServerMsg&) = delete;
+
+  // The documents are a few kB; a longer answer ends the fetch as a network failure as soon as
+  // it passes this, so a wrong or hostile host cannot fill the memory.
+  static constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 20;
 
   // The body once a fetch finished with status 200; empty otherwise.
   std::string JsonStr;
