@@ -2,7 +2,6 @@
 
 #include <curl/curl.h>
 
-#include <limits>
 #include <string>
 #include <utility>
 
@@ -135,39 +134,9 @@ bool getMJServerMsg::Get(const std::string& http) {
 
 void getMJServerMsg::Cancel() { execute = false; }
 
-std::optional<nlohmann::json> getMJServerMsg::ParseDocument(std::string_view jsonStr) {
+std::optional<WebDocument> getMJServerMsg::ParseDocument(std::string_view jsonStr) {
   if (jsonStr.size() < 3) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(jsonStr.substr(3), nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
-}
-
-std::optional<std::int32_t> getMJServerMsg::ReadInt32(const nlohmann::json& object,
-                                                      std::string_view name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int32_t>(v);
-  }
-  const auto v = it->get<std::int64_t>();
-  if (v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(v);
-}
-
-std::optional<std::string> getMJServerMsg::ReadString(const nlohmann::json& object,
-                                                      std::string_view name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  return WebDocument::Parse(jsonStr.substr(3));
 }
 
 }  // namespace mj
