@@ -32,6 +32,7 @@ constexpr KeyDef kKeys[] = {
     {"operator_tap_count", &AppSettings::operatorTapCount},
     {"installed_version_code", &AppSettings::installedVersionCode},
     {"server_public_key", &AppSettings::serverPublicKey},
+    {"handshake_timeout_ms", &AppSettings::handshakeTimeoutMs},
     {"data_dir", &AppSettings::dataDir},
     {"ads_rewarded_android", &AppSettings::adsRewardedAndroid},
     {"ads_rewarded_ios", &AppSettings::adsRewardedIos},
@@ -173,6 +174,9 @@ std::optional<std::string> Validate(AppSettings& s) {
   if (s.installedVersionCode < 0) return "installed_version_code must not be negative";
   if (!s.serverPublicKey.empty() && (s.serverPublicKey.size() != 64 || !IsHex(s.serverPublicKey))) {
     return "server_public_key must be empty or 64 hexadecimal digits";
+  }
+  if (s.handshakeTimeoutMs < 1 || s.handshakeTimeoutMs > 60000) {
+    return "handshake_timeout_ms must be 1 to 60000";
   }
   return std::nullopt;
 }

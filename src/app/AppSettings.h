@@ -32,6 +32,9 @@ struct AppSettings {
   std::int32_t installedVersionCode = 1;
   // The game server's long-term public key, 64 hex digits; empty until a server is chosen.
   std::string serverPublicKey;
+  // How long the client waits for the game server's answer to its encrypted handshake before
+  // the link counts as failed, in milliseconds (1 to 60000).
+  std::int32_t handshakeTimeoutMs = 5000;
   // Where the record files live; empty picks $XDG_DATA_HOME/mahjong13, else
   // $HOME/.local/share/mahjong13, else ./data. Resolved by Load.
   std::string dataDir;

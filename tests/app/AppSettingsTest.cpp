@@ -38,6 +38,8 @@ TEST(AppSettingsTest, CommittedFileHoldsTheDocumentedDefaults) {
   EXPECT_EQ(s.installedVersionCode, code.installedVersionCode);
   EXPECT_EQ(s.serverPublicKey, "");
   EXPECT_FALSE(s.ServerPublicKey().has_value());
+  EXPECT_EQ(s.handshakeTimeoutMs, code.handshakeTimeoutMs);
+  EXPECT_EQ(s.handshakeTimeoutMs, 5000);
   EXPECT_EQ(s.dataDir, "/h/.local/share/mahjong13");
   EXPECT_EQ(s.adsRewardedAndroid, "Android_Rewarded");
   EXPECT_EQ(s.adsRewardedIos, "iOS_Rewarded");
@@ -58,17 +60,19 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
                                       R"("operator_tap_count": 3, "data_dir": "/d", )" +
                                       R"("file_cipher_key": ")" + kKey + R"("})");
   const std::string pub(64, 'a');
-  const std::vector<std::string> args = {"--settings",   (dir / "s.json").string(),
-                                         "--set",        "operator_tap_count=6",
-                                         "--fullscreen", "--set=server_public_key=" + pub};
+  const std::vector<std::string> args = {
+      "--settings",   (dir / "s.json").string(),        "--set", "operator_tap_count=6",
+      "--fullscreen", "--set=server_public_key=" + pub, "--set", "handshake_timeout_ms=60000"};
   const Result<AppSettings> r =
       AppSettings::FromCommandLine(args, FakeEnv({{"MJ_OPERATOR_TAP_COUNT", "4"},
                                                   {"MJ_WEB_HOST", "https://b.example/"},
-                                                  {"MJ_INSTALLED_VERSION_CODE", "12"}}));
+                                                  {"MJ_INSTALLED_VERSION_CODE", "12"},
+                                                  {"MJ_HANDSHAKE_TIMEOUT_MS", "250"}}));
   ASSERT_TRUE(r) << r.error();
   const AppSettings& s = *r;
   EXPECT_EQ(s.operatorTapCount, 6);
   EXPECT_EQ(s.installedVersionCode, 12);
+  EXPECT_EQ(s.handshakeTimeoutMs, 60000);
   EXPECT_EQ(s.webHost, "https://b.example");
   EXPECT_FALSE(s.AllowsPlainHttp());
   EXPECT_EQ(s.DocumentUrl("/mahjong/ver.json"), "https://b.example/mahjong/ver.json");
@@ -77,10 +81,11 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
   EXPECT_EQ((*s.ServerPublicKey())[31], 0xAA);
 
   // MJ_SETTINGS names the file when no argument does.
-  const Result<AppSettings> viaEnv =
-      AppSettings::FromCommandLine({}, FakeEnv({{"MJ_SETTINGS", (dir / "s.json").string()}}));
+  const Result<AppSettings> viaEnv = AppSettings::FromCommandLine(
+      {}, FakeEnv({{"MJ_SETTINGS", (dir / "s.json").string()}, {"MJ_HANDSHAKE_TIMEOUT_MS", "1"}}));
   ASSERT_TRUE(viaEnv) << viaEnv.error();
   EXPECT_EQ(viaEnv->webHost, "https://a.example");
+  EXPECT_EQ(viaEnv->handshakeTimeoutMs, 1);
 }
 
 TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
@@ -150,6 +155,21 @@ TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
       {"unknown override", "{" + key + "}", {}, {"colour=red"}, "--set colour: expected"},
       {"override without value", "{" + key + "}", {}, {"web_host"}, "--set web_host: expected"},
       {"zero taps", "{" + key + "}", {}, {"operator_tap_count=0"}, "operator_tap_count must be 1"},
+      {"no handshake time",
+       "{" + key + R"(, "handshake_timeout_ms": 0})",
+       {},
+       {},
+       "handshake_timeout_ms must be 1 to 60000"},
+      {"handshake time over a minute",
+       "{" + key + "}",
+       {{"MJ_HANDSHAKE_TIMEOUT_MS", "60001"}},
+       {},
+       "handshake_timeout_ms must be 1 to 60000"},
+      {"handshake time as text",
+       "{" + key + R"(, "handshake_timeout_ms": "5000"})",
+       {},
+       {},
+       "handshake_timeout_ms must be a 32-bit integer"},
   };
   for (const Case& c : cases) {
     FileText::Write(file, c.text);
