@@ -32,6 +32,7 @@ constexpr KeyDef kKeys[] = {
     {"operator_tap_count", &AppSettings::operatorTapCount},
     {"installed_version_code", &AppSettings::installedVersionCode},
     {"server_public_key", &AppSettings::serverPublicKey},
+    {"handshake_timeout_ms", &AppSettings::handshakeTimeoutMs},
     {"data_dir", &AppSettings::dataDir},
     {"ads_rewarded_android", &AppSettings::adsRewardedAndroid},
     {"ads_rewarded_ios", &AppSettings::adsRewardedIos},
@@ -112,6 +113,34 @@ std::string SyntaxError(const std::filesystem::path& file, const std::string& te
   // Keep the parser's own explanation, without its prefix and position.
   const auto colon = what.find(": ", what.find("column"));
   if (colon != std::string::npos) what = what.substr(colon + 2);
+  // ... and without the text it last read, which may be the cipher key. What it expected
+  // instead is one of a few fixed token names and stays.
+  const auto lastRead = what.find("; last read: ");
+  if (lastRead != std::string::npos) {
+    std::string expected;
+    const auto exp = what.rfind("; expected ");
+    if (exp != std::string::npos && exp > lastRead) {
+      static constexpr std::string_view kTokenNames[] = {"true literal",
+                                                         "false literal",
+                                                         "null literal",
+                                                         "string literal",
+                                                         "number literal",
+                                                         "'['",
+                                                         "'{'",
+                                                         "']'",
+                                                         "'}'",
+                                                         "':'",
+                                                         "','",
+                                                         "end of input",
+                                                         "'[', '{', or a literal"};
+      const std::string_view name = std::string_view(what).substr(exp + 11);
+      if (std::find(std::begin(kTokenNames), std::end(kTokenNames), name) !=
+          std::end(kTokenNames)) {
+        expected = what.substr(exp);
+      }
+    }
+    what = what.substr(0, lastRead) + expected;
+  }
   return file.string() + ":" + std::to_string(line) + ":" + std::to_string(col) + ": " + what;
 }
 
@@ -146,6 +175,9 @@ std::optional<std::string> Validate(AppSettings& s) {
   if (!s.serverPublicKey.empty() && (s.serverPublicKey.size() != 64 || !IsHex(s.serverPublicKey))) {
     return "server_public_key must be empty or 64 hexadecimal digits";
   }
+  if (s.handshakeTimeoutMs < 1 || s.handshakeTimeoutMs > 60000) {
+    return "handshake_timeout_ms must be 1 to 60000";
+  }
   return std::nullopt;
 }
 
@@ -159,9 +191,7 @@ std::string DefaultDataDir(const EnvLookup& env) {
   return "data";
 }
 
-SettingsResult Fail(std::string message) {
-  return SettingsResult{std::nullopt, std::move(message)};
-}
+Error Fail(std::string message) { return Error(std::move(message)); }
 
 }  // namespace
 
@@ -193,8 +223,8 @@ std::optional<std::string> AppSettings::ProcessEnv(std::string_view name) {
   return std::string(v);
 }
 
-SettingsResult AppSettings::Load(const std::filesystem::path& file, const EnvLookup& env,
-                                 std::span<const std::string> overrides) {
+Result<AppSettings> AppSettings::Load(const std::filesystem::path& file, const EnvLookup& env,
+                                      std::span<const std::string> overrides) {
   AppSettings s;
   std::ifstream in(file, std::ios::binary);
   if (!in) return Fail("settings file " + file.string() + " cannot be opened");
@@ -235,11 +265,11 @@ SettingsResult AppSettings::Load(const std::filesystem::path& file, const EnvLoo
 
   if (auto err = Validate(s)) return Fail("settings (" + file.string() + "): " + *err);
   if (s.dataDir.empty()) s.dataDir = DefaultDataDir(env);
-  return SettingsResult{std::move(s), {}};
+  return s;
 }
 
-SettingsResult AppSettings::FromCommandLine(std::span<const std::string> args,
-                                            const EnvLookup& env) {
+Result<AppSettings> AppSettings::FromCommandLine(std::span<const std::string> args,
+                                                 const EnvLookup& env) {
   std::optional<std::filesystem::path> file;
   std::vector<std::string> overrides;
   for (std::size_t i = 0; i < args.size(); ++i) {

@@ -9,9 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace mj {
+#include "core/Result.h"
 
-struct SettingsResult;
+namespace mj {
 
 // Looks up an environment variable; nothing when it is not set.
 using EnvLookup = std::function<std::optional<std::string>(std::string_view name)>;
@@ -32,6 +32,9 @@ struct AppSettings {
   std::int32_t installedVersionCode = 1;
   // The game server's long-term public key, 64 hex digits; empty until a server is chosen.
   std::string serverPublicKey;
+  // How long the client waits for the game server's answer to its encrypted handshake before
+  // the link counts as failed, in milliseconds (1 to 60000).
+  std::int32_t handshakeTimeoutMs = 5000;
   // Where the record files live; empty picks $XDG_DATA_HOME/mahjong13, else
   // $HOME/.local/share/mahjong13, else ./data. Resolved by Load.
   std::string dataDir;
@@ -49,28 +52,22 @@ struct AppSettings {
   // The server key as bytes; nothing when it is not set.
   std::optional<std::array<std::uint8_t, 32>> ServerPublicKey() const;
 
-  // Reads file, then the environment, then the "key=value" overrides.
-  static SettingsResult Load(const std::filesystem::path& file, const EnvLookup& env,
-                             std::span<const std::string> overrides = {});
+  // Reads file, then the environment, then the "key=value" overrides. A failure's message
+  // names the file (with line and column for a syntax error), the variable or the argument at
+  // fault, never a value.
+  static Result<AppSettings> Load(const std::filesystem::path& file, const EnvLookup& env,
+                                  std::span<const std::string> overrides = {});
 
   // The same, with the file and overrides taken from a program's arguments:
   // "--settings PATH" (or MJ_SETTINGS, else DefaultFile()) and any number of
   // "--set key=value". Other arguments are left for the program.
-  static SettingsResult FromCommandLine(std::span<const std::string> args, const EnvLookup& env);
+  static Result<AppSettings> FromCommandLine(std::span<const std::string> args,
+                                             const EnvLookup& env);
 
   // The settings file committed in the tree.
   static std::filesystem::path DefaultFile();
   // The process environment.
   static std::optional<std::string> ProcessEnv(std::string_view name);
-};
-
-// A loaded set of settings, or a message that names the file (with line and column for a
-// syntax error), the variable or the argument at fault.
-struct SettingsResult {
-  std::optional<AppSettings> settings;
-  std::string error;
-
-  explicit operator bool() const { return settings.has_value(); }
 };
 
 }  // namespace mj

@@ -70,28 +70,4 @@ void GameDataManager::UpdateSecBonus(float delta) {
   }
 }
 
-void GameDataManager::ResetToStartValues() {
-  g_sound = 1;
-  g_music = 1;
-  g_musicVolume = 0.5f;
-  g_soundVolume = 0.5f;
-  g_AccKind = 0;
-  g_NickName.clear();
-  g_BoardMessage.clear();
-  g_maxBet = 10;
-  g_score = 0;
-  g_goldcoin = 0;
-  g_rgem = 0;
-  g_BigMunkun = false;
-  g_bet = 1;
-  g_bigBet = 0;
-  g_betVal = {1, 2, 3, 5, 8, 15, 30, 50};
-  m_CardColor = {0.81f, 0.45f, 0.25f, 1.0f};
-  g_SecBonus = 0;
-  g_AdScore = 0;
-  g_giftSilverCoin = 0;
-  g_AdsInterstitialMode = AdsIntMode::DOUBLE;
-  m_secbonus_delta = 0.0f;
-}
-
 }  // namespace mj

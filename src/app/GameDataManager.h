@@ -10,6 +10,7 @@
 #include "app/DeviceAccount.h"
 #include "app/GameData.h"
 #include "app/LogSink.h"
+#include "app/PlayerState.h"
 #include "app/XmlSaver.h"
 #include "engine/Color.h"
 
@@ -18,38 +19,39 @@ namespace mj {
 // Owns the two record files and the player state that every scene reads and writes directly.
 // The scene manager creates one at launch and calls Start before any other scene runs.
 class GameDataManager {
+  // Declared first: the statics below refer into it.
+  static inline PlayerState state_;
+
  public:
   // Version written in front of the game-data file, its name, and the device-account version.
   std::int32_t version = 1;
   std::string dataFileName = "pelkor2.dat";
   std::int32_t devver = 1;
 
-  // The record codec (keyed from the settings by Start) and the two records.
-  static inline XmlSaver xs;
-  static inline GameData gameData;
-  static inline DeviceAccount deviceAccount;
-
-  // The shared player state, at its start values.
-  static inline std::int32_t g_sound = 1;
-  static inline std::int32_t g_music = 1;
-  static inline float g_musicVolume = 0.5f;
-  static inline float g_soundVolume = 0.5f;
-  static inline std::int32_t g_AccKind = 0;  // 0 device account, 1 games-service account
-  static inline std::string g_NickName;
-  static inline std::string g_BoardMessage;
-  static inline std::int32_t g_maxBet = 10;
-  static inline std::int32_t g_score = 0;     // silver coins
-  static inline std::int32_t g_goldcoin = 0;  // gold coins
-  static inline std::int32_t g_rgem = 0;      // red gems
-  static inline bool g_BigMunkun = false;
-  static inline std::int32_t g_bet = 1;
-  static inline std::int32_t g_bigBet = 0;
-  static inline std::array<std::int32_t, 8> g_betVal = {1, 2, 3, 5, 8, 15, 30, 50};
-  static inline Color m_CardColor = {0.81f, 0.45f, 0.25f, 1.0f};
-  static inline std::int32_t g_SecBonus = 0;  // seconds until the next rewarded video
-  static inline std::int32_t g_AdScore = 0;
-  static inline std::int32_t g_giftSilverCoin = 0;
-  static inline AdsIntMode g_AdsInterstitialMode = AdsIntMode::DOUBLE;
+  // The player state under the names the scenes use; the start values are PlayerState's.
+  static inline XmlSaver& xs = state_.xs;
+  static inline GameData& gameData = state_.gameData;
+  static inline DeviceAccount& deviceAccount = state_.deviceAccount;
+  static inline std::int32_t& g_sound = state_.g_sound;
+  static inline std::int32_t& g_music = state_.g_music;
+  static inline float& g_musicVolume = state_.g_musicVolume;
+  static inline float& g_soundVolume = state_.g_soundVolume;
+  static inline std::int32_t& g_AccKind = state_.g_AccKind;
+  static inline std::string& g_NickName = state_.g_NickName;
+  static inline std::string& g_BoardMessage = state_.g_BoardMessage;
+  static inline std::int32_t& g_maxBet = state_.g_maxBet;
+  static inline std::int32_t& g_score = state_.g_score;
+  static inline std::int32_t& g_goldcoin = state_.g_goldcoin;
+  static inline std::int32_t& g_rgem = state_.g_rgem;
+  static inline bool& g_BigMunkun = state_.g_BigMunkun;
+  static inline std::int32_t& g_bet = state_.g_bet;
+  static inline std::int32_t& g_bigBet = state_.g_bigBet;
+  static inline std::array<std::int32_t, 8>& g_betVal = state_.g_betVal;
+  static inline Color& m_CardColor = state_.m_CardColor;
+  static inline std::int32_t& g_SecBonus = state_.g_SecBonus;
+  static inline std::int32_t& g_AdScore = state_.g_AdScore;
+  static inline std::int32_t& g_giftSilverCoin = state_.g_giftSilverCoin;
+  static inline AdsIntMode& g_AdsInterstitialMode = state_.g_AdsInterstitialMode;
 
   // Keys the codec with the settings' file cipher key, makes sure dataDir exists, and runs
   // Init on the files in it.
@@ -69,11 +71,12 @@ class GameDataManager {
   // one second per call; the fraction carries over, also across a period at 0.
   static void UpdateSecBonus(float delta);
 
-  // Puts the player state back to its start values (a fresh process, or a test).
-  static void ResetToStartValues();
+  // Puts the whole player state, records and codec included, back to its start values (a
+  // fresh process, or a test).
+  static void ResetToStartValues() { state_ = PlayerState{}; }
 
  private:
-  static inline float m_secbonus_delta = 0.0f;
+  static inline float& m_secbonus_delta = state_.m_secbonus_delta;
 
   std::filesystem::path dataDir_;
 };

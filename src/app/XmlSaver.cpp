@@ -178,9 +178,15 @@ std::string Finish(const pugi::xml_document& doc) {
   // Existing files write an empty element as "<name />"; raw output gives "<name/>". Text
   // escapes '>' and the only attributes are the fixed namespace URIs, so every "/>" here
   // closes an empty element.
+  // A reader turns a raw carriage return into a line feed, so one in a value is written as a
+  // character reference; the markup itself holds none.
   std::string spaced;
   spaced.reserve(out.size() + 8);
   for (std::size_t i = 0; i < out.size(); ++i) {
+    if (out[i] == '\r') {
+      spaced.append("&#13;");
+      continue;
+    }
     if (out[i] == '/' && i + 1 < out.size() && out[i + 1] == '>') spaced.push_back(' ');
     spaced.push_back(out[i]);
   }

@@ -25,7 +25,8 @@ class XmlSaver {
   explicit XmlSaver(std::string cipherKey, LogSink log = {});
 
   // XML text of a record: byte-order mark, declaration, root with the xsi and xsd namespace
-  // declarations, one element per field in order, no line breaks.
+  // declarations, one element per field in order, no line breaks. A carriage return in a value
+  // is written as "&#13;" so that it reads back as itself.
   std::string SerializeObject(const GameData& record) const;
   std::string SerializeObject(const DeviceAccount& record) const;
 

@@ -2,7 +2,7 @@
 
 #include <curl/curl.h>
 
-#include <limits>
+#include <string>
 #include <utility>
 
 namespace mj {
@@ -14,11 +14,6 @@ bool CurlReady() {
   return ready;
 }
 
-size_t AppendBody(char* data, size_t size, size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
-}
-
 }  // namespace
 
 struct getMJServerMsg::Transfer {
@@ -26,6 +21,7 @@ struct getMJServerMsg::Transfer {
   CURL* easy = nullptr;
   std::string url;
   std::string body;
+  bool overCap = false;  // the answer grew past kMaxBodyBytes and was cut off
   char error[CURL_ERROR_SIZE] = {};
 
   Transfer() = default;
@@ -35,6 +31,18 @@ struct getMJServerMsg::Transfer {
     if (multi != nullptr && easy != nullptr) curl_multi_remove_handle(multi, easy);
     if (easy != nullptr) curl_easy_cleanup(easy);
     if (multi != nullptr) curl_multi_cleanup(multi);
+  }
+
+  // Refusing a piece makes libcurl end the transfer at once with a write error.
+  static size_t AppendBody(char* data, size_t size, size_t count, void* user) {
+    auto& t = *static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (n > kMaxBodyBytes - t.body.size()) {
+      t.overCap = true;
+      return CURL_WRITEFUNC_ERROR;
+    }
+    t.body.append(data, n);
+    return n;
   }
 };
 
@@ -69,8 +77,11 @@ void getMJServerMsg::DoRequest(const std::string& http) {
   // The consumers give up much earlier; these only bound a transfer nobody waits for.
   curl_easy_setopt(t.easy, CURLOPT_CONNECTTIMEOUT, 10L);
   curl_easy_setopt(t.easy, CURLOPT_TIMEOUT, 30L);
-  curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &AppendBody);
-  curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t.body);
+  // An announced length past the cap ends the transfer before the body; AppendBody catches the
+  // answers that announce none.
+  curl_easy_setopt(t.easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(kMaxBodyBytes));
+  curl_easy_setopt(t.easy, CURLOPT_WRITEFUNCTION, &Transfer::AppendBody);
+  curl_easy_setopt(t.easy, CURLOPT_WRITEDATA, &t);
   curl_easy_setopt(t.easy, CURLOPT_ERRORBUFFER, t.error);
   curl_multi_add_handle(t.multi, t.easy);
 }
@@ -96,7 +107,10 @@ bool getMJServerMsg::Step() {
     isDone = true;
     const CURLcode result = m->data.result;
     if (result != CURLE_OK) {
-      const std::string text = t.error[0] != '\0' ? t.error : curl_easy_strerror(result);
+      std::string text = t.error[0] != '\0' ? t.error : curl_easy_strerror(result);
+      if (t.overCap || result == CURLE_FILESIZE_EXCEEDED) {
+        text = "the answer is longer than " + std::to_string(kMaxBodyBytes) + " bytes";
+      }
       WriteLog(log_, "getMJServerMsg: " + t.url + ": " + text);
     } else if (responseCode == 200) {
       JsonStr = std::move(t.body);
@@ -120,39 +134,9 @@ bool getMJServerMsg::Get(const std::string& http) {
 
 void getMJServerMsg::Cancel() { execute = false; }
 
-std::optional<nlohmann::json> getMJServerMsg::ParseDocument(std::string_view jsonStr) {
+std::optional<WebDocument> getMJServerMsg::ParseDocument(std::string_view jsonStr) {
   if (jsonStr.size() < 3) return std::nullopt;
-  nlohmann::json doc = nlohmann::json::parse(jsonStr.substr(3), nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
-}
-
-std::optional<std::int32_t> getMJServerMsg::ReadInt32(const nlohmann::json& object,
-                                                      std::string_view name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_number_integer()) return std::nullopt;
-  if (it->is_number_unsigned()) {
-    const auto v = it->get<std::uint64_t>();
-    if (v > static_cast<std::uint64_t>(std::numeric_limits<std::int32_t>::max())) {
-      return std::nullopt;
-    }
-    return static_cast<std::int32_t>(v);
-  }
-  const auto v = it->get<std::int64_t>();
-  if (v < std::numeric_limits<std::int32_t>::min() ||
-      v > std::numeric_limits<std::int32_t>::max()) {
-    return std::nullopt;
-  }
-  return static_cast<std::int32_t>(v);
-}
-
-std::optional<std::string> getMJServerMsg::ReadString(const nlohmann::json& object,
-                                                      std::string_view name) {
-  if (!object.is_object()) return std::nullopt;
-  const auto it = object.find(name);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
+  return WebDocument::Parse(jsonStr.substr(3));
 }
 
 }  // namespace mj

@@ -1,14 +1,15 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "app/LogSink.h"
+#include "app/WebDocument.h"
 
 namespace mj {
 
@@ -23,6 +24,10 @@ class getMJServerMsg {
   ~getMJServerMsg();
   getMJServerMsg(const getMJServerMsg&) = delete;
   getMJServerMsg& operator=(const getMJServerMsg&) = delete;
+
+  // The documents are a few kB; a longer answer ends the fetch as a network failure as soon as
+  // it passes this, so a wrong or hostile host cannot fill the memory.
+  static constexpr std::size_t kMaxBodyBytes = std::size_t{1} << 20;
 
   // The body once a fetch finished with status 200; empty otherwise.
   std::string JsonStr;
@@ -45,10 +50,7 @@ class getMJServerMsg {
 
   // Reads a fetched document: drops the first three bytes (the documents are stored with a
   // UTF-8 byte-order mark) and parses the rest as JSON. Nothing when it does not parse.
-  static std::optional<nlohmann::json> ParseDocument(std::string_view jsonStr);
-  // Members by name, without exceptions: nothing when absent or of another type.
-  static std::optional<std::int32_t> ReadInt32(const nlohmann::json& object, std::string_view name);
-  static std::optional<std::string> ReadString(const nlohmann::json& object, std::string_view name);
+  static std::optional<WebDocument> ParseDocument(std::string_view jsonStr);
 
  private:
   struct Transfer;

@@ -25,9 +25,10 @@ EnvLookup FakeEnv(std::map<std::string, std::string> vars) {
 }
 
 TEST(AppSettingsTest, CommittedFileHoldsTheDocumentedDefaults) {
-  const SettingsResult r = AppSettings::Load(AppSettings::DefaultFile(), FakeEnv({{"HOME", "/h"}}));
-  ASSERT_TRUE(r) << r.error;
-  const AppSettings& s = *r.settings;
+  const Result<AppSettings> r =
+      AppSettings::Load(AppSettings::DefaultFile(), FakeEnv({{"HOME", "/h"}}));
+  ASSERT_TRUE(r) << r.error();
+  const AppSettings& s = *r;
   const AppSettings code;  // the defaults in code must agree with the file
   EXPECT_EQ(s.fileCipherKey, kKey);
   EXPECT_EQ(s.webHost, code.webHost);
@@ -37,6 +38,8 @@ TEST(AppSettingsTest, CommittedFileHoldsTheDocumentedDefaults) {
   EXPECT_EQ(s.installedVersionCode, code.installedVersionCode);
   EXPECT_EQ(s.serverPublicKey, "");
   EXPECT_FALSE(s.ServerPublicKey().has_value());
+  EXPECT_EQ(s.handshakeTimeoutMs, code.handshakeTimeoutMs);
+  EXPECT_EQ(s.handshakeTimeoutMs, 5000);
   EXPECT_EQ(s.dataDir, "/h/.local/share/mahjong13");
   EXPECT_EQ(s.adsRewardedAndroid, "Android_Rewarded");
   EXPECT_EQ(s.adsRewardedIos, "iOS_Rewarded");
@@ -45,10 +48,10 @@ TEST(AppSettingsTest, CommittedFileHoldsTheDocumentedDefaults) {
   EXPECT_EQ(s.adsGameIdAndroid, code.adsGameIdAndroid);
   EXPECT_EQ(s.adsGameIdIos, code.adsGameIdIos);
 
-  const SettingsResult xdg =
+  const Result<AppSettings> xdg =
       AppSettings::Load(AppSettings::DefaultFile(), FakeEnv({{"XDG_DATA_HOME", "/x"}}));
-  ASSERT_TRUE(xdg) << xdg.error;
-  EXPECT_EQ(xdg.settings->dataDir, "/x/mahjong13");
+  ASSERT_TRUE(xdg) << xdg.error();
+  EXPECT_EQ(xdg->dataDir, "/x/mahjong13");
 }
 
 TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
@@ -57,17 +60,19 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
                                       R"("operator_tap_count": 3, "data_dir": "/d", )" +
                                       R"("file_cipher_key": ")" + kKey + R"("})");
   const std::string pub(64, 'a');
-  const std::vector<std::string> args = {"--settings",   (dir / "s.json").string(),
-                                         "--set",        "operator_tap_count=6",
-                                         "--fullscreen", "--set=server_public_key=" + pub};
-  const SettingsResult r =
+  const std::vector<std::string> args = {
+      "--settings",   (dir / "s.json").string(),        "--set", "operator_tap_count=6",
+      "--fullscreen", "--set=server_public_key=" + pub, "--set", "handshake_timeout_ms=60000"};
+  const Result<AppSettings> r =
       AppSettings::FromCommandLine(args, FakeEnv({{"MJ_OPERATOR_TAP_COUNT", "4"},
                                                   {"MJ_WEB_HOST", "https://b.example/"},
-                                                  {"MJ_INSTALLED_VERSION_CODE", "12"}}));
-  ASSERT_TRUE(r) << r.error;
-  const AppSettings& s = *r.settings;
+                                                  {"MJ_INSTALLED_VERSION_CODE", "12"},
+                                                  {"MJ_HANDSHAKE_TIMEOUT_MS", "250"}}));
+  ASSERT_TRUE(r) << r.error();
+  const AppSettings& s = *r;
   EXPECT_EQ(s.operatorTapCount, 6);
   EXPECT_EQ(s.installedVersionCode, 12);
+  EXPECT_EQ(s.handshakeTimeoutMs, 60000);
   EXPECT_EQ(s.webHost, "https://b.example");
   EXPECT_FALSE(s.AllowsPlainHttp());
   EXPECT_EQ(s.DocumentUrl("/mahjong/ver.json"), "https://b.example/mahjong/ver.json");
@@ -76,10 +81,11 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
   EXPECT_EQ((*s.ServerPublicKey())[31], 0xAA);
 
   // MJ_SETTINGS names the file when no argument does.
-  const SettingsResult viaEnv =
-      AppSettings::FromCommandLine({}, FakeEnv({{"MJ_SETTINGS", (dir / "s.json").string()}}));
-  ASSERT_TRUE(viaEnv) << viaEnv.error;
-  EXPECT_EQ(viaEnv.settings->webHost, "https://a.example");
+  const Result<AppSettings> viaEnv = AppSettings::FromCommandLine(
+      {}, FakeEnv({{"MJ_SETTINGS", (dir / "s.json").string()}, {"MJ_HANDSHAKE_TIMEOUT_MS", "1"}}));
+  ASSERT_TRUE(viaEnv) << viaEnv.error();
+  EXPECT_EQ(viaEnv->webHost, "https://a.example");
+  EXPECT_EQ(viaEnv->handshakeTimeoutMs, 1);
 }
 
 TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
@@ -99,6 +105,16 @@ TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
        {},
        {},
        file + ":3:24: syntax error"},
+      {"unterminated cipher key",
+       std::string(R"({"file_cipher_key": ")") + kKey + "\n}",
+       {},
+       {},
+       file + ":1:54: syntax error while parsing value - invalid string: control character"},
+      {"cipher key with a stray letter",
+       std::string(R"({"file_cipher_key": )") + kKey + "x}",
+       {},
+       {},
+       file + ":1:53: syntax error while parsing object - invalid literal; expected '}'"},
       {"not an object", "[1, 2]", {}, {}, file + ": the settings must be one JSON object"},
       {"wrong type",
        "{" + key + R"(, "operator_tap_count": "5"})",
@@ -139,18 +155,34 @@ TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
       {"unknown override", "{" + key + "}", {}, {"colour=red"}, "--set colour: expected"},
       {"override without value", "{" + key + "}", {}, {"web_host"}, "--set web_host: expected"},
       {"zero taps", "{" + key + "}", {}, {"operator_tap_count=0"}, "operator_tap_count must be 1"},
+      {"no handshake time",
+       "{" + key + R"(, "handshake_timeout_ms": 0})",
+       {},
+       {},
+       "handshake_timeout_ms must be 1 to 60000"},
+      {"handshake time over a minute",
+       "{" + key + "}",
+       {{"MJ_HANDSHAKE_TIMEOUT_MS", "60001"}},
+       {},
+       "handshake_timeout_ms must be 1 to 60000"},
+      {"handshake time as text",
+       "{" + key + R"(, "handshake_timeout_ms": "5000"})",
+       {},
+       {},
+       "handshake_timeout_ms must be a 32-bit integer"},
   };
   for (const Case& c : cases) {
     FileText::Write(file, c.text);
-    const SettingsResult r = AppSettings::Load(file, FakeEnv(c.env), c.overrides);
+    const Result<AppSettings> r = AppSettings::Load(file, FakeEnv(c.env), c.overrides);
     ASSERT_FALSE(r) << c.name;
-    EXPECT_NE(r.error.find(c.expected), std::string::npos) << c.name << ": " << r.error;
-    EXPECT_EQ(r.error.find("4196315802"), std::string::npos) << c.name << ": key in " << r.error;
+    const std::string& message = r.error().message();
+    EXPECT_NE(message.find(c.expected), std::string::npos) << c.name << ": " << message;
+    EXPECT_EQ(message.find("4196315802"), std::string::npos) << c.name << ": key in " << message;
   }
 
-  const SettingsResult missing = AppSettings::Load(dir / "none.json", FakeEnv({}));
+  const Result<AppSettings> missing = AppSettings::Load(dir / "none.json", FakeEnv({}));
   ASSERT_FALSE(missing);
-  EXPECT_NE(missing.error.find("none.json cannot be opened"), std::string::npos);
+  EXPECT_NE(missing.error().message().find("none.json cannot be opened"), std::string::npos);
   const std::vector<std::string> dangling = {"--set"};
   EXPECT_FALSE(AppSettings::FromCommandLine(dangling, FakeEnv({})));
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <regex>
 #include <string>
 #include <vector>
@@ -19,15 +21,8 @@ constexpr char kKey[] = "41963158027469318520746913852074";
 class GameDataManagerTest : public ::testing::Test {
  protected:
   GameDataManagerTest() { settings_.fileCipherKey = kKey; }
-  void SetUp() override { Reset(); }
-  void TearDown() override { Reset(); }
-
-  static void Reset() {
-    GameDataManager::ResetToStartValues();
-    GameDataManager::xs = XmlSaver();
-    GameDataManager::gameData = GameData{};
-    GameDataManager::deviceAccount = DeviceAccount{};
-  }
+  void SetUp() override { GameDataManager::ResetToStartValues(); }
+  void TearDown() override { GameDataManager::ResetToStartValues(); }
 
   // One launch of the app on the temporary data directory.
   GameDataManager Launch() {
@@ -58,7 +53,7 @@ TEST_F(GameDataManagerTest, FirstLaunchWritesBothFilesAndTheNextReadsThemBack) {
   GameDataManager::deviceAccount.Password = "issued-7";
   first.SaveDeviceAccount();
 
-  Reset();
+  GameDataManager::ResetToStartValues();
   Launch();
   EXPECT_EQ(GameDataManager::deviceAccount.account, guid);
   EXPECT_EQ(GameDataManager::deviceAccount.Password, "issued-7");
@@ -89,7 +84,7 @@ TEST_F(GameDataManagerTest, UnusableFileKeepsTheDefaultsAndStaysUntouched) {
        0},
   };
   for (const Case& c : cases) {
-    Reset();
+    GameDataManager::ResetToStartValues();
     log_.clear();
     FileText::Write(dir_ / "account.dat", c.file);
     Launch();
@@ -131,6 +126,38 @@ TEST_F(GameDataManagerTest, UpdateSecBonusTakesOneSecondPerCallAndCarriesTheRest
   GameDataManager::g_SecBonus = 3;
   GameDataManager::UpdateSecBonus(0.5f);
   EXPECT_EQ(GameDataManager::g_SecBonus, 2);
+}
+
+TEST_F(GameDataManagerTest, ResetGivesAFreshProcessState) {
+  Launch();
+  const std::string firstAccount = GameDataManager::deviceAccount.account;
+  GameDataManager::g_score = 500;
+  GameDataManager::g_NickName = "nick";
+  GameDataManager::g_betVal[7] = 99;
+  GameDataManager::m_CardColor = Color::White();
+  GameDataManager::g_AdsInterstitialMode = AdsIntMode::FULL;
+  GameDataManager::g_SecBonus = 5;
+  GameDataManager::UpdateSecBonus(0.5f);  // carries half a second
+
+  GameDataManager::ResetToStartValues();
+  EXPECT_EQ(GameDataManager::g_sound, 1);
+  EXPECT_EQ(GameDataManager::g_musicVolume, 0.5f);
+  EXPECT_EQ(GameDataManager::g_maxBet, 10);
+  EXPECT_EQ(GameDataManager::g_bet, 1);
+  EXPECT_EQ(GameDataManager::g_score, 0);
+  EXPECT_EQ(GameDataManager::g_NickName, "");
+  EXPECT_EQ(GameDataManager::g_betVal, (std::array<std::int32_t, 8>{1, 2, 3, 5, 8, 15, 30, 50}));
+  EXPECT_EQ(GameDataManager::m_CardColor, (Color{0.81f, 0.45f, 0.25f, 1.0f}));
+  EXPECT_EQ(GameDataManager::g_AdsInterstitialMode, AdsIntMode::DOUBLE);
+  EXPECT_EQ(GameDataManager::gameData, GameData{});
+  EXPECT_EQ(GameDataManager::deviceAccount.key, "");
+  EXPECT_NE(GameDataManager::deviceAccount.account, firstAccount);
+  // The codec lost its key with the rest.
+  EXPECT_FALSE(GameDataManager::xs.Encrypt("x").has_value());
+  // So did the carried fraction: half a second more does not count a second.
+  GameDataManager::g_SecBonus = 3;
+  GameDataManager::UpdateSecBonus(0.5f);
+  EXPECT_EQ(GameDataManager::g_SecBonus, 3);
 }
 
 }  // namespace

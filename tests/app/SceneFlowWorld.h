@@ -58,9 +58,6 @@ class SceneFlowWorld : public ::testing::Test {
   static void Reset() {
     SceneManager::gGameData.reset();
     GameDataManager::ResetToStartValues();
-    GameDataManager::xs = XmlSaver();
-    GameDataManager::gameData = GameData{};
-    GameDataManager::deviceAccount = DeviceAccount{};
   }
 
   World& world() { return run.world(); }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,23 @@ TEST(XmlSaverTest, ReadsRecordsBackAndLeavesAbsentFieldsAtDefaults) {
   g.CloudCnt = 18446744073709551615u;
   g.acckind = -3;
   EXPECT_EQ(xs.DeserializeObject<GameData>(xs.SerializeObject(g)), g);
+
+  // Line ends come back from the file as they were; a carriage return is written as a
+  // character reference because a reader makes a raw one a line feed.
+  TempDir dir;
+  for (const std::string text : {"a\rb", "a\r\nb", "\n\r", "\r"}) {
+    DeviceAccount d;
+    d.Password = text;
+    const std::string xml = xs.SerializeObject(d);
+    EXPECT_EQ(xml.find('\r'), std::string::npos);
+    ASSERT_TRUE(xs.CreateXML(dir / "account.dat", xml, 1));
+    const std::optional<std::string> loaded = xs.LoadXML(dir / "account.dat", 1);
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(xs.DeserializeObject<DeviceAccount>(*loaded), d);
+  }
+  DeviceAccount crlf;
+  crlf.Password = "a\r\nb";
+  EXPECT_NE(xs.SerializeObject(crlf).find("<Password>a&#13;\nb</Password>"), std::string::npos);
 
   // Without byte-order mark or declaration, only some fields, surrounding white space.
   const auto partial = xs.DeserializeObject<GameData>(

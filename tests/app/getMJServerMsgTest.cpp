@@ -39,6 +39,30 @@ class LocalWebHost {
       ++hits;
       res.set_content("", "application/json");
     });
+    server_->Get(R"(/bytes/(\d+))", [this](const httplib::Request& req, httplib::Response& res) {
+      ++hits;
+      res.set_content(std::string(std::stoul(req.matches[1]), 'x'), "application/json");
+    });
+    // Bodies made piece by piece as they are sent: one that never ends, one that announces
+    // 512 MiB.
+    const auto provider = [this](std::size_t, httplib::DataSink& sink) {
+      static const std::string piece(64 * 1024, 'x');
+      if (!sink.write(piece.data(), piece.size())) return false;
+      streamed += piece.size();
+      return true;
+    };
+    server_->Get("/endless", [this, provider](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      res.set_chunked_content_provider("application/json", provider);
+    });
+    server_->Get("/announced", [this, provider](const httplib::Request&, httplib::Response& res) {
+      ++hits;
+      res.set_content_provider(
+          std::size_t{512} << 20, "application/json",
+          [provider](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+            return provider(offset, sink);
+          });
+    });
     server_->Get("/hang", [this](const httplib::Request&, httplib::Response& res) {
       ++hits;
       entered_.set_value();
@@ -66,6 +90,7 @@ class LocalWebHost {
   void Release() { release_.set_value(); }
 
   std::atomic<int> hits{0};
+  std::atomic<std::size_t> streamed{0};  // bytes the piecewise bodies have sent
 
  private:
   std::unique_ptr<httplib::Server> server_;
@@ -112,6 +137,42 @@ TEST(GetMJServerMsgTest, AnswersEndAsTheirStatusSays) {
     EXPECT_EQ(msg.JsonStr, c.body) << c.path;
     EXPECT_TRUE(log.lines.empty()) << c.path;
   }
+}
+
+TEST(GetMJServerMsgTest, AnswerPastTheCapIsANetworkFailureCutOffAtOnce) {
+  LocalWebHost host;
+  host.Start();
+  constexpr std::size_t kCap = getMJServerMsg::kMaxBodyBytes;
+  {
+    LogCapture log;
+    getMJServerMsg atCap(true, log.Sink());
+    atCap.DoRequest(host.Url("http", "/bytes/" + std::to_string(kCap)));
+    Drive(atCap);
+    EXPECT_EQ(atCap.responseCode, 200);
+    EXPECT_EQ(atCap.JsonStr.size(), kCap);
+    EXPECT_TRUE(log.lines.empty());
+  }
+  struct Case {
+    const char* name;
+    std::string path;
+  };
+  const std::vector<Case> cases = {
+      {"one byte over, with its length", "/bytes/" + std::to_string(kCap + 1)},
+      {"no length and no end", "/endless"},
+      {"announces 512 MiB", "/announced"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    getMJServerMsg msg(true, log.Sink());
+    msg.DoRequest(host.Url("http", c.path));
+    Drive(msg);
+    EXPECT_TRUE(msg.isDone) << c.name;
+    EXPECT_TRUE(msg.JsonStr.empty()) << c.name;
+    ASSERT_EQ(log.lines.size(), 1u) << c.name;
+    EXPECT_NE(log.lines[0].find(std::to_string(kCap)), std::string::npos) << log.lines[0];
+  }
+  // What the endless body got out before the client hung up: the cap and the socket buffers.
+  EXPECT_LT(host.streamed, 16 * kCap);
 }
 
 // A port on loopback that nothing listens on.
@@ -196,29 +257,17 @@ TEST(GetMJServerMsgTest, GetRunsToTheEndUnlessCancelled) {
 TEST(GetMJServerMsgTest, DocumentsLoseThreeBytesBeforeParsing) {
   const auto doc = getMJServerMsg::ParseDocument(kVersionDoc);
   ASSERT_TRUE(doc.has_value());
-  EXPECT_EQ(getMJServerMsg::ReadInt32(*doc, "ver"), 3);
-  EXPECT_EQ(getMJServerMsg::ReadString(*doc, "mes"), "");
-  const auto& ipPort = (*doc)["ip_port"];
-  ASSERT_TRUE(ipPort.is_array());
-  ASSERT_EQ(ipPort.size(), 1u);
-  EXPECT_EQ(getMJServerMsg::ReadString(ipPort[0], "ip"), "127.0.0.1");
-  EXPECT_EQ(getMJServerMsg::ReadInt32(ipPort[0], "port"), 5055);
+  EXPECT_EQ(doc->ReadInt32("ver"), 3);
+  const auto ipPort = doc->ReadArray("ip_port");
+  ASSERT_TRUE(ipPort.has_value());
+  ASSERT_EQ(ipPort->size(), 1u);
+  EXPECT_EQ((*ipPort)[0].ReadInt32("port"), 5055);
 
   // Saved without a byte-order mark, the document loses its opening characters.
   EXPECT_FALSE(getMJServerMsg::ParseDocument(R"({"ver":3})").has_value());
   EXPECT_TRUE(getMJServerMsg::ParseDocument(R"(   {"ver":3})").has_value());
   EXPECT_FALSE(getMJServerMsg::ParseDocument("").has_value());
   EXPECT_FALSE(getMJServerMsg::ParseDocument(kBom + "not json").has_value());
-
-  const auto typed =
-      getMJServerMsg::ParseDocument(kBom + R"({"n":"7","big":3000000000,"neg":-2,"s":"公告"})");
-  ASSERT_TRUE(typed.has_value());
-  EXPECT_FALSE(getMJServerMsg::ReadInt32(*typed, "n").has_value());
-  EXPECT_FALSE(getMJServerMsg::ReadInt32(*typed, "big").has_value());
-  EXPECT_EQ(getMJServerMsg::ReadInt32(*typed, "neg"), -2);
-  EXPECT_FALSE(getMJServerMsg::ReadInt32(*typed, "none").has_value());
-  EXPECT_EQ(getMJServerMsg::ReadString(*typed, "s"), "公告");
-  EXPECT_FALSE(getMJServerMsg::ReadString(*typed, "neg").has_value());
 }
 
 }  // namespace
