@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -55,6 +56,28 @@ class RecordCodec {
         },
         R::kFields);
     static_assert(ordered, "field rows must have ascending keys and elements within the array");
+    constexpr std::size_t rows = std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>;
+    static_assert(
+        []<std::size_t... I>(std::index_sequence<I...>) {
+          return (FlagReadBefore<R, I>(std::make_index_sequence<I>{}) && ...);
+        }(std::make_index_sequence<rows>{}),
+        "a conditional row's flag must be a boolean row before it");
+  }
+
+  template <class R, std::size_t I, std::size_t... Before>
+  static constexpr bool FlagReadBefore(std::index_sequence<Before...>) {
+    const auto& row = std::get<I>(R::kFields);
+    if (row.when == nullptr) return true;
+    return (IsFlagRow(std::get<Before>(R::kFields), row.when) || ...);
+  }
+
+  template <class Row, class R>
+  static constexpr bool IsFlagRow(const Row& row, bool R::*flag) {
+    if constexpr (Row::kind == WireKind::kBool) {
+      return row.member == flag;
+    } else {
+      return false;
+    }
   }
 
   template <class R>
