@@ -4,8 +4,10 @@
 // --frames ends the program after N frames. Closing the window (or SIGTERM) ends it too.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "card-gallery/CardGallery.h"
 #include "engine/sdl/FrameLoop.h"
@@ -43,12 +45,12 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  std::string error;
-  auto loop = mj::FrameLoop::Open(options, error);
-  if (loop == nullptr) {
-    std::fprintf(stderr, "card-gallery: %s\n", error.c_str());
+  auto opened = mj::FrameLoop::Open(options);
+  if (!opened) {
+    std::fprintf(stderr, "card-gallery: %s\n", opened.error().message().c_str());
     return 1;
   }
+  const std::unique_ptr<mj::FrameLoop> loop = std::move(opened).value();
   if (loop->backend().sprites().size() == 0) {
     std::fprintf(stderr, "card-gallery: no card pictures in %s\n",
                  loop->backend().assetsDir().c_str());

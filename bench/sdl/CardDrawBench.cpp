@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
@@ -83,16 +84,21 @@ void BuildTable(mj::World& world, int& count) {
 Table& SharedTable() {
   static Table t = [] {
     Table table;
-    table.xvfb = mj::XvfbServer::Start(960, 640, table.error);
-    if (table.xvfb == nullptr) {
+    auto xvfb = mj::XvfbServer::Start(960, 640);
+    if (!xvfb) {
+      table.error = xvfb.error().message();
       return table;
     }
+    table.xvfb = std::move(xvfb).value();
     setenv("DISPLAY", table.xvfb->display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     mj::FrameLoopOptions options;
     options.backend.audio = false;
-    table.loop = mj::FrameLoop::Open(options, table.error);
-    if (table.loop != nullptr) {
+    auto loop = mj::FrameLoop::Open(options);
+    if (!loop) {
+      table.error = loop.error().message();
+    } else {
+      table.loop = std::move(loop).value();
       BuildTable(table.loop->world(), table.cards);
       table.loop->world().Step(1.0f / 60.0f);
     }

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <span>
 
-#include "wire/WireCodec.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
@@ -14,9 +13,11 @@
 #include "protocol/MJ13Message.h"
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
+#include "protocol/RecordCodec.h"
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "wire/WireCodec.h"
 
 namespace {
 
@@ -24,11 +25,10 @@ template <class R>
 void Decode(const mj::ParameterTable& table) {
   auto record = R::ToData(table);
   if (!record) return;
-  if constexpr (requires { record->ToDictionary(); }) {
-    // What decodes must encode to a table that decodes to the same record.
-    auto again = R::ToData(record->ToDictionary());
-    if (!again || !(*again == *record)) __builtin_trap();
-  }
+  // What decodes must encode, through the same field table, to a table that decodes to the
+  // same record.
+  auto again = R::ToData(mj::RecordCodec::Encode(*record));
+  if (!again || !(*again == *record)) __builtin_trap();
 }
 
 void DecodeAll(const mj::ParameterTable& table) {

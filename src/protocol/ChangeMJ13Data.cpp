@@ -5,19 +5,9 @@
 namespace mj {
 
 std::optional<ChangeMJ13Data> ChangeMJ13Data::ToData(const ParameterTable& table) {
-  ChangeMJ13Data d;
-  if (!RecordCodec::Read(table, 0, d.pid) || !RecordCodec::Read(table, 1, d.pos_card)) {
-    return std::nullopt;
-  }
-  return d;
+  return RecordCodec::Decode<ChangeMJ13Data>(table);
 }
 
-ParameterTable ChangeMJ13Data::ToDictionary() const {
-  ParameterTable t;
-  t.Reserve(2);
-  t.Set(0, pid);
-  t.Set(1, RecordCodec::Bytes(pos_card));
-  return t;
-}
+ParameterTable ChangeMJ13Data::ToDictionary() const { return RecordCodec::Encode(*this); }
 
 }  // namespace mj

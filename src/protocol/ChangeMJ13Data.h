@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -15,8 +17,13 @@ class ChangeMJ13Data : public IMJ13Data {
  public:
   ChangeMJ13Data() : IMJ13Data(MJ13Kind::CHANGE) {}
 
-  std::uint8_t pid = 0;                     // key 0
-  std::array<std::uint8_t, 13> pos_card{};  // key 1
+  std::uint8_t pid = 0;
+  std::array<std::uint8_t, 13> pos_card{};
+
+  static constexpr auto kFields = std::tuple{
+      field::Byte(0, &ChangeMJ13Data::pid),
+      field::Bytes(1, &ChangeMJ13Data::pos_card),
+  };
 
   static std::optional<ChangeMJ13Data> ToData(const ParameterTable& table);
   ParameterTable ToDictionary() const;

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -16,15 +18,23 @@ class DondenMJ13Data : public IMJ13Data {
   // six-key card tables.
   class Player {
    public:
-    std::array<std::uint8_t, 13> HandCards{};  // key 0
-    std::uint8_t PickCard = 0;                 // key 1
-    std::array<std::uint8_t, 16> EPGCards{};   // key 2
-    std::array<std::uint8_t, 4> EPGList{};     // key 3
-    std::uint8_t TingMarkFlg = 0;              // key 4
-    std::uint8_t EPGCardid = 0;                // key 5
-    std::uint8_t EPGListid = 0;                // key 6
-    std::array<std::uint8_t, 20> PoolCards{};  // key 7
-    std::uint8_t PoolAddidx = 0;               // key 8
+    std::array<std::uint8_t, 13> HandCards{};
+    std::uint8_t PickCard = 0;
+    std::array<std::uint8_t, 16> EPGCards{};
+    std::array<std::uint8_t, 4> EPGList{};
+    std::uint8_t TingMarkFlg = 0;
+    std::uint8_t EPGCardid = 0;
+    std::uint8_t EPGListid = 0;
+    std::array<std::uint8_t, 20> PoolCards{};
+    std::uint8_t PoolAddidx = 0;
+
+    static constexpr auto kFields = std::tuple{
+        field::Bytes(0, &Player::HandCards),  field::Byte(1, &Player::PickCard),
+        field::Bytes(2, &Player::EPGCards),   field::Bytes(3, &Player::EPGList),
+        field::Byte(4, &Player::TingMarkFlg), field::Byte(5, &Player::EPGCardid),
+        field::Byte(6, &Player::EPGListid),   field::Bytes(7, &Player::PoolCards),
+        field::Byte(8, &Player::PoolAddidx),
+    };
 
     static std::optional<Player> ToData(const ParameterTable& table);
 
@@ -33,7 +43,12 @@ class DondenMJ13Data : public IMJ13Data {
 
   DondenMJ13Data() : IMJ13Data(MJ13Kind::DONDEN) {}
 
-  std::array<Player, 2> Data{};  // keys 0 and 1, nested
+  std::array<Player, 2> Data{};
+
+  static constexpr auto kFields = std::tuple{
+      field::Record(0, &DondenMJ13Data::Data, 0),
+      field::Record(1, &DondenMJ13Data::Data, 1),
+  };
 
   static std::optional<DondenMJ13Data> ToData(const ParameterTable& table);
 

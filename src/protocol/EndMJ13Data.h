@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -15,14 +17,21 @@ class EndMJ13Data : public IMJ13Data {
  public:
   class Player {
    public:
-    std::array<std::uint8_t, 13> HandCards{};  // key 0
-    std::uint8_t PickCard = 0;                 // key 1
-    std::array<std::uint8_t, 16> EPGCards{};   // key 2
-    std::array<std::uint8_t, 4> EPGList{};     // key 3
-    std::uint8_t TiCount = 0;                  // key 4
-    std::uint8_t TreasureTi = 0;               // key 5
-    std::uint32_t HUType = 0;                  // key 6, a signed 32-bit value's bits
-    std::uint32_t HU2Type = 0;                 // key 7, likewise
+    std::array<std::uint8_t, 13> HandCards{};
+    std::uint8_t PickCard = 0;
+    std::array<std::uint8_t, 16> EPGCards{};
+    std::array<std::uint8_t, 4> EPGList{};
+    std::uint8_t TiCount = 0;
+    std::uint8_t TreasureTi = 0;
+    std::uint32_t HUType = 0;
+    std::uint32_t HU2Type = 0;
+
+    static constexpr auto kFields = std::tuple{
+        field::Bytes(0, &Player::HandCards),  field::Byte(1, &Player::PickCard),
+        field::Bytes(2, &Player::EPGCards),   field::Bytes(3, &Player::EPGList),
+        field::Byte(4, &Player::TiCount),     field::Byte(5, &Player::TreasureTi),
+        field::Int32Bits(6, &Player::HUType), field::Int32Bits(7, &Player::HU2Type),
+    };
 
     static std::optional<Player> ToData(const ParameterTable& table);
 
@@ -31,16 +40,25 @@ class EndMJ13Data : public IMJ13Data {
 
   EndMJ13Data() : IMJ13Data(MJ13Kind::END) {}
 
-  std::uint8_t HuPlayerID = 0;                 // key 0
-  std::array<Player, 2> Data{};                // keys 1 and 2, nested
-  std::array<std::uint8_t, 15> HU2StringID{};  // key 3: limit patterns, first Hu2Count valid
-  std::array<std::uint8_t, 15> HUStringID{};   // key 4: ordinary patterns, first HuCount valid
-  std::array<std::uint8_t, 15> HUTi{};         // key 5: han of each HUStringID entry
-  std::uint8_t Hu2Count = 0;                   // key 6
-  std::uint8_t HuCount = 0;                    // key 7
-  bool HuPick = false;                         // key 8: won on an own draw
-  std::uint8_t Right = 0;                      // key 9
-  std::array<std::uint8_t, 5> LRight{};        // key 10: treasure places 5..9; 0 or 10 = none
+  std::uint8_t HuPlayerID = 0;
+  std::array<Player, 2> Data{};
+  std::array<std::uint8_t, 15> HU2StringID{};  // limit patterns, first Hu2Count valid
+  std::array<std::uint8_t, 15> HUStringID{};   // ordinary patterns, first HuCount valid
+  std::array<std::uint8_t, 15> HUTi{};         // han of each HUStringID entry
+  std::uint8_t Hu2Count = 0;
+  std::uint8_t HuCount = 0;
+  bool HuPick = false;  // won on an own draw
+  std::uint8_t Right = 0;
+  std::array<std::uint8_t, 5> LRight{};  // treasure places 5..9; 0 or 10 = none
+
+  static constexpr auto kFields = std::tuple{
+      field::Byte(0, &EndMJ13Data::HuPlayerID),  field::Record(1, &EndMJ13Data::Data, 0),
+      field::Record(2, &EndMJ13Data::Data, 1),   field::Bytes(3, &EndMJ13Data::HU2StringID),
+      field::Bytes(4, &EndMJ13Data::HUStringID), field::Bytes(5, &EndMJ13Data::HUTi),
+      field::Byte(6, &EndMJ13Data::Hu2Count),    field::Byte(7, &EndMJ13Data::HuCount),
+      field::Bool(8, &EndMJ13Data::HuPick),      field::Byte(9, &EndMJ13Data::Right),
+      field::Bytes(10, &EndMJ13Data::LRight),
+  };
 
   static std::optional<EndMJ13Data> ToData(const ParameterTable& table);
 

@@ -20,7 +20,9 @@ enum class MJ13Kind : std::int32_t {
 };
 
 // Base of every table record. Records are values: copied, compared and kept in optionals,
-// never deleted through this base, hence the protected non-virtual destructor.
+// never deleted through this base, hence the protected non-virtual destructor. Each record's
+// kFields is its wire layout, the one place its keys are written (RecordField.h); Kind is not
+// in it.
 class IMJ13Data {
  public:
   MJ13Kind Kind;

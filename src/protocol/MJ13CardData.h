@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
+#include "protocol/RecordField.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
@@ -12,12 +14,18 @@ namespace mj {
 // the concealed hand, the drawn card and the melds in the hand model's layout.
 class MJ13CardData {
  public:
-  std::array<std::uint8_t, 13> HandCards{};  // key 0
-  std::uint8_t PickCard = 0;                 // key 1
-  std::array<std::uint8_t, 16> EPGCards{};   // key 2
-  std::array<std::uint8_t, 4> EPGList{};     // key 3
-  std::uint8_t EPGCardid = 0;                // key 4
-  std::uint8_t EPGListid = 0;                // key 5
+  std::array<std::uint8_t, 13> HandCards{};
+  std::uint8_t PickCard = 0;
+  std::array<std::uint8_t, 16> EPGCards{};
+  std::array<std::uint8_t, 4> EPGList{};
+  std::uint8_t EPGCardid = 0;
+  std::uint8_t EPGListid = 0;
+
+  static constexpr auto kFields = std::tuple{
+      field::Bytes(0, &MJ13CardData::HandCards), field::Byte(1, &MJ13CardData::PickCard),
+      field::Bytes(2, &MJ13CardData::EPGCards),  field::Bytes(3, &MJ13CardData::EPGList),
+      field::Byte(4, &MJ13CardData::EPGCardid),  field::Byte(5, &MJ13CardData::EPGListid),
+  };
 
   static std::optional<MJ13CardData> ToData(const ParameterTable& table);
   ParameterTable ToDictionary() const;

@@ -5,21 +5,9 @@
 namespace mj {
 
 std::optional<MagicMJ13Data> MagicMJ13Data::ToData(const ParameterTable& table) {
-  MagicMJ13Data d;
-  if (!RecordCodec::Read(table, 0, d.pid) || !RecordCodec::Read(table, 1, d.list) ||
-      !RecordCodec::Read(table, 2, d.card)) {
-    return std::nullopt;
-  }
-  return d;
+  return RecordCodec::Decode<MagicMJ13Data>(table);
 }
 
-ParameterTable MagicMJ13Data::ToDictionary() const {
-  ParameterTable t;
-  t.Reserve(3);
-  t.Set(0, pid);
-  t.Set(1, RecordCodec::Bools(list));
-  t.Set(2, card);
-  return t;
-}
+ParameterTable MagicMJ13Data::ToDictionary() const { return RecordCodec::Encode(*this); }
 
 }  // namespace mj

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -16,9 +18,15 @@ class MagicMJ13Data : public IMJ13Data {
  public:
   MagicMJ13Data() : IMJ13Data(MJ13Kind::MAGIC) {}
 
-  std::uint8_t pid = 0;         // key 0
-  std::array<bool, 34> list{};  // key 1, a boolean array; see CardOf for the index
-  std::uint8_t card = 0;        // key 2
+  std::uint8_t pid = 0;
+  std::array<bool, 34> list{};  // see CardOf for the index
+  std::uint8_t card = 0;
+
+  static constexpr auto kFields = std::tuple{
+      field::Byte(0, &MagicMJ13Data::pid),
+      field::Bools(1, &MagicMJ13Data::list),
+      field::Byte(2, &MagicMJ13Data::card),
+  };
 
   // Card code of list element i: nine per suit from 1, 11 and 21, then the honours 31..37.
   static constexpr std::uint8_t CardOf(std::size_t i) {

@@ -5,21 +5,9 @@
 namespace mj {
 
 std::optional<OpportunityMJ13Data> OpportunityMJ13Data::ToData(const ParameterTable& table) {
-  OpportunityMJ13Data d;
-  if (!RecordCodec::Read(table, 0, d.pid) || !RecordCodec::Read(table, 1, d.list) ||
-      !RecordCodec::Read(table, 2, d.HuNO)) {
-    return std::nullopt;
-  }
-  return d;
+  return RecordCodec::Decode<OpportunityMJ13Data>(table);
 }
 
-ParameterTable OpportunityMJ13Data::ToDictionary() const {
-  ParameterTable t;
-  t.Reserve(3);
-  t.Set(0, pid);
-  t.Set(1, RecordCodec::Bytes(list));
-  t.Set(2, HuNO);
-  return t;
-}
+ParameterTable OpportunityMJ13Data::ToDictionary() const { return RecordCodec::Encode(*this); }
 
 }  // namespace mj

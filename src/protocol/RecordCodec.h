@@ -1,65 +1,159 @@
 #pragma once
 
-#include <array>
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "protocol/RecordField.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
 
-// The field rules every table record shares. Reading: the value must have exactly the field's
-// type (no conversion); an array must be at least the field's length and exactly that many
-// elements are copied from its start; a nested record is decoded by its own ToData. Each Read
-// returns false on a missing key, another type or a short array and then leaves the field as it
-// was. Writing: scalars as themselves, arrays at their full fixed length.
+// Reads and writes a record through its field table, R::kFields (a tuple of RecordField rows in
+// ascending key order).
+//
+// Reading: the value must have exactly the field's type (no conversion); an array must be at
+// least the field's length and exactly that many elements are copied from its start; a nested
+// record is read by its own table under the same rules. Any missing or mistyped key fails the
+// whole record. Keys are read in ascending order, so one pass over the sorted table finds them.
+//
+// Writing: every present field in key order, scalars as themselves, arrays at their full length.
 class RecordCodec {
  public:
-  using Key = ParameterTable::Key;
-
-  static bool Read(const ParameterTable& table, Key key, std::uint8_t& out);
-  static bool Read(const ParameterTable& table, Key key, bool& out);
-  // A signed 32-bit value on the wire kept bit for bit in an unsigned field.
-  static bool ReadBits(const ParameterTable& table, Key key, std::uint32_t& out);
-
-  template <std::size_t N>
-  static bool Read(const ParameterTable& table, Key key, std::array<std::uint8_t, N>& out) {
-    return CopyPrefix(table.Find<std::vector<std::uint8_t>>(key), out);
-  }
-
-  template <std::size_t N>
-  static bool Read(const ParameterTable& table, Key key, std::array<bool, N>& out) {
-    return CopyPrefix(table.Find<std::vector<bool>>(key), out);
-  }
-
-  // Nested record: R::ToData on the nested table under the key.
   template <class R>
-  static bool ReadNested(const ParameterTable& table, Key key, R& out) {
-    const ParameterTable* nested = table.Find<ParameterTable>(key);
-    if (nested == nullptr) return false;
-    auto record = R::ToData(*nested);
-    if (!record) return false;
-    out = std::move(*record);
-    return true;
+  static std::optional<R> Decode(const ParameterTable& table) {
+    std::optional<R> record(std::in_place);
+    if (!ReadInto(table, *record)) return std::nullopt;
+    return record;
   }
 
-  template <std::size_t N>
-  static std::vector<std::uint8_t> Bytes(const std::array<std::uint8_t, N>& field) {
-    return std::vector<std::uint8_t>(field.begin(), field.end());
-  }
-
-  template <std::size_t N>
-  static std::vector<bool> Bools(const std::array<bool, N>& field) {
-    return std::vector<bool>(field.begin(), field.end());
+  template <class R>
+  static ParameterTable Encode(const R& record) {
+    CheckTable<R>();
+    ParameterTable table;
+    table.Reserve(std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>);
+    std::apply([&](const auto&... row) { (Write(row, record, table), ...); }, R::kFields);
+    return table;
   }
 
  private:
-  template <class V, class T, std::size_t N>
-  static bool CopyPrefix(const V* source, std::array<T, N>& out) {
-    if (source == nullptr || source->size() < N) return false;
-    for (std::size_t i = 0; i < N; ++i) out[i] = (*source)[i];
+  using Entries = decltype(std::declval<const ParameterTable&>().begin());
+
+  template <class R>
+  static constexpr void CheckTable() {
+    constexpr bool ordered = std::apply(
+        [](const auto&... row) {
+          int last = -1;
+          bool ok = true;
+          ((ok = ok && row.key > last && row.ElementInRange(), last = row.key), ...);
+          return ok;
+        },
+        R::kFields);
+    static_assert(ordered, "field rows must have ascending keys and elements within the array");
+    constexpr std::size_t rows = std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>;
+    static_assert(
+        []<std::size_t... I>(std::index_sequence<I...>) {
+          return (FlagReadBefore<R, I>(std::make_index_sequence<I>{}) && ...);
+        }(std::make_index_sequence<rows>{}),
+        "a conditional row's flag must be a boolean row before it");
+  }
+
+  template <class R, std::size_t I, std::size_t... Before>
+  static constexpr bool FlagReadBefore(std::index_sequence<Before...>) {
+    const auto& row = std::get<I>(R::kFields);
+    if (row.when == nullptr) return true;
+    return (IsFlagRow(std::get<Before>(R::kFields), row.when) || ...);
+  }
+
+  template <class Row, class R>
+  static constexpr bool IsFlagRow(const Row& row, bool R::*flag) {
+    if constexpr (Row::kind == WireKind::kBool) {
+      return row.member == flag;
+    } else {
+      return false;
+    }
+  }
+
+  template <class R>
+  static bool ReadInto(const ParameterTable& table, R& record) {
+    CheckTable<R>();
+    Entries at = table.begin();
+    const Entries end = table.end();
+    return std::apply([&](const auto&... row) { return (Read(row, at, end, record) && ...); },
+                      R::kFields);
+  }
+
+  // `at` only moves forward: every key before the row's is behind it for good.
+  template <class Row, class R>
+  static bool Read(const Row& row, Entries& at, Entries end, R& record) {
+    if (!row.Present(record)) return true;
+    while (at != end && at->first < row.key) ++at;
+    if (at == end || at->first != row.key) return false;
+    const ParameterValue& value = at->second;
+    auto& out = row.Of(record);
+    constexpr WireKind kind = Row::kind;
+    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
+      const auto* v = std::get_if<typename Row::Target>(&value);
+      if (v == nullptr) return false;
+      out = *v;
+    } else if constexpr (kind == WireKind::kInt32Bits) {
+      const auto* v = std::get_if<std::int32_t>(&value);
+      if (v == nullptr) return false;
+      out = static_cast<std::uint32_t>(*v);
+    } else if constexpr (kind == WireKind::kBytes || kind == WireKind::kBools) {
+      using Element = typename Row::Target::value_type;
+      const auto* v = std::get_if<std::vector<Element>>(&value);
+      if (v == nullptr || v->size() < Row::length) return false;
+      std::copy_n(v->begin(), Row::length, out.begin());
+    } else if constexpr (kind == WireKind::kByteTable) {
+      const auto* nested = std::get_if<NestedTable>(&value);
+      if (nested == nullptr) return false;
+      // Sorted unique keys: keys 0 .. length-1 are all there only as the first entries.
+      Entries cell = nested->get().begin();
+      const Entries cells_end = nested->get().end();
+      for (std::size_t i = 0; i < Row::length; ++i, ++cell) {
+        if (cell == cells_end || cell->first != i) return false;
+        const auto* v = std::get_if<std::uint8_t>(&cell->second);
+        if (v == nullptr) return false;
+        out[i] = *v;
+      }
+    } else {
+      static_assert(kind == WireKind::kRecord);
+      const auto* nested = std::get_if<NestedTable>(&value);
+      if (nested == nullptr || !ReadInto(nested->get(), out)) return false;
+    }
     return true;
+  }
+
+  template <class Row, class R>
+  static void Write(const Row& row, const R& record, ParameterTable& table) {
+    if (!row.Present(record)) return;
+    const auto& in = row.Of(record);
+    constexpr WireKind kind = Row::kind;
+    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
+      table.Emplace<typename Row::Target>(row.key, in);
+    } else if constexpr (kind == WireKind::kInt32Bits) {
+      table.Emplace<std::int32_t>(row.key, static_cast<std::int32_t>(in));
+    } else if constexpr (kind == WireKind::kBytes || kind == WireKind::kBools) {
+      using Element = typename Row::Target::value_type;
+      table.Emplace<std::vector<Element>>(row.key, in.begin(), in.end());
+    } else if constexpr (kind == WireKind::kByteTable) {
+      ParameterTable cells;
+      cells.Reserve(Row::length);
+      for (std::size_t i = 0; i < Row::length; ++i) {
+        cells.Emplace<std::uint8_t>(static_cast<ParameterTable::Key>(i), in[i]);
+      }
+      table.Emplace<NestedTable>(row.key, std::move(cells));
+    } else {
+      static_assert(kind == WireKind::kRecord);
+      table.Emplace<NestedTable>(row.key, Encode(in));
+    }
   }
 };
 

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
 #include "protocol/MJ13CardData.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -29,10 +31,17 @@ class SelectMJ13Data : public IMJ13Data {
 
   SelectMJ13Data() : IMJ13Data(MJ13Kind::SELECT) {}
 
-  std::uint8_t pid = 0;                           // key 0
-  std::uint8_t Action = 0;                        // key 1
-  std::array<std::uint8_t, 3> SelectParameter{};  // key 2
-  CardData CData;                                 // key 3, nested
+  std::uint8_t pid = 0;
+  std::uint8_t Action = 0;
+  std::array<std::uint8_t, 3> SelectParameter{};
+  CardData CData;
+
+  static constexpr auto kFields = std::tuple{
+      field::Byte(0, &SelectMJ13Data::pid),
+      field::Byte(1, &SelectMJ13Data::Action),
+      field::Bytes(2, &SelectMJ13Data::SelectParameter),
+      field::Record(3, &SelectMJ13Data::CData),
+  };
 
   static std::optional<SelectMJ13Data> ToData(const ParameterTable& table);
   ParameterTable ToDictionary() const;

@@ -3,9 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -14,11 +16,16 @@ class StartMJ13Data : public IMJ13Data {
  public:
   StartMJ13Data() : IMJ13Data(MJ13Kind::START) {}
 
-  std::array<std::uint8_t, 2> Dice{1, 2};  // key 0
-  // Key 1 is a table of 13 bytes (keys 0..12) that fills row 0; row 1, the opponent's hidden
-  // hand, is never filled.
+  std::array<std::uint8_t, 2> Dice{1, 2};
+  // Row 0 is the receiver's hand; row 1, the opponent's hidden hand, is never filled.
   std::array<std::array<std::uint8_t, 13>, 2> HandCards{};
-  std::uint8_t RightCard = 0;  // key 2
+  std::uint8_t RightCard = 0;
+
+  static constexpr auto kFields = std::tuple{
+      field::Bytes(0, &StartMJ13Data::Dice),
+      field::ByteTable(1, &StartMJ13Data::HandCards, 0),
+      field::Byte(2, &StartMJ13Data::RightCard),
+  };
 
   static std::optional<StartMJ13Data> ToData(const ParameterTable& table);
 

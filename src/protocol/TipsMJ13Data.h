@@ -2,9 +2,11 @@
 
 #include <cstdint>
 #include <optional>
+#include <tuple>
 
-#include "wire/ParameterTable.h"
 #include "protocol/IMJ13Data.h"
+#include "protocol/RecordField.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -16,10 +18,17 @@ class TipsMJ13Data : public IMJ13Data {
 
   TipsMJ13Data() : IMJ13Data(MJ13Kind::TIPS) {}
 
-  std::uint8_t pid = 0;   // key 0
-  std::uint8_t kind = 0;  // key 1
-  std::uint8_t card = 0;  // key 2
-  std::uint8_t pos = 0;   // key 3: hand position 0..12 of a discard, 13 = the drawn card
+  std::uint8_t pid = 0;
+  std::uint8_t kind = 0;
+  std::uint8_t card = 0;
+  std::uint8_t pos = 0;  // hand position 0..12 of a discard, 13 = the drawn card
+
+  static constexpr auto kFields = std::tuple{
+      field::Byte(0, &TipsMJ13Data::pid),
+      field::Byte(1, &TipsMJ13Data::kind),
+      field::Byte(2, &TipsMJ13Data::card),
+      field::Byte(3, &TipsMJ13Data::pos),
+  };
 
   static std::optional<TipsMJ13Data> ToData(const ParameterTable& table);
 

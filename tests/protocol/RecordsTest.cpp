@@ -5,9 +5,10 @@
 #include <variant>
 #include <vector>
 
-#include "wire/WireCodec.h"
 #include "protocol/MJ13Message.h"
+#include "protocol/RecordCodec.h"
 #include "protocol/SampleRecords.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {
@@ -21,16 +22,20 @@ struct RecordCase {
   ParameterTable table;
   std::function<bool(const ParameterTable&)> decodes;  // ToData gives a record
   std::function<bool(const ParameterTable&)> matches;  // ToData gives exactly the sample
+  std::function<ParameterTable()> encoded;             // the sample through its field table
 };
 
 template <class R>
 RecordCase Case(std::string name, ServerMJ13Code code, R sample) {
-  return {std::move(name), static_cast<std::uint8_t>(code), sample::Table(sample),
+  return {std::move(name),
+          static_cast<std::uint8_t>(code),
+          sample::Table(sample),
           [](const ParameterTable& t) { return R::ToData(t).has_value(); },
           [sample](const ParameterTable& t) {
             auto r = R::ToData(t);
             return r.has_value() && *r == sample;
-          }};
+          },
+          [sample] { return RecordCodec::Encode(sample); }};
 }
 
 std::vector<RecordCase> AllRecords() {
@@ -133,6 +138,14 @@ TEST(Records, SurviveTheWireUnchanged) {
   }
 }
 
+// The sample tables are written out by hand, so this holds each field table to the layout a
+// server sends, kind by kind, nested and conditional rows included.
+TEST(Records, FieldTablesWriteTheTablesAServerSends) {
+  for (const RecordCase& c : AllRecords()) {
+    EXPECT_EQ(c.encoded(), c.table) << c.name;
+  }
+}
+
 TEST(Records, AnyMissingMistypedOrShortKeyFailsTheWholeRecord) {
   for (const RecordCase& c : AllRecords()) {
     ASSERT_TRUE(c.matches(c.table)) << c.name;
@@ -216,6 +229,8 @@ TEST(Records, ReadyWithoutCardsIgnoresKeysFourAndFive) {
   ASSERT_TRUE(d.has_value());
   EXPECT_EQ(d->TingList, sent.TingList);
   EXPECT_EQ(d->CData, (std::array<MJ13CardData, 2>{}));
+  t.Erase(4);
+  EXPECT_EQ(RecordCodec::Encode(*d), t);
 }
 
 ParameterTable ZeroCardData() {

@@ -3,16 +3,18 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace mj {
 
-std::unique_ptr<FrameLoop> FrameLoop::Open(const FrameLoopOptions& options, std::string& error) {
+Result<std::unique_ptr<FrameLoop>> FrameLoop::Open(const FrameLoopOptions& options) {
+  auto created = SdlBackend::Create(options.backend);
+  if (!created) {
+    return created.error();
+  }
   std::unique_ptr<FrameLoop> loop(new FrameLoop());
   loop->options_ = options;
-  loop->backend_ = SdlBackend::Create(options.backend, error);
-  if (loop->backend_ == nullptr) {
-    return nullptr;
-  }
+  loop->backend_ = std::move(created).value();
   WorldOptions w;
   w.dataPath = options.dataPath;
   loop->world_ = std::make_unique<World>(*loop->backend_, w);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Result.h"
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
 
@@ -27,8 +28,8 @@ struct FrameLoopOptions {
 // closed or the app quits. The world is ended (OnDestroy, preferences saved) before the window.
 class FrameLoop {
  public:
-  // nullptr with the reason in error when the window cannot be opened.
-  static std::unique_ptr<FrameLoop> Open(const FrameLoopOptions& options, std::string& error);
+  // The loop, or why its window cannot be opened.
+  static Result<std::unique_ptr<FrameLoop>> Open(const FrameLoopOptions& options);
   FrameLoop(const FrameLoop&) = delete;
   FrameLoop& operator=(const FrameLoop&) = delete;
   ~FrameLoop();

@@ -43,8 +43,7 @@ void Tint(SDL_Texture* t, const Color& c) {
 
 }  // namespace
 
-std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
-                                               std::string& error) {
+Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& options) {
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   // Touch is reported as touch and the mouse as the mouse, never one as the other.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -53,13 +52,11 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   std::optional<LeakCheckPause> systemLibraries(std::in_place);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    error = std::string("SDL video: ") + SDL_GetError();
-    return nullptr;
+    return Error(std::string("SDL video: ") + SDL_GetError());
   }
   b->sdlStarted_ = true;
   if (TTF_Init() != 0) {
-    error = std::string("SDL_ttf: ") + TTF_GetError();
-    return nullptr;
+    return Error(std::string("SDL_ttf: ") + TTF_GetError());
   }
   b->ttfStarted_ = true;
   IMG_Init(IMG_INIT_PNG);
@@ -69,8 +66,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
                        std::max(1, options.width), std::max(1, options.height),
                        SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (b->window_ == nullptr) {
-    error = std::string("SDL window: ") + SDL_GetError();
-    return nullptr;
+    return Error(std::string("SDL window: ") + SDL_GetError());
   }
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
@@ -79,8 +75,7 @@ std::unique_ptr<SdlBackend> SdlBackend::Create(const SdlBackendOptions& options,
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);
   }
   if (b->renderer_ == nullptr) {
-    error = std::string("SDL renderer: ") + SDL_GetError();
-    return nullptr;
+    return Error(std::string("SDL renderer: ") + SDL_GetError());
   }
   systemLibraries.reset();
   SDL_RendererInfo info{};

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/Result.h"
 #include "engine/AudioClip.h"
 #include "engine/Backend.h"
 #include "engine/Color.h"
@@ -42,9 +43,9 @@ struct SdlBackendOptions {
 // with the system's handler. One per process, on the main thread.
 class SdlBackend : public Backend {
  public:
-  // Opens the window; nullptr with a reason in error when SDL, the window or the renderer
-  // cannot start (no display, for one).
-  static std::unique_ptr<SdlBackend> Create(const SdlBackendOptions& options, std::string& error);
+  // Opens the window, or says why SDL, the window or the renderer cannot start (no display, for
+  // one).
+  static Result<std::unique_ptr<SdlBackend>> Create(const SdlBackendOptions& options);
   SdlBackend(const SdlBackend&) = delete;
   SdlBackend& operator=(const SdlBackend&) = delete;
   ~SdlBackend() override;

@@ -7,7 +7,9 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "SdlTestDisplay.h"
@@ -40,9 +42,9 @@ class SdlBackendTest : public SdlTestDisplay {
     std::filesystem::create_directories(assets_ / "Sounds");
     SdlBackendOptions o;
     o.assetsDir = assets_;
-    std::string error;
-    backend_ = SdlBackend::Create(o, error);
-    ASSERT_NE(backend_, nullptr) << error;
+    auto backend = SdlBackend::Create(o);
+    ASSERT_TRUE(backend.ok()) << backend.error();
+    backend_ = std::move(backend).value();
     Drain();
   }
   void TearDown() override {
@@ -387,25 +389,27 @@ class QuitAt : public Cloneable<QuitAt> {
 
 TEST(SdlFrameLoopTest, RunsUntilTheAppQuitsOrTheWindowCloses) {
   // Its own display: a suite's display is shared by that suite only.
-  std::string error;
-  auto xvfb = XvfbServer::Start(960, 640, error);
-  ASSERT_NE(xvfb, nullptr) << error;
+  auto started = XvfbServer::Start(960, 640);
+  ASSERT_TRUE(started.ok()) << started.error();
+  const auto xvfb = std::move(started).value();
   setenv("DISPLAY", xvfb->display().c_str(), 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   FrameLoopOptions o;
   o.maxFps = 0;  // no cap: the test need not take a second
   {
-    auto loop = FrameLoop::Open(o, error);
-    ASSERT_NE(loop, nullptr) << error;
+    auto opened = FrameLoop::Open(o);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto loop = std::move(opened).value();
     auto& q = loop->world().CreateObject("q").AddComponent<QuitAt>(5);
     EXPECT_EQ(loop->Run(), 5u);
     EXPECT_EQ(q.frames, 5);
     EXPECT_GT(loop->world().time().time(), 0.0);
   }
   {
-    auto loop = FrameLoop::Open(o, error);
-    ASSERT_NE(loop, nullptr) << error;
+    auto opened = FrameLoop::Open(o);
+    ASSERT_TRUE(opened.ok()) << opened.error();
+    const auto loop = std::move(opened).value();
     std::uint64_t seen = 0;
     const std::uint64_t ran = loop->Run([&](std::uint64_t frames) {
       seen = frames;
@@ -418,6 +422,21 @@ TEST(SdlFrameLoopTest, RunsUntilTheAppQuitsOrTheWindowCloses) {
     EXPECT_EQ(ran, 4u) << "the close is read at the next frame, which is the last";
     EXPECT_EQ(seen, 4u);
   }
+}
+
+// Without a video driver nothing opens, and the reason reaches the program that asked. SDL is
+// shut down again on the way out, so the next start begins clean.
+TEST(SdlFrameLoopTest, AWindowThatCannotOpenSaysWhy) {
+  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  const auto backend = SdlBackend::Create({});
+  const auto loop = FrameLoop::Open({});
+  unsetenv("SDL_VIDEODRIVER");
+  ASSERT_FALSE(backend.ok());
+  EXPECT_EQ(backend.error().message().rfind("SDL video: ", 0), 0u) << backend.error();
+  EXPECT_NE(backend.error().message().find("no-such-driver"), std::string::npos);
+  ASSERT_FALSE(loop.ok());
+  EXPECT_EQ(loop.error().message(), backend.error().message());
+  EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 }  // namespace

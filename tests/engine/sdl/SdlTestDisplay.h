@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/sdl/testing/XvfbServer.h"
 
@@ -16,10 +17,12 @@ namespace mj {
 class SdlTestDisplay : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    error_.clear();
-    xvfb_ = XvfbServer::Start(960, 640, error_);
-    if (xvfb_ != nullptr) {
+    auto started = XvfbServer::Start(960, 640);
+    if (started) {
+      xvfb_ = std::move(started).value();
       setenv("DISPLAY", xvfb_->display().c_str(), 1);
+    } else {
+      error_ = started.error();
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
@@ -31,7 +34,7 @@ class SdlTestDisplay : public ::testing::Test {
 
  private:
   static inline std::unique_ptr<XvfbServer> xvfb_;
-  static inline std::string error_;
+  static inline Error error_;
 };
 
 }  // namespace mj

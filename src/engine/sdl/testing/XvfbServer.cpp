@@ -26,11 +26,10 @@ void Reap(pid_t pid) {
 
 }  // namespace
 
-std::unique_ptr<XvfbServer> XvfbServer::Start(int width, int height, std::string& error) {
+Result<std::unique_ptr<XvfbServer>> XvfbServer::Start(int width, int height) {
   int fds[2];
   if (pipe2(fds, O_CLOEXEC) != 0) {
-    error = "pipe failed";
-    return nullptr;
+    return Error("pipe failed");
   }
   // The write end goes to Xvfb as descriptor 3, without close-on-exec.
   posix_spawn_file_actions_t actions;
@@ -52,8 +51,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(int width, int height, std::string
   close(fds[1]);
   if (rc != 0) {
     close(fds[0]);
-    error = "Xvfb could not be started (Debian package xvfb)";
-    return nullptr;
+    return Error("Xvfb could not be started (Debian package xvfb)");
   }
   std::unique_ptr<XvfbServer> server(new XvfbServer());
   server->pid_ = pid;
@@ -87,8 +85,7 @@ std::unique_ptr<XvfbServer> XvfbServer::Start(int width, int height, std::string
   }
   close(fds[0]);
   if (!done || number.empty()) {
-    error = "Xvfb did not report a display";
-    return nullptr;  // the destructor stops it
+    return Error("Xvfb did not report a display");  // the destructor stops it
   }
   server->display_ = ":" + number;
   return server;

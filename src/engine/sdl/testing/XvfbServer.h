@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/Result.h"
+
 namespace mj {
 
 // A private virtual X display for tests and benchmarks. Xvfb picks a free display number itself
@@ -12,9 +14,9 @@ namespace mj {
 // a fixed time. The server is stopped (and reaped) when the object goes.
 class XvfbServer {
  public:
-  // Starts Xvfb with one screen of width x height at 24 bits; nullptr with the reason in error
-  // when Xvfb is missing or does not come up.
-  static std::unique_ptr<XvfbServer> Start(int width, int height, std::string& error);
+  // Starts Xvfb with one screen of width x height at 24 bits, or says why it is missing or did
+  // not come up.
+  static Result<std::unique_ptr<XvfbServer>> Start(int width, int height);
   XvfbServer(const XvfbServer&) = delete;
   XvfbServer& operator=(const XvfbServer&) = delete;
   ~XvfbServer();
