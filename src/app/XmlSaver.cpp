@@ -16,6 +16,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "core/Result.h"
+
 namespace mj {
 namespace {
 
@@ -30,25 +32,20 @@ struct CipherCtxFree {
 using CipherCtx = std::unique_ptr<EVP_CIPHER_CTX, CipherCtxFree>;
 
 // AES-256-ECB with PKCS#7 padding (OpenSSL's default padding) in either direction.
-std::optional<std::string> RunCipher(const std::string& key, std::string_view in, bool encrypt,
-                                     std::string* error) {
+Result<std::string> RunCipher(const std::string& key, std::string_view in, bool encrypt) {
   if (key.size() != kKeySize) {
-    *error = "the file cipher key is not 32 bytes long";
-    return std::nullopt;
+    return Error("the file cipher key is not 32 bytes long");
   }
   CipherCtx ctx(EVP_CIPHER_CTX_new());
   if (!ctx) {
-    *error = "no cipher context";
-    return std::nullopt;
+    return Error("no cipher context");
   }
   const auto* k = reinterpret_cast<const unsigned char*>(key.data());
   if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_ecb(), nullptr, k, nullptr, encrypt ? 1 : 0) != 1) {
-    *error = "cipher set-up failed";
-    return std::nullopt;
+    return Error("cipher set-up failed");
   }
   if (in.size() > static_cast<std::size_t>(INT32_MAX) - 32) {
-    *error = "text too long";
-    return std::nullopt;
+    return Error("text too long");
   }
   std::string out(in.size() + 16, '\0');
   int n1 = 0;
@@ -57,8 +54,8 @@ std::optional<std::string> RunCipher(const std::string& key, std::string_view in
   if (EVP_CipherUpdate(ctx.get(), o, &n1, reinterpret_cast<const unsigned char*>(in.data()),
                        static_cast<int>(in.size())) != 1 ||
       EVP_CipherFinal_ex(ctx.get(), o + n1, &n2) != 1) {
-    *error = encrypt ? "encryption failed" : "bad length or padding (wrong key or altered text)";
-    return std::nullopt;
+    return Error(encrypt ? "encryption failed"
+                         : "bad length or padding (wrong key or altered text)");
   }
   out.resize(static_cast<std::size_t>(n1) + static_cast<std::size_t>(n2));
   return out;
@@ -80,7 +77,7 @@ bool IsBase64Char(char c) {
 
 // Standard alphabet with "=" padding. OpenSSL's block decoder is lax about padding, so the
 // shape is checked here first.
-std::optional<std::string> Base64Decode(std::string_view text, std::string* error) {
+Result<std::string> Base64Decode(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (char c : text) {
@@ -88,15 +85,13 @@ std::optional<std::string> Base64Decode(std::string_view text, std::string* erro
     clean.push_back(c);
   }
   if (clean.size() % 4 != 0) {
-    *error = "Base64 text has a length that is not a multiple of 4";
-    return std::nullopt;
+    return Error("Base64 text has a length that is not a multiple of 4");
   }
   std::size_t pad = 0;
   while (pad < 2 && pad < clean.size() && clean[clean.size() - 1 - pad] == '=') ++pad;
   for (std::size_t i = 0; i + pad < clean.size(); ++i) {
     if (!IsBase64Char(clean[i])) {
-      *error = "Base64 text holds a character outside the alphabet";
-      return std::nullopt;
+      return Error("Base64 text holds a character outside the alphabet");
     }
   }
   std::string out(clean.size() / 4 * 3 + 1, '\0');
@@ -104,8 +99,7 @@ std::optional<std::string> Base64Decode(std::string_view text, std::string* erro
                                 reinterpret_cast<const unsigned char*>(clean.data()),
                                 static_cast<int>(clean.size()));
   if (n < 0 || static_cast<std::size_t>(n) < pad) {
-    *error = "Base64 text does not decode";
-    return std::nullopt;
+    return Error("Base64 text does not decode");
   }
   out.resize(static_cast<std::size_t>(n) - pad);
   return out;
@@ -318,26 +312,25 @@ template std::optional<DeviceAccount> XmlSaver::DeserializeObject<DeviceAccount>
     std::string_view) const;
 
 std::optional<std::string> XmlSaver::Encrypt(std::string_view toE) const {
-  std::string error;
-  auto cipher = RunCipher(key_, toE, true, &error);
+  auto cipher = RunCipher(key_, toE, true);
   if (!cipher) {
-    Log("XmlSaver: cannot encrypt: " + error);
+    Log("XmlSaver: cannot encrypt: " + cipher.error().message());
     return std::nullopt;
   }
   return Base64Encode(*cipher);
 }
 
 std::optional<std::string> XmlSaver::Decrypt(std::string_view toD) const {
-  std::string error;
-  auto cipher = Base64Decode(toD, &error);
-  std::optional<std::string> plain;
-  if (cipher) plain = RunCipher(key_, *cipher, false, &error);
+  auto cipher = Base64Decode(toD);
+  Result<std::string> plain = cipher ? RunCipher(key_, *cipher, false) : cipher;
   if (plain && !IsUtf8({reinterpret_cast<const std::uint8_t*>(plain->data()), plain->size()})) {
-    error = "the decrypted bytes are not UTF-8";
-    plain.reset();
+    plain = Error("the decrypted bytes are not UTF-8");
   }
-  if (!plain) Log("XmlSaver: cannot decrypt: " + error);
-  return plain;
+  if (!plain) {
+    Log("XmlSaver: cannot decrypt: " + plain.error().message());
+    return std::nullopt;
+  }
+  return std::move(plain).value();
 }
 
 bool XmlSaver::CreateXML(const std::filesystem::path& fileName, std::string_view thisData,
