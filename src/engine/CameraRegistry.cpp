@@ -6,31 +6,10 @@
 
 namespace mj {
 
-void CameraRegistry::Add(Camera& camera) {
-  if (camera.cameraSlot_ >= 0) {
-    return;
-  }
-  camera.cameraSlot_ = static_cast<std::int32_t>(cameras_.size());
-  cameras_.push_back(&camera);
-}
-
-// Order does not matter (the main camera is picked by tag and id): the last entry fills the hole.
-void CameraRegistry::Remove(Camera& camera) {
-  const std::int32_t at = camera.cameraSlot_;
-  if (at < 0) {
-    return;
-  }
-  Camera* last = cameras_.back();
-  cameras_[static_cast<std::size_t>(at)] = last;
-  last->cameraSlot_ = at;
-  cameras_.pop_back();
-  camera.cameraSlot_ = -1;
-}
-
 Camera* CameraRegistry::mainCamera() const {
   Camera* best = nullptr;
   bool bestTagged = false;
-  for (Camera* c : cameras_) {
+  for (Camera* c : cameras_.all()) {
     if (!c->isActiveAndEnabled()) {
       continue;
     }

@@ -3,13 +3,14 @@
 #include <span>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/DrawList.h"
+#include "engine/SlotList.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
 
 namespace mj {
 
-class Camera;
 class Screen;
 
 // The cameras enabled on active objects, and which of them is the main one: the first tagged
@@ -20,7 +21,7 @@ class CameraRegistry {
   CameraRegistry(const CameraRegistry&) = delete;
   CameraRegistry& operator=(const CameraRegistry&) = delete;
 
-  std::span<Camera* const> all() const { return cameras_; }
+  std::span<Camera* const> all() const { return cameras_.all(); }
   Camera* mainCamera() const;
   // What the main camera sees; not present without one.
   CameraView mainView() const;
@@ -32,10 +33,10 @@ class CameraRegistry {
  private:
   friend class Camera;  // joins and leaves from its enable hooks
 
-  void Add(Camera& camera);
-  void Remove(Camera& camera);
+  void Add(Camera& item) { cameras_.Add(item); }
+  void Remove(Camera& item) { cameras_.Remove(item); }
 
-  std::vector<Camera*> cameras_;
+  SlotList<Camera, &Camera::cameraSlot_> cameras_;
 };
 
 }  // namespace mj

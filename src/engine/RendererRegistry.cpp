@@ -7,30 +7,9 @@
 
 namespace mj {
 
-void RendererRegistry::Add(Renderer& renderer) {
-  if (renderer.drawSlot_ >= 0) {
-    return;
-  }
-  renderer.drawSlot_ = static_cast<std::int32_t>(renderers_.size());
-  renderers_.push_back(&renderer);
-}
-
-// Order does not matter: the last entry fills the hole.
-void RendererRegistry::Remove(Renderer& renderer) {
-  const std::int32_t at = renderer.drawSlot_;
-  if (at < 0) {
-    return;
-  }
-  Renderer* last = renderers_.back();
-  renderers_[static_cast<std::size_t>(at)] = last;
-  last->drawSlot_ = at;
-  renderers_.pop_back();
-  renderer.drawSlot_ = -1;
-}
-
 void RendererRegistry::Collect(std::vector<DrawItem>& items) const {
   items.clear();
-  for (const Renderer* r : renderers_) {
+  for (const Renderer* r : renderers_.all()) {
     if (!r->isActiveAndEnabled()) {
       continue;
     }

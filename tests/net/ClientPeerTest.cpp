@@ -77,24 +77,39 @@ TEST(ClientPeerTest, ServerWithoutThePinnedKeyNeverEstablishes) {
   }
 }
 
+// A client peer against a bare server that says only what the test makes it say.
+struct AgainstRawServer {
+  static ClientPeerSettings Settings(std::uint32_t handshakeTimeoutMs) {
+    ClientPeerSettings settings;
+    settings.serverPublicKey = KeyPair::Generate().publicKey();
+    settings.handshakeTimeoutMs = handshakeTimeoutMs;
+    return settings;
+  }
+  explicit AgainstRawServer(std::uint32_t handshakeTimeoutMs)
+      : peer(events, ConnectionProtocol::kUdp, Settings(handshakeTimeoutMs)) {
+    events.peer = &peer;
+  }
+  void Pump() {
+    server.Service();
+    peer.Service();
+  }
+
+  test::RawServer server;
+  RecordingPeerListener events;
+  ClientPeer peer;
+};
+
 // An impostor that accepts the link and says everything it can without the pinned key's
 // secret: plain and flagged events and responses before and after a forged answer.
 TEST(ClientPeerTest, ImpostorIsNeverHeard) {
   const KeyPair impostorKey = KeyPair::Generate();
   for (const bool answers : {true, false}) {
     SCOPED_TRACE(answers ? "forged answer" : "no answer");
-    test::RawServer impostor;
-    RecordingPeerListener events;
-    ClientPeerSettings settings;
-    settings.serverPublicKey = KeyPair::Generate().publicKey();
-    settings.handshakeTimeoutMs = 300;
-    ClientPeer peer(events, ConnectionProtocol::kUdp, settings);
-    events.peer = &peer;
-    ASSERT_TRUE(peer.Connect(impostor.Address(), "ZUServer"));
-    auto pump = [&] {
-      impostor.Service();
-      peer.Service();
-    };
+    AgainstRawServer link(300);
+    test::RawServer& impostor = link.server;
+    const RecordingPeerListener& events = link.events;
+    ASSERT_TRUE(link.peer.Connect(impostor.Address(), "ZUServer"));
+    auto pump = [&] { link.Pump(); };
     ASSERT_TRUE(PumpUntil(pump, [&] { return !impostor.received.empty(); }));
     Bytes plainEvent{static_cast<std::uint8_t>(FrameKind::kEvent)};
     WireCodec::AppendMessage(4, {{0, std::uint8_t{1}}}, plainEvent);
@@ -121,25 +136,15 @@ TEST(ClientPeerTest, ImpostorIsNeverHeard) {
 }
 
 TEST(ClientPeerTest, SilentServerEndsTheHandshakeWithOneFailure) {
-  test::RawServer silent;
-  RecordingPeerListener events;
-  ClientPeerSettings settings;
-  settings.serverPublicKey = KeyPair::Generate().publicKey();
-  settings.handshakeTimeoutMs = 200;
-  ClientPeer peer(events, ConnectionProtocol::kUdp, settings);
-  events.peer = &peer;
-  ASSERT_TRUE(peer.Connect(silent.Address(), "ZUServer"));
+  AgainstRawServer link(200);
+  ASSERT_TRUE(link.peer.Connect(link.server.Address(), "ZUServer"));
   const auto started = std::chrono::steady_clock::now();
-  ASSERT_TRUE(PumpUntil(
-      [&] {
-        silent.Service();
-        peer.Service();
-      },
-      [&] { return events.Count(StatusCode::kDisconnect) > 0; }));
+  ASSERT_TRUE(PumpUntil([&] { link.Pump(); },
+                        [&] { return link.events.Count(StatusCode::kDisconnect) > 0; }));
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
-  for (int i = 0; i < 20; ++i) peer.Service();
-  EXPECT_EQ(events.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
-  EXPECT_TRUE(Contains(events.debug, "did not answer the handshake"));
+  for (int i = 0; i < 20; ++i) link.Pump();
+  EXPECT_EQ(link.events.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
+  EXPECT_TRUE(Contains(link.events.debug, "did not answer the handshake"));
 }
 
 TEST(ClientPeerTest, WrongApplicationNameEndsInOneDisconnect) {
