@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "components/WindowSize.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -13,7 +14,6 @@
 #include "engine/sdl/testing/XvfbServer.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
-#include "util/WindowSize.h"
 
 namespace {
 
