@@ -3,6 +3,7 @@
 function(mj_add_subfolders)
   file(GLOB_RECURSE lists RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}
        ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  list(SORT lists)
   foreach(list IN LISTS lists)
     get_filename_component(dir ${list} DIRECTORY)
     if(MJ_ONLY AND NOT dir IN_LIST MJ_ONLY)

@@ -2,13 +2,13 @@
 
 #include <array>
 
+#include "components/WindowSize.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
-#include "util/WindowSize.h"
 
 namespace mj {
 namespace {

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "components/WindowSize.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -14,7 +15,6 @@
 #include "engine/sdl/testing/XvfbServer.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
-#include "util/WindowSize.h"
 
 namespace {
 

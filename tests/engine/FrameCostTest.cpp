@@ -12,12 +12,14 @@
 #include "engine/headless/HeadlessRunner.h"
 
 // Counts heap allocations while a test asks for it: a steady frame must not allocate.
+// The hooks are never inlined: inlined into a caller, the optimiser pairs our malloc with the
+// caller's delete (a false mismatch warning) and may drop the pair, and with it the count.
 namespace {
 std::atomic<bool> gCounting{false};
 std::atomic<long> gAllocations{0};
 }  // namespace
 
-void* operator new(std::size_t size) {
+[[gnu::noinline]] void* operator new(std::size_t size) {
   if (gCounting.load(std::memory_order_relaxed)) {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
   }
@@ -26,8 +28,8 @@ void* operator new(std::size_t size) {
   }
   throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace mj {
 namespace {
@@ -79,6 +81,13 @@ TEST(EngineFrameCost, SteadyFramesOfATableDoNotAllocate) {
   EXPECT_EQ(gAllocations.load(), 0);
   EXPECT_EQ(run.backend().lastDrawList().items.size(), 441u);
   EXPECT_GT(ticks, 50);
+
+  // The count is real at this optimisation level: a frame that does allocate is seen.
+  gCounting = true;
+  w.CreateObject("late").AddComponent<SpriteRenderer>("face");
+  run.Step();
+  gCounting = false;
+  EXPECT_GT(gAllocations.load(), 0);
 }
 
 }  // namespace

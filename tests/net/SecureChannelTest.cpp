@@ -138,7 +138,8 @@ TEST(SecureChannelTest, KeyPairsRoundTripThroughHex) {
 
   const std::string good = KeyPair::ToHex(pair.publicKey());
   for (const std::string& bad :
-       {std::string(), good.substr(1), good + "0", "zz" + good.substr(2), " " + good.substr(1)}) {
+       {std::string(), good.substr(1), good + "0", std::string("zz").append(good, 2),
+        std::string(" ").append(good, 1)}) {
     EXPECT_FALSE(KeyPair::ParsePublicKeyHex(bad).has_value()) << bad;
   }
   EXPECT_FALSE(KeyPair::FromSecretKeyHex(std::string(64, '0')).has_value());

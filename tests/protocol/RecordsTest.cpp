@@ -83,7 +83,7 @@ void Rewrite(ParameterTable& t, const Path& path, std::size_t depth,
 
 std::string Describe(const std::string& record, const Path& path, const char* change) {
   std::string s = record + " key";
-  for (auto k : path) s += " " + std::to_string(k);
+  for (auto k : path) s.append(" ").append(std::to_string(k));
   return s + ": " + change;
 }
 

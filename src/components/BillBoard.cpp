@@ -1,4 +1,4 @@
-#include "util/BillBoard.h"
+#include "components/BillBoard.h"
 
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "util/WindowSize.h"
+#include "components/WindowSize.h"
 
 #include <algorithm>
 

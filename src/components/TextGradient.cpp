@@ -1,4 +1,4 @@
-#include "util/TextGradient.h"
+#include "components/TextGradient.h"
 
 namespace mj {
 

@@ -1,4 +1,4 @@
-#include "util/Color32.h"
+#include "components/Color32.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "components/Color32.h"
 #include "engine/Vector2.h"
 #include "engine/Vector3.h"
-#include "util/Color32.h"
 
 namespace mj {
 

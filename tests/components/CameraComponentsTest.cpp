@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "components/BillBoard.h"
+#include "components/WindowSize.h"
 #include "engine/Camera.h"
 #include "engine/World.h"
-#include "util/BillBoard.h"
-#include "util/WindowSize.h"
 
 namespace mj {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <span>
 
+#include "components/Color32.h"
+#include "components/UIVertex.h"
 #include "engine/Component.h"
-#include "util/Color32.h"
-#include "util/UIVertex.h"
 
 namespace mj {
 

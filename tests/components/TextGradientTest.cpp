@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "util/TextGradient.h"
+#include "components/TextGradient.h"
 
 namespace mj {
 namespace {

@@ -1,0 +1,26 @@
+# The layers, bottom up: each folder under src/, its library target, and the folders it uses.
+# A target links exactly the targets of the folders it uses, and its files may include headers
+# of those folders and of its own only: what a dependency uses is not inherited, so a folder
+# lists everything it includes. A folder may use only folders listed above it, which keeps the
+# graph free of cycles. The README's layer table repeats this one; the layer check fails when
+# they differ, or on any include of a folder that is not in the list.
+#
+#        folder           target              uses
+mj_layer(core             mj_core)
+mj_layer(wire             mj_wire             USES core)
+mj_layer(util             mj_util             USES core)
+mj_layer(engine           mj_engine           USES core)
+mj_layer(engine/headless  mj_engine_headless  USES engine core)
+mj_layer(engine/sdl       mj_engine_sdl       USES engine core)
+mj_layer(components       mj_components       USES engine core)
+mj_layer(net              mj_net              USES wire core)
+mj_layer(protocol         mj_protocol         USES wire core)
+mj_layer(rules            mj_rules            USES protocol wire core)
+mj_layer(app              mj_app              USES net protocol wire engine util core)
+mj_layer(services         mj_services         USES app engine core)
+mj_layer(table/overlays   mj_overlays         USES app protocol rules components engine util core)
+mj_layer(table            mj_table
+         USES table/overlays app net protocol rules wire components engine util core)
+mj_layer(scenes           mj_scenes
+         USES table table/overlays services app net protocol rules wire components engine util
+              core)
