@@ -23,7 +23,7 @@ namespace mj {
 // thread and the main thread never touch the link at once, and a handler running inside
 // Service() may still send. The handler lists take the same lock: removing a handler waits
 // for a dispatch running on another thread, and no handler is called after its removal
-// returned.
+// returned. So never add or remove a handler while holding a lock that a handler takes.
 class NetService {
  public:
   using ConnectEventHandler = std::function<void(bool connect)>;

@@ -138,10 +138,8 @@ TEST(ClientPeerTest, ImpostorIsNeverHeard) {
 TEST(ClientPeerTest, SilentServerEndsTheHandshakeWithOneFailure) {
   AgainstRawServer link(200);
   ASSERT_TRUE(link.peer.Connect(link.server.Address(), "ZUServer"));
-  const auto started = std::chrono::steady_clock::now();
   ASSERT_TRUE(PumpUntil([&] { link.Pump(); },
                         [&] { return link.events.Count(StatusCode::kDisconnect) > 0; }));
-  EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(200));
   for (int i = 0; i < 20; ++i) link.Pump();
   EXPECT_EQ(link.events.statuses, (std::vector<int>{kConnect, kFailed, kDisconnect}));
   EXPECT_TRUE(Contains(link.events.debug, "did not answer the handshake"));

@@ -150,10 +150,11 @@ TEST(NetPumpTest, EventWhilePausedIsHandledOnThePumpThread) {
   }));
   pump.OnResume();
   ASSERT_TRUE(WaitFor([&] { return pump.RunningThreads() == 0; }));
-  std::lock_guard lock(mutex);
-  EXPECT_EQ(handledOn, std::vector<std::thread::id>{pumpThread});
+  // Not under the mutex: Remove waits for a dispatch, and a dispatch takes the mutex.
   service.RemoveEvent(onEvent);
   service.RemoveConnectEvent(onConnect);
+  std::lock_guard lock(mutex);
+  EXPECT_EQ(handledOn, std::vector<std::thread::id>{pumpThread});
 }
 
 }  // namespace
