@@ -246,12 +246,13 @@ class Reader {
     return Fail(WireError::kBadLength);
   }
 
-  // How many of n items of type T to allocate up front: no more than the bytes left could
-  // hold, so a forged count costs no more memory than the input itself; the rest grows as
-  // items actually arrive.
+  // How many of n items of type T to allocate up front: what every real table and array fits
+  // in, or else no more than the bytes left could hold, so a forged count costs a small fixed
+  // amount or no more memory than the input itself; the rest grows as items arrive.
+  static constexpr std::size_t kAlwaysAffordable = 32;
   template <class T>
   std::size_t Affordable(std::uint32_t n) const {
-    return std::min<std::size_t>(n, Left() / sizeof(T));
+    return std::min<std::size_t>(n, std::max(kAlwaysAffordable, Left() / sizeof(T)));
   }
 
   // A count or length of items that each take at least one byte.

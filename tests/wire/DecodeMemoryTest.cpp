@@ -61,11 +61,14 @@ TEST(WireCodecMemoryTest, ForgedCountsCostNoMoreThanTheInput) {
   strings[first + 1] = 0xFF;
   strings[first + 2] = 0x7F;
   EXPECT_LE(RequestedWhileDecoding(strings, WireError::kLengthOverrun), 2 * kLeft);
+  static_assert(kLeft > 32 * sizeof(std::string), "the bound, not the allowance, is tested");
   // A nested table of as many entries as the bytes allow, whose first key repeats.
   Bytes table{1, 1, 8, 0x80, 0x02};  // 256 entries claimed
   for (int i = 0; i < 256 * 3; ++i) table.push_back(1);
   table[5] = 5;  // first entry: key 5, tag 1, byte 1; the next key 1 descends
-  EXPECT_LE(RequestedWhileDecoding(table, WireError::kKeyOrder), 2 * table.size());
+  // Beyond the bytes, a small fixed allowance that every real table fits in.
+  EXPECT_LE(RequestedWhileDecoding(table, WireError::kKeyOrder),
+            2 * table.size() + 32 * sizeof(ParameterTable::Entry));
 }
 
 }  // namespace
