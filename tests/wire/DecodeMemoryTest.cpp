@@ -2,6 +2,7 @@
 // bytes requested through operator new while one decode runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -29,16 +30,16 @@ using Bytes = std::vector<std::uint8_t>;
 // One table entry (key 1, the given tag) whose count claims every byte that follows, and then
 // a first element that is refused.
 Bytes ForgedCount(std::uint8_t tag, std::size_t left, std::uint8_t filler) {
-  Bytes b{1, 1, tag};
-  for (std::uint32_t n = static_cast<std::uint32_t>(left);; n >>= 7) {
-    const auto group = static_cast<std::uint8_t>(n & 0x7F);
-    if (n < 0x80) {
-      b.push_back(group);
-      break;
-    }
-    b.push_back(group | 0x80);
+  Bytes count;
+  for (auto n = static_cast<std::uint32_t>(left); count.empty() || n != 0; n >>= 7) {
+    count.push_back(static_cast<std::uint8_t>((n & 0x7F) | (n >= 0x80 ? 0x80 : 0)));
   }
-  b.resize(b.size() + left, filler);
+  // Sized once: growing a small vector to this size trips a false bounds warning at -O3.
+  Bytes b(3 + count.size() + left, filler);
+  b[0] = 1;
+  b[1] = 1;
+  b[2] = tag;
+  std::copy(count.begin(), count.end(), b.begin() + 3);
   return b;
 }
 
