@@ -1,0 +1,31 @@
+#include "table/overlays/UiCanvas.h"
+
+#include <utility>
+
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+
+namespace mj {
+
+SceneObject& UiCanvas::Create(SceneObject& parent, std::string name) {
+  SceneObject& canvas = parent.CreateChild(std::move(name));
+  constexpr float kUnit = 1.0f / kPixelsPerUnit;
+  canvas.SetLocalScale({kUnit, kUnit, 1.0f});
+  return canvas;
+}
+
+TextLabel& UiCanvas::AddText(SceneObject& object, std::string text, int fontSize, int sortOrder) {
+  SceneObject& holder = object.CreateChild(kLabelChild);
+  holder.SetLocalScale({kPixelsPerUnit, kPixelsPerUnit, 1.0f});
+  auto& label = holder.AddComponent<TextLabel>(std::move(text));
+  label.SetFontSize(fontSize);
+  label.SetSortingOrder(sortOrder);
+  return label;
+}
+
+TextLabel* UiCanvas::TextOf(const SceneObject& object) {
+  const SceneObject* holder = object.FindChild(kLabelChild);
+  return holder != nullptr ? holder->GetComponent<TextLabel>() : nullptr;
+}
+
+}  // namespace mj
