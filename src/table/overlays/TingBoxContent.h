@@ -16,7 +16,7 @@ class World;
 class TingBoxContent {
  public:
   // The box's place under parent (world units) and its scale: one design pixel.
-  static constexpr Vector3 kPlace{0.0f, 0.5f, -22.0f};
+  static constexpr Vector3 kPlace{0.0f, 0.8f, -22.0f};
   static constexpr float kPixel = 1.0f / 64.0f;
 
   static constexpr std::string_view kMessage = "聽牌！等待以下的牌";
