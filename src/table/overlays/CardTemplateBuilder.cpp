@@ -100,6 +100,7 @@ void CardTemplateBuilder::RegisterAll(Resources& resources) {
       }
     }
   }
+  resources.RegisterTemplate(kCardObjPath, [](SceneObject& root) { root.AddComponent<CardObj>(); });
 }
 
 }  // namespace mj

@@ -22,7 +22,10 @@ class SceneObject;
 // depth, so under the one sort order of a card the colour lies under the body and the face on top.
 class CardTemplateBuilder {
  public:
-  // Registers every picture; each is built the first time it is loaded.
+  // The card object every overlay and the table copy their cards from: a root with a CardObj.
+  static constexpr const char* kCardObjPath = "Prefabs/CardObj";
+
+  // Registers every picture and the card object; each is built the first time it is loaded.
   static void RegisterAll(Resources& resources);
   // Fills root with the sprites of code no in posture; false (root untouched) when the pair has
   // no picture.

@@ -21,7 +21,7 @@
 namespace mj {
 namespace {
 
-constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
+constexpr const char* kCardTemplate = CardTemplateBuilder::kCardObjPath;
 constexpr Color kGreenTint{0.2f, 0.7f, 0.3f, 1.0f};
 
 // "wan4", "back", or "none" when the card shows nothing.
@@ -47,7 +47,6 @@ class ComDialogTest : public ::testing::Test {
     GameDataManager::ResetToStartValues();
     GameDataManager::m_CardColor = kGreenTint;
     CardTemplateBuilder::RegisterAll(world.resources());
-    world.resources().CreateTemplate(kCardTemplate).AddComponent<CardObj>();
     SceneObject& cam = world.CreateObject("Main Camera");
     cam.SetTag("MainCamera");
     cam.SetLocalPosition({0.0f, 0.0f, -100.0f});

@@ -15,7 +15,7 @@
 namespace mj {
 namespace {
 
-constexpr const char* kCardTemplate = "Prefabs/CardObj";
+constexpr const char* kCardTemplate = CardTemplateBuilder::kCardObjPath;
 constexpr Color kGreen{0.2f, 0.7f, 0.3f, 1.0f};
 // Exact in binary, so that accumulated frame times hit no limit by rounding.
 constexpr float kFrame = 1.0f / 64.0f;
@@ -34,7 +34,6 @@ class DondenAniTest : public ::testing::Test {
     GameDataManager::ResetToStartValues();
     GameDataManager::m_CardColor = kGreen;
     CardTemplateBuilder::RegisterAll(world.resources());
-    world.resources().CreateTemplate(kCardTemplate).AddComponent<CardObj>();
     auto built = DondenAniContent::Build(world, world.CreateObject("Game"), kCardTemplate);
     EXPECT_TRUE(built.ok()) << built.error();
     ani = built.ok() ? *built : nullptr;

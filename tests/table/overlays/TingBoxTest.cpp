@@ -21,7 +21,7 @@
 namespace mj {
 namespace {
 
-constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
+constexpr const char* kCardTemplate = CardTemplateBuilder::kCardObjPath;
 constexpr Color kBlueTint{0.2f, 0.3f, 0.9f, 1.0f};
 // 1.4 s of holding ends on the 47th frame (1.41 s); a fade step takes 4 frames (0.12 s).
 constexpr float kFrame = 0.03f;
@@ -57,7 +57,6 @@ class TingBoxTest : public ::testing::Test {
     GameDataManager::ResetToStartValues();
     GameDataManager::m_CardColor = kBlueTint;
     CardTemplateBuilder::RegisterAll(world.resources());
-    world.resources().CreateTemplate(kCardTemplate).AddComponent<CardObj>();
     table = &world.CreateObject("Game");
     box = &TingBoxContent::Build(world, *table, kCardTemplate);
     run.Step(kFrame);
