@@ -141,6 +141,8 @@ void LastOpportunity::Update() {
       time += dt;
       if (time >= kHold) {
         State = END;
+        // Every touch from here on is ignored: nothing is left to do each frame.
+        SetUpdating(false);
       }
       break;
     default:
