@@ -18,7 +18,7 @@
 namespace mj {
 namespace {
 
-constexpr const char* kCardTemplate = "Prefabs/CardObj";
+constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
 
 class Stage {
  public:
@@ -31,7 +31,7 @@ class Stage {
     world.resources().RegisterClip(MagicBox::kStopSound, 0.5f);
     SceneObject& eye = world.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
-    eye.SetLocalPosition({0.0f, 0.0f, -20.0f});
+    eye.SetLocalPosition({0.0f, 0.0f, -100.0f});
     eye.AddComponent<Camera>();
     box = &MagicBoxContent::Build(world, world.CreateObject("Canvas"), kCardTemplate);
     std::array<bool, 34> all{};

@@ -11,8 +11,6 @@
 namespace mj {
 namespace {
 
-// One design pixel in world units (half-height 5 over 640 pixels): the overlay's local unit.
-constexpr float kPixel = 1.0f / 64.0f;
 constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
 // A lying card at the places' scale of 80 is 52 x 58 pixels; the targets cover it and the gap.
 constexpr Vector2 kTargetSize{66.0f, 64.0f};
@@ -22,6 +20,7 @@ constexpr Vector2 kTargetSize{66.0f, 64.0f};
 LastOpportunity& LastOpportunityContent::Build(World& world, SceneObject& parent,
                                                std::string_view cardTemplatePath) {
   SceneObject& root = world.CreateObject("LastOpportunity", &parent);
+  root.SetLocalPosition(kPlace);
   root.SetLocalScale({kPixel, kPixel, kPixel});
 
   SceneObject& panel = root.CreateChild("Panel");

@@ -12,10 +12,8 @@
 namespace mj {
 namespace {
 
-// One design pixel in world units (half-height 5 over 640 pixels): the box's local unit.
-constexpr float kPixel = 1.0f / 64.0f;
 // A text's font size is in design points at world scale 1.
-constexpr Vector3 kTextScale{64.0f, 64.0f, 1.0f};
+constexpr Vector3 kTextScale{1.0f / MagicBoxContent::kPixel, 1.0f / MagicBoxContent::kPixel, 1.0f};
 
 constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
 constexpr Color kLabelColor{1.0f, 0.86f, 0.35f, 1.0f};
@@ -49,6 +47,7 @@ void AddStop(SceneObject& box, int target, Vector3 position) {
 MagicBox& MagicBoxContent::Build(World& world, SceneObject& parent,
                                  std::string_view cardTemplatePath) {
   SceneObject& box = world.CreateObject("MagicBox", &parent);
+  box.SetLocalPosition(kPlace);
   box.SetLocalScale({kPixel, kPixel, kPixel});
 
   SceneObject& panel = box.CreateChild("Panel");

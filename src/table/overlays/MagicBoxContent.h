@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "engine/Vector3.h"
+
 namespace mj {
 
 class MagicBox;
@@ -14,6 +16,11 @@ class World;
 // and "201" for the card, each with a 2D collider.
 class MagicBoxContent {
  public:
+  // The root's place under parent (world units), in front of the table, and its scale: one design
+  // pixel.
+  static constexpr Vector3 kPlace{0.0f, 0.0f, -24.0f};
+  static constexpr float kPixel = 1.0f / 64.0f;
+
   // parent must be active, so that the box makes its picture now. The card object template is
   // loaded from cardTemplatePath.
   static MagicBox& Build(World& world, SceneObject& parent, std::string_view cardTemplatePath);

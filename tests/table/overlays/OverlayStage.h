@@ -24,7 +24,7 @@ namespace mj {
 // (the paths asked for are kept). The player state starts fresh and is put back afterwards.
 class OverlayStage : public ::testing::Test {
  protected:
-  static constexpr const char* kCardTemplate = "Prefabs/CardObj";
+  static constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
   static constexpr float dt = HeadlessRunner::kFrameTime;
 
   OverlayStage() {
@@ -37,7 +37,7 @@ class OverlayStage : public ::testing::Test {
     });
     SceneObject& eye = world.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
-    eye.SetLocalPosition({0.0f, 0.0f, -20.0f});
+    eye.SetLocalPosition({0.0f, 0.0f, -100.0f});
     eye.AddComponent<Camera>();
     canvas = &world.CreateObject("Canvas");
   }
