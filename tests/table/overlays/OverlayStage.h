@@ -24,13 +24,12 @@ namespace mj {
 // (the paths asked for are kept). The player state starts fresh and is put back afterwards.
 class OverlayStage : public ::testing::Test {
  protected:
-  static constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
+  static constexpr const char* kCardTemplate = CardTemplateBuilder::kCardObjPath;
   static constexpr float dt = HeadlessRunner::kFrameTime;
 
   OverlayStage() {
     GameDataManager::ResetToStartValues();
     CardTemplateBuilder::RegisterAll(world.resources());
-    world.resources().CreateTemplate(kCardTemplate).AddComponent<CardObj>();
     world.resources().SetClipLoader([this](std::string_view path) -> std::optional<AudioClip> {
       clipsLoaded.emplace_back(path);
       return AudioClip{std::string(path), 0.5f};
