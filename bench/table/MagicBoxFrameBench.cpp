@@ -18,7 +18,7 @@
 namespace mj {
 namespace {
 
-constexpr const char* kCardTemplate = "Prefabs/Card/CardObj";
+constexpr const char* kCardTemplate = CardTemplateBuilder::kCardObjPath;
 
 class Stage {
  public:
@@ -27,7 +27,6 @@ class Stage {
     run.backend().SetKeepDrawList(false);
     World& world = run.world();
     CardTemplateBuilder::RegisterAll(world.resources());
-    world.resources().CreateTemplate(kCardTemplate).AddComponent<CardObj>();
     world.resources().RegisterClip(MagicBox::kStopSound, 0.5f);
     SceneObject& eye = world.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
