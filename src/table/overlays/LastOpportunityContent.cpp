@@ -3,15 +3,14 @@
 #include <string>
 
 #include "engine/BoxCollider2D.h"
-#include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "table/overlays/LastOpportunity.h"
+#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
 
-constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
 // A lying card at the places' scale of 80 is 52 x 58 pixels; the targets cover it and the gap.
 constexpr Vector2 kTargetSize{66.0f, 64.0f};
 
@@ -23,11 +22,7 @@ LastOpportunity& LastOpportunityContent::Build(World& world, SceneObject& parent
   root.SetLocalPosition(kPlace);
   root.SetLocalScale({kPixel, kPixel, kPixel});
 
-  SceneObject& panel = root.CreateChild("Panel");
-  panel.SetLocalPosition({0.0f, -20.0f, 10.0f});
-  auto& back = panel.AddComponent<Image>(std::string(), Vector2{720.0f, 120.0f});
-  back.SetColor(kPanelColor);
-  back.SetSortingOrder(1);
+  UiCanvas::AddPanel(root, {0.0f, -20.0f, 10.0f}, {720.0f, 120.0f}, 1);
 
   auto& draw = root.AddComponent<LastOpportunity>(world.resources().Load(cardTemplatePath));
   for (int i = 0; i < LastOpportunity::kPlaces; ++i) {

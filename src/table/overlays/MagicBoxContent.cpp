@@ -8,6 +8,7 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "table/overlays/MagicBox.h"
+#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 // A text's font size is in design points at world scale 1.
 constexpr Vector3 kTextScale{1.0f / MagicBoxContent::kPixel, 1.0f / MagicBoxContent::kPixel, 1.0f};
 
-constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
 constexpr Color kLabelColor{1.0f, 0.86f, 0.35f, 1.0f};
 constexpr Color kStopColor{0.72f, 0.16f, 0.12f, 1.0f};
 constexpr Vector2 kStopSize{140.0f, 56.0f};
@@ -50,11 +50,7 @@ MagicBox& MagicBoxContent::Build(World& world, SceneObject& parent,
   box.SetLocalPosition(kPlace);
   box.SetLocalScale({kPixel, kPixel, kPixel});
 
-  SceneObject& panel = box.CreateChild("Panel");
-  panel.SetLocalPosition({0.0f, -30.0f, -700.0f});
-  auto& back = panel.AddComponent<Image>(std::string(), Vector2{440.0f, 260.0f});
-  back.SetColor(kPanelColor);
-  back.SetSortingOrder(1);
+  UiCanvas::AddPanel(box, {0.0f, -30.0f, -700.0f}, {440.0f, 260.0f}, 1);
 
   SceneObject& kind = AddText(box, "MagicKind", "", {-100.0f, -10.0f, -800.0f}, 72, kLabelColor);
   AddStop(box, MagicBox::kKindStopTarget, {-100.0f, -110.0f, -810.0f});

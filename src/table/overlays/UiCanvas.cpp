@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 
@@ -26,6 +27,16 @@ TextLabel& UiCanvas::AddText(SceneObject& object, std::string text, int fontSize
 TextLabel* UiCanvas::TextOf(const SceneObject& object) {
   const SceneObject* holder = object.FindChild(kLabelChild);
   return holder != nullptr ? holder->GetComponent<TextLabel>() : nullptr;
+}
+
+Image& UiCanvas::AddPanel(SceneObject& parent, Vector3 position, Vector2 size, int sortOrder,
+                          const Color& color) {
+  SceneObject& panel = parent.CreateChild("Panel");
+  panel.SetLocalPosition(position);
+  auto& back = panel.AddComponent<Image>(std::string(), size);
+  back.SetColor(color);
+  back.SetSortingOrder(sortOrder);
+  return back;
 }
 
 }  // namespace mj

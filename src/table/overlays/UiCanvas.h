@@ -2,8 +2,13 @@
 
 #include <string>
 
+#include "engine/Color.h"
+#include "engine/Vector2.h"
+#include "engine/Vector3.h"
+
 namespace mj {
 
+class Image;
 class SceneObject;
 class TextLabel;
 
@@ -24,6 +29,10 @@ class UiCanvas {
   static TextLabel& AddText(SceneObject& object, std::string text, int fontSize, int sortOrder);
   // The text given by AddText; nullptr for an object without one.
   static TextLabel* TextOf(const SceneObject& object);
+  // A plain panel behind an overlay's parts: a child "Panel" of parent, size in parent's units.
+  static constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
+  static Image& AddPanel(SceneObject& parent, Vector3 position, Vector2 size, int sortOrder,
+                         const Color& color = kPanelColor);
 };
 
 }  // namespace mj
