@@ -72,8 +72,8 @@ class ComDialogTest : public ::testing::Test {
     std::string out;
     for (std::size_t k = 0; k < 3; ++k) {
       const CardObj* card = dialog->eatCards()[3 * variant + k];
-      out += (out.empty() ? "" : " ") +
-             (card->object().activeInHierarchy() ? FaceOf(*card) : std::string("-"));
+      if (!out.empty()) out += ' ';
+      out.append(card->object().activeInHierarchy() ? FaceOf(*card) : std::string("-"));
     }
     return out;
   }
