@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "wire/WireCodec.h"
 #include "protocol/MJ13Message.h"
 #include "protocol/SampleRecords.h"
+#include "wire/WireCodec.h"
 
 namespace mj {
 namespace {

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "wire/ParameterTable.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
@@ -21,6 +20,7 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "wire/ParameterTable.h"
 
 namespace mj::sample {
 
