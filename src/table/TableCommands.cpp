@@ -159,7 +159,12 @@ std::uint8_t TableCommands::ReadyDiscardCard() const {
 void TableCommands::TingBtn() {
   scene_.CommandDialog(CMD::CLOSE);
   if (!turn_.m_checkData || turn_.m_checkData->TingSelectCnt < 2) {
-    TingFunction(ReadyDiscardCard());
+    const std::uint8_t card = ReadyDiscardCard();
+    if (card == 0 && turn_.State == T::MENU_SELECT) {
+      // Nothing may go out with the declaration: back to the turn, whose limit still discards.
+      turn_.State = turn_.stateSave;
+    }
+    TingFunction(card);
     return;
   }
   scene_.TimeCount(5);

@@ -190,6 +190,20 @@ TEST_F(TableCommandsTest, ReadyWithOneDiscardIsSentAndTheMarkPlaysOnce) {
   EXPECT_EQ(me().TingMarkFlg, 1);
 }
 
+TEST_F(TableCommandsTest, ReadyWithoutAnAllowedDiscardSendsNothingAndReturnsToTheTurn) {
+  Draw(35);
+  turn.m_checkData = CheckMJ13Data{};
+  turn.m_checkData->TingSelectCnt = 1;
+  turn.State = T::MENU_SELECT;
+  turn.stateSave = T::GAME_PICKSELECT;
+  turn.m_Time = 3.0f;
+  commands.TingBtn();
+  EXPECT_TRUE(link.sent.empty());
+  EXPECT_EQ(turn.State, T::GAME_PICKSELECT);
+  EXPECT_FLOAT_EQ(turn.m_Time, 3.0f);
+  EXPECT_EQ(me().TingMarkFlg, 0);
+}
+
 TEST_F(TableCommandsTest, ReadyWithSeveralDiscardsWaitsForAnAllowedCard) {
   Draw(35);
   turn.m_checkData = CheckMJ13Data{};
