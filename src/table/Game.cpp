@@ -1,0 +1,259 @@
+#include "table/Game.h"
+
+#include <chrono>
+#include <utility>
+
+#include "app/GameDataManager.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "net/NetPump.h"
+#include "protocol/MJ13Message.h"
+#include "table/TableAudio.h"
+#include "table/TableCommands.h"
+#include "table/TableLayout.h"
+#include "table/TableMessages.h"
+#include "table/TableTurnFlow.h"
+#include "table/overlays/Reciprocal.h"
+#include "table/overlays/TouchTarget.h"
+
+namespace mj {
+namespace {
+
+constexpr std::uint8_t kReleaseEvent = 4;
+constexpr std::uint8_t kTableEvent = 5;
+constexpr std::uint8_t kMessageEvent = 7;
+
+}  // namespace
+
+Game::Game(NetService& ps) : ps_(ps) { sceneChange_.m_gotoScene = Scenes::Login; }
+
+Game::~Game() {
+  // The pump's threads call back into this controller's handlers.
+  pump_.reset();
+  RemoveHandlers();
+}
+
+void Game::Awake() {
+  sceneChange_.AdsInterstital = AdsInterstital;
+  for (SceneObject* hidden : {m_Tingmark, m_ETingmark, exitDialog}) {
+    if (hidden != nullptr) hidden->SetActive(false);
+  }
+  if (TimeBox != nullptr) TimeBox->object().SetActive(false);
+  audio_ = std::make_unique<TableAudio>(object());
+  audio_->MusicInit();
+  audio_->SoundInit();
+  view_ = TableSceneView({.cmdDialog = cmdDialog,
+                          .TimeBox = TimeBox,
+                          .m_Tingmark = m_Tingmark,
+                          .m_ETingmark = m_ETingmark,
+                          .m_TingBox = m_TingBox,
+                          .m_MagicBox = m_MagicBox,
+                          .m_LastOpportunity = m_LastOpportunity,
+                          .m_DondenBtn = m_DondenBtn,
+                          .m_DondenAni = m_DondenAni,
+                          .m_EndText = m_EndText,
+                          .m_AccEndDialog = m_AccEndDialog,
+                          .audio = audio_.get(),
+                          .oddsBigMode = m_OddsBigMode});
+  if (m_Layout != nullptr) {
+    messages_ = std::make_unique<TableMessages>(m_Turn, *m_Layout, view_, m_cardAni);
+    commands_ =
+        std::make_unique<TableCommands>(m_Turn, *m_Layout, view_, static_cast<ITableLink&>(*this));
+    flow_ = std::make_unique<TableTurnFlow>(m_Turn, *m_Layout, view_, *commands_, m_cardAni);
+  } else {
+    Debug::Log("Game: no table layout; the hand cannot be shown");
+  }
+  m_ReadyOk = false;
+  pump_ = std::make_unique<NetPump>(ps_, NetPump::Options{});
+  SetUpdating(true);
+}
+
+void Game::Start() { AddHandlers(); }
+
+void Game::Update() {
+  GameDataManager::UpdateSecBonus(time().deltaTime());
+  if (input().backKeyDown()) {
+    if (cantoOdds) {
+      m_Turn.State = GAME_EXIT;
+      gotoSceneFirstAD(Scenes::Odds);
+    } else if (exitDialog != nullptr) {
+      exitDialog->SetActive(true);
+    }
+  }
+  ps_.Service();
+  if (!m_ReadyOk) {
+    Send(MJ13Message::kOperationCode, MJ13Message::BuildReady());
+    m_ReadyOk = true;
+  }
+  if (const std::optional<int> p = TouchTarget::Hit(world())) TouchSelect(*p);
+  gameUpdate();
+  if (zuConErr && conErrDialog != nullptr) conErrDialog->SetActive(true);
+  sceneChange_.Update();
+}
+
+void Game::gameUpdate() {
+  if (flow_ && flow_->Step(time().deltaTime(), cantoOdds)) gotoSceneFirstAD(Scenes::Odds);
+  QueueStep();
+}
+
+void Game::QueueStep() {
+  if (!m_Turn.Waiting()) return;
+  const std::optional<ParameterTable> entry = RecvMJData.Pop();
+  if (!entry) return;
+  const std::optional<MJ13Message::Received> message = MJ13Message::Open(*entry);
+  if (!message) {
+    Debug::Log("table message dropped: no code or record");
+    return;
+  }
+  doRecv(message->code, *message->record);
+}
+
+void Game::doRecv(std::uint8_t code, const ParameterTable& table) {
+  if (messages_) messages_->doRecv(code, table);
+}
+
+void Game::TouchSelect(int p) {
+  if (commands_) commands_->TouchSelect(p);
+}
+
+void Game::doEvent(std::uint8_t kind, const ParameterTable& table) {
+  const std::optional<std::uint8_t> sub = table.GetByte(0);
+  if (kind == kTableEvent) {
+    RecvMJData.Push(table);
+  } else if (kind == kReleaseEvent && sub == 1) {
+    ReleaseFromTable(table);
+  } else if (kind == kMessageEvent && sub == 1) {
+    if (auto text = table.GetString(1); text && m_TextRollPanel) m_TextRollPanel(std::move(*text));
+  }
+}
+
+void Game::ReleaseFromTable(const ParameterTable& table) {
+  // Each value is stored as it is read; a missing one ends the release there.
+  const auto maxBet = table.GetInt(1);
+  if (!maxBet) return;
+  GameDataManager::g_maxBet = *maxBet;
+  const auto bigMunkun = table.GetBool(2);
+  if (!bigMunkun) return;
+  GameDataManager::g_BigMunkun = *bigMunkun;
+  const auto score = table.GetInt(3);
+  if (!score) return;
+  GameDataManager::g_score = *score;
+  const auto goldcoin = table.GetInt(4);
+  if (!goldcoin) return;
+  GameDataManager::g_goldcoin = *goldcoin;
+  const auto gift = table.GetInt(5);
+  if (!gift) return;
+  GameDataManager::g_giftSilverCoin = *gift;
+  RemoveHandlers();
+  cantoOdds = true;
+}
+
+void Game::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }
+
+void Game::exitBtn() {
+  Send(kLeaveOperation, ParameterTable{{0, kLeaveSubCode}});
+  RemoveHandlers();
+  gotoSceneFirstAD(Scenes::Lobby);
+}
+
+void Game::disOKBtn() {
+  RemoveHandlers();
+  gotoSceneFirstAD(Scenes::Login);
+}
+
+void Game::AccExitBtn() {
+  m_Turn.State = GAME_EXIT;
+  gotoSceneFirstAD(Scenes::Odds);
+}
+
+void Game::EatBtn() {
+  if (commands_) commands_->EatBtn();
+}
+void Game::PongBtn() {
+  if (commands_) commands_->PongBtn();
+}
+void Game::GangBtn() {
+  if (commands_) commands_->GangBtn();
+}
+void Game::TingBtn() {
+  if (commands_) commands_->TingBtn();
+}
+void Game::HuBtn() {
+  if (commands_) commands_->HuBtn();
+}
+void Game::cmdCloseBtn() {
+  if (commands_) commands_->cmdCloseBtn();
+}
+void Game::Eat1Btn() {
+  if (commands_) commands_->EatVariantBtn(0);
+}
+void Game::Eat2Btn() {
+  if (commands_) commands_->EatVariantBtn(1);
+}
+void Game::Eat3Btn() {
+  if (commands_) commands_->EatVariantBtn(2);
+}
+void Game::Gang1Btn() {
+  if (commands_) commands_->GangFunction(0);
+}
+void Game::Gang2Btn() {
+  if (commands_) commands_->GangFunction(1);
+}
+void Game::Gang3Btn() {
+  if (commands_) commands_->GangFunction(2);
+}
+void Game::Gang4Btn() {
+  if (commands_) commands_->GangFunction(3);
+}
+void Game::sendDonden() {
+  if (commands_) commands_->sendDonden();
+}
+
+void Game::SoundCardClick() { view_.SoundCardClick(); }
+void Game::SoundCardOut() { view_.SoundCardOut(); }
+void Game::PlayCardSound(std::uint8_t card) { view_.PlayCardSound(card); }
+
+void Game::OnApplicationPause(bool paused) {
+  if (audio_) audio_->MusicPause(paused);
+  if (!pump_) return;
+  if (paused) {
+    pump_->OnPause();
+  } else {
+    pump_->OnResume();
+  }
+}
+
+void Game::OnDestroy() {
+  if (pump_) pump_->Abort();
+  RemoveHandlers();
+}
+
+void Game::Send(std::uint8_t code, const ParameterTable& parameters) { ps_.Send(code, parameters); }
+
+void Game::AddHandlers() {
+  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>([this](bool connect) {
+    if (connect) {
+      zuConnect = true;
+    } else {
+      zuConErr = true;
+    }
+  });
+  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
+      [](std::uint8_t, const ParameterTable&) {});
+  eventHandler_ = std::make_shared<NetService::EventHandler>(
+      [this](std::uint8_t kind, const ParameterTable& table) { doEvent(kind, table); });
+  ps_.AddConnectEvent(connectHandler_);
+  ps_.AddResponse(responseHandler_);
+  ps_.AddEvent(eventHandler_);
+}
+
+void Game::RemoveHandlers() {
+  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
+  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
+  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
+}
+
+}  // namespace mj

@@ -1,0 +1,132 @@
+#include "table/GameContent.h"
+
+#include <string>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Button.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "engine/World.h"
+#include "table/Game.h"
+#include "table/TableLayout.h"
+#include "table/TableLayoutContent.h"
+#include "table/overlays/AccEndDialogContent.h"
+#include "table/overlays/CardTemplateBuilder.h"
+#include "table/overlays/ComDialogContent.h"
+#include "table/overlays/DondenAniContent.h"
+#include "table/overlays/DondenBtnContent.h"
+#include "table/overlays/EndTextContent.h"
+#include "table/overlays/LastOpportunityContent.h"
+#include "table/overlays/MagicBoxContent.h"
+#include "table/overlays/Reciprocal.h"
+#include "table/overlays/TingBoxContent.h"
+#include "table/overlays/UiCanvas.h"
+
+namespace mj {
+namespace {
+
+constexpr const char* kConfirmName = "ConfirmBtn";
+constexpr const char* kCancelName = "CancelBtn";
+constexpr float kPixel = 1.0f / UiCanvas::kPixelsPerUnit;
+constexpr int kDialogOrder = 60;
+
+Button& AddButton(SceneObject& dialog, const char* name, std::string_view caption, float x) {
+  SceneObject& button = dialog.CreateChild(name);
+  button.SetLocalPosition({x, -60.0f, -0.1f});
+  button.AddComponent<Image>("", Vector2{160.0f, 60.0f}).SetSortingOrder(kDialogOrder + 1);
+  button.AddComponent<BoxCollider2D>(Vector2{160.0f, 60.0f});
+  UiCanvas::AddText(button, std::string(caption), 28, kDialogOrder + 2);
+  return button.AddComponent<Button>();
+}
+
+// A panel with a message and its buttons, hidden until the controller shows it.
+SceneObject& Dialog(World& world, SceneObject& parent, const char* name, std::string_view text) {
+  SceneObject& dialog = world.CreateObject(name, &parent);
+  dialog.SetLocalPosition(GameContent::kDialogPlace);
+  dialog.SetLocalScale({kPixel, kPixel, 1.0f});
+  auto& back = dialog.AddComponent<Image>("", Vector2{520.0f, 240.0f});
+  back.SetColor(UiCanvas::kPanelColor);
+  back.SetSortingOrder(kDialogOrder);
+  SceneObject& message = dialog.CreateChild("Message");
+  message.SetLocalPosition({0.0f, 50.0f, -0.1f});
+  UiCanvas::AddText(message, std::string(text), 30, kDialogOrder + 1);
+  return dialog;
+}
+
+SceneObject& Mark(World& world, SceneObject& parent, const char* name, Vector3 place) {
+  SceneObject& mark = world.CreateObject(name, &parent);
+  mark.SetLocalPosition(place);
+  mark.SetLocalScale({kPixel, kPixel, 1.0f});
+  UiCanvas::AddText(mark, "聽", 40, 30);
+  return mark;
+}
+
+Reciprocal& TimeBox(World& world, SceneObject& parent) {
+  SceneObject& box = world.CreateObject("TimeBox", &parent);
+  box.SetLocalPosition(GameContent::kTimeBoxPlace);
+  box.SetLocalScale({kPixel, kPixel, 1.0f});
+  SceneObject& back = box.CreateChild("TimeBack");
+  back.AddComponent<Image>("", Vector2{90.0f, 90.0f}).SetColor(UiCanvas::kPanelColor);
+  SceneObject& text = box.CreateChild("TimeText");
+  text.SetLocalPosition({0.0f, 0.0f, -0.1f});
+  text.AddComponent<TextLabel>("").SetFontSize(48);
+  return box.AddComponent<Reciprocal>(&text, &back);
+}
+
+}  // namespace
+
+Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
+  const std::string_view card = CardTemplateBuilder::kCardObjPath;
+  // The controller wakes last, once every part it is given exists.
+  SceneObject& controller = world.CreateObject("Game", &parent);
+  controller.SetActive(false);
+  Game& game = controller.AddComponent<Game>(ps);
+
+  SceneObject& table = world.CreateObject("Table", &parent);
+  game.m_Layout = &TableLayoutContent::Build(world, table, card);
+  game.gCardCollect = &game.m_Layout->object();
+
+  SceneObject& overlays = world.CreateObject("Overlays", &parent);
+  game.cmdDialog = &ComDialogContent::Build(world, overlays, game, card);
+  game.TimeBox = &TimeBox(world, overlays);
+  game.m_Tingmark = &Mark(world, overlays, "Tingmark", kTingmarkPlace);
+  game.m_ETingmark = &Mark(world, overlays, "ETingmark", kETingmarkPlace);
+  game.m_TingBox = &TingBoxContent::Build(world, overlays, card);
+  game.m_MagicBox = &MagicBoxContent::Build(world, overlays, card);
+  game.m_LastOpportunity = &LastOpportunityContent::Build(world, overlays, card);
+  game.m_DondenBtn = &DondenBtnContent::Build(world, overlays, game);
+  if (const auto ani = DondenAniContent::Build(world, overlays, card)) game.m_DondenAni = *ani;
+  game.m_EndText = &EndTextContent::Build(world, overlays);
+  game.m_AccEndDialog = &AccEndDialogContent::Build(world, overlays, game);
+
+  SceneObject& exitDialog = Dialog(world, overlays, "exitDialog", kExitPrompt);
+  AddButton(exitDialog, kConfirmName, kConfirmCaption, -100.0f).onClick().AddListener([&game] {
+    game.exitBtn();
+  });
+  AddButton(exitDialog, kCancelName, kCancelCaption, 100.0f).onClick().AddListener([&exitDialog] {
+    exitDialog.SetActive(false);
+  });
+  game.exitDialog = &exitDialog;
+  SceneObject& conErrDialog = Dialog(world, overlays, "conErrDialog", kConErrPrompt);
+  AddButton(conErrDialog, kConfirmName, kConfirmCaption, 0.0f).onClick().AddListener([&game] {
+    game.disOKBtn();
+  });
+  conErrDialog.SetActive(false);
+  game.conErrDialog = &conErrDialog;
+
+  controller.SetActive(true);
+  return game;
+}
+
+Button* GameContent::ConfirmButton(const SceneObject& dialog) {
+  const SceneObject* button = dialog.FindChild(kConfirmName);
+  return button != nullptr ? button->GetComponent<Button>() : nullptr;
+}
+
+Button* GameContent::CancelButton(const SceneObject& dialog) {
+  const SceneObject* button = dialog.FindChild(kCancelName);
+  return button != nullptr ? button->GetComponent<Button>() : nullptr;
+}
+
+}  // namespace mj

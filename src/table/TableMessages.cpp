@@ -1,0 +1,289 @@
+#include "table/TableMessages.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include "engine/Debug.h"
+#include "protocol/ChangeMJ13Data.h"
+#include "protocol/CheckMJ13Data.h"
+#include "protocol/DondenMJ13Data.h"
+#include "protocol/EndMJ13Data.h"
+#include "protocol/LizhMJ13Data.h"
+#include "protocol/MJ13CardData.h"
+#include "protocol/MJ13Message.h"
+#include "protocol/MagicMJ13Data.h"
+#include "protocol/OpportunityMJ13Data.h"
+#include "protocol/SelectMJ13Data.h"
+#include "protocol/StartMJ13Data.h"
+#include "protocol/TipsMJ13Data.h"
+#include "table/ITableScene.h"
+#include "table/TableLayout.h"
+#include "table/TableTurn.h"
+#include "table/overlays/CardAnimate.h"
+#include "table/overlays/CardObj.h"
+#include "util/Rand.h"
+
+namespace mj {
+namespace {
+
+using enum CARD_POSTURE;
+
+void CopyCards(const MJ13CardData& from, MJ13TwoClient& to) {
+  to.HandCards = from.HandCards;
+  to.PickCard = from.PickCard;
+  to.EPGCards = from.EPGCards;
+  to.EPGList = from.EPGList;
+  to.EPGCardid = from.EPGCardid;
+  to.EPGListid = from.EPGListid;
+}
+
+}  // namespace
+
+void TableMessages::doRecv(std::uint8_t code, const ParameterTable& table) {
+  if (!turn_.Waiting()) {
+    // Applying it now would change a turn it was not meant for.
+    Debug::Log("table message " + std::to_string(code) + " dropped: not waiting");
+    return;
+  }
+  bool applied = true;
+  switch (static_cast<ServerMJ13Code>(code)) {
+    case ServerMJ13Code::START:
+      applied = Deal(table);
+      break;
+    case ServerMJ13Code::CHANGE:
+      applied = Exchange(table);
+      break;
+    case ServerMJ13Code::CHECK:
+      applied = Check(table);
+      break;
+    case ServerMJ13Code::MAGIC:
+      applied = Magic(table);
+      break;
+    case ServerMJ13Code::OPPORTUNITY:
+      applied = Opportunity(table);
+      break;
+    case ServerMJ13Code::END:
+      applied = End(table);
+      break;
+    case ServerMJ13Code::LIZH:
+      applied = Ready(table);
+      break;
+    case ServerMJ13Code::DONDEN:
+      applied = Donden(table);
+      break;
+    case ServerMJ13Code::SELECT:
+      applied = OpponentMeld(table);
+      break;
+    case ServerMJ13Code::TIPS:
+      applied = OpponentTips(table);
+      break;
+    default:
+      return;
+  }
+  if (!applied) Debug::Log("table message " + std::to_string(code) + " dropped: bad record");
+}
+
+bool TableMessages::Deal(const ParameterTable& table) {
+  const auto d = StartMJ13Data::ToData(table);
+  if (!d) return false;
+  turn_.m_Player = {};
+  auto& hand = turn_.m_Player[0].HandCards;
+  hand = d->HandCards[0];
+  // The cards arrive in a random order; the end of the deal animation sorts them.
+  for (std::size_t i = 0; i < hand.size(); ++i) {
+    std::swap(hand[i], hand[static_cast<std::size_t>(Rand::R(13))]);
+  }
+  const auto cards = layout_.CardList();
+  for (std::size_t i = 0; i < cards.size(); ++i) cards[i]->SetCardValue(hand[i]);
+  layout_.TurnTreasure(0, d->RightCard);
+  cardAni_.StartDeal();
+  turn_.State = TableTurn::ANI_CARDDEAL;
+  return true;
+}
+
+bool TableMessages::Exchange(const ParameterTable& table) {
+  const auto d = ChangeMJ13Data::ToData(table);
+  if (!d) return false;
+  const auto cards = layout_.CardList();
+  bool marked = false;
+  for (std::size_t i = 0; i < cards.size(); ++i) {
+    turn_.m_Player[0].HandCards[i] = d->pos_card[i];
+    if (cards[i]->getPosture() == INVERTED) {
+      cards[i]->SetCardValue(d->pos_card[i]);
+      marked = true;
+    }
+  }
+  if (marked) {
+    cardAni_.StartReOpen();
+    turn_.State = TableTurn::ANI_CARDREOPEN;
+  } else {
+    turn_.State = TableTurn::GAME_WAIT;
+  }
+  return true;
+}
+
+bool TableMessages::Check(const ParameterTable& table) {
+  auto d = CheckMJ13Data::ToData(table);
+  if (!d) return false;
+  turn_.m_checkData = std::move(d);
+  turn_.State = TableTurn::GAME_COMMAND;
+  return true;
+}
+
+bool TableMessages::Magic(const ParameterTable& table) {
+  const auto d = MagicMJ13Data::ToData(table);
+  if (!d) return false;
+  scene_.SoundMagic();
+  scene_.ShowMagicBox(d->list);
+  turn_.m_Time = 0.0f;
+  scene_.TimeCount(10);
+  turn_.State = TableTurn::GAME_MAGIC0;
+  return true;
+}
+
+bool TableMessages::Opportunity(const ParameterTable& table) {
+  const auto d = OpportunityMJ13Data::ToData(table);
+  if (!d) return false;
+  scene_.TimeCount(10);
+  scene_.ShowLastOpportunity(d->list, d->HuNO, 10.0f);
+  turn_.State = TableTurn::GAME_OPPORTUNITY;
+  turn_.m_Time = 0.0f;
+  return true;
+}
+
+bool TableMessages::End(const ParameterTable& table) {
+  const auto d = EndMJ13Data::ToData(table);
+  if (!d) return false;
+  turn_.m_EndData = *d;
+  for (std::size_t p = 0; p < 2; ++p) {
+    auto& model = turn_.m_Player[p];
+    model.HandCards = d->Data[p].HandCards;
+    model.PickCard = d->Data[p].PickCard;
+    model.EPGCards = d->Data[p].EPGCards;
+    model.EPGList = d->Data[p].EPGList;
+  }
+  layout_.ReSizeMyCard(turn_.m_Player[0], INVERTED);
+  layout_.ReSizeECard(turn_.m_Player[1], INVERTED, false);
+  layout_.ReSizeEEGP(turn_.m_Player[1], true);
+  if (d->Hu2Count == 0 && d->HuCount == 0) {
+    scene_.ShowEndText(END_TEXT::LU, d->HuPlayerID);
+  } else {
+    scene_.SoundHit();
+    scene_.ShowEndText(d->HuPick ? END_TEXT::ZM : END_TEXT::HU, d->HuPlayerID);
+    scene_.AccEndInit(*d);
+  }
+  layout_.TurnLowerTreasures(d->LRight);
+  scene_.TimeCount(0);
+  turn_.State = TableTurn::GAME_SHOWENDTEXT;
+  return true;
+}
+
+bool TableMessages::Ready(const ParameterTable& table) {
+  const auto d = LizhMJ13Data::ToData(table);
+  if (!d) return false;
+  // The row has ten places; a treasure card beyond them has nowhere to go.
+  if (d->RightCard != 0 && turn_.TreasureID < TableLayout::kTreasureCards) {
+    layout_.TurnTreasure(turn_.TreasureID, d->RightCard);
+    ++turn_.TreasureID;
+  }
+  if (d->TingList[0] == 0) return true;
+  if (d->pid == 1) {
+    if (turn_.m_Player[1].TingMarkFlg == 0) {
+      turn_.m_Player[1].TingMarkFlg = 1;
+      scene_.ShowTingmark(ITableScene::kOpponent);
+    }
+  } else if (d->pid == 0) {
+    const auto count = std::count_if(d->TingList.begin(), d->TingList.end(),
+                                     [](std::uint8_t c) { return c != 0; });
+    scene_.ShowTingBox(static_cast<std::uint8_t>(count), d->TingList);
+  }
+  if (d->cardFlg) {
+    CopyCards(d->CData[1], turn_.m_Player[1]);
+    RedrawOpponent();
+  }
+  return true;
+}
+
+bool TableMessages::Donden(const ParameterTable& table) {
+  // The button's count and the animation start before the record is read.
+  scene_.DondenSubCount();
+  scene_.ShowDondenAni();
+  const auto d = DondenMJ13Data::ToData(table);
+  if (!d) return false;
+  for (std::size_t p = 0; p < 2; ++p) {
+    const auto& from = d->Data[p];
+    auto& to = turn_.m_Player[p];
+    to.HandCards = from.HandCards;
+    to.EPGCards = from.EPGCards;
+    to.EPGList = from.EPGList;
+    to.PickCard = from.PickCard;
+    to.TingMarkFlg = from.TingMarkFlg;
+    to.EPGCardid = from.EPGCardid;
+    to.EPGListid = from.EPGListid;
+    to.PoolCards = from.PoolCards;
+    to.PoolAddidx = from.PoolAddidx;
+  }
+  RedrawOpponent();
+  for (int side : {ITableScene::kMe, ITableScene::kOpponent}) {
+    const bool ready = turn_.m_Player[static_cast<std::size_t>(side)].TingMarkFlg != 0;
+    const bool shown = scene_.TingmarkShown(side);
+    if (ready && !shown) scene_.ShowTingmark(side);
+    if (!ready && shown) scene_.HideTingmark(side);
+  }
+  layout_.ReSizeMyCard(turn_.m_Player[0], STAND);
+  layout_.ReSizeMyEGP(turn_.m_Player[0]);
+  layout_.ReSizeAllSea(turn_.m_Player[0], turn_.m_Player[1]);
+  turn_.State = TableTurn::GAME_DONDEN;
+  return true;
+}
+
+bool TableMessages::OpponentMeld(const ParameterTable& table) {
+  const auto d = SelectMJ13Data::ToData(table);
+  if (!d) return false;
+  if (d->pid != 1) return true;
+  const bool tookMyDiscard = d->Action == SelectMJ13Data::CHOW ||
+                             d->Action == SelectMJ13Data::PONG ||
+                             (d->Action == SelectMJ13Data::KONG && d->SelectParameter[0] == 1);
+  if (tookMyDiscard) layout_.SubMySea(turn_.m_Player[0]);
+  CopyCards(d->CData, turn_.m_Player[1]);
+  RedrawOpponent();
+  return true;
+}
+
+bool TableMessages::OpponentTips(const ParameterTable& table) {
+  const auto d = TipsMJ13Data::ToData(table);
+  if (!d) return false;
+  if (d->pid != 1) return true;
+  auto& opponent = turn_.m_Player[1];
+  if (d->kind == TipsMJ13Data::DRAW) {
+    scene_.SoundCardClick();
+    opponent.PickCard = d->card;
+    layout_.ShowEDrawnCard(d->card, turn_.AnyReady());
+    turn_.State = TableTurn::GAME_WAIT_E_PICK;
+    turn_.m_Time = 0.0f;
+  } else if (d->kind == TipsMJ13Data::DISCARD) {
+    if (d->pos == TableLayout::kDrawnCardTouch) {
+      opponent.PickCard = 0;
+      layout_.HideEDrawnCard();
+      turn_.State = TableTurn::GAME_WAIT;
+    } else if (d->pos < TableLayout::kHandSlots) {
+      opponent.HandCards[d->pos] = 0;
+      layout_.HideESlot(d->pos);
+      turn_.m_Time = 0.0f;
+      turn_.State = TableTurn::GAME_WAIT_E_ARRANGE;
+    } else {
+      return false;  // no such hand position
+    }
+    layout_.AddESea(opponent, d->card, scene_);
+  }
+  return true;
+}
+
+void TableMessages::RedrawOpponent() {
+  const bool faceUp = turn_.AnyReady();
+  layout_.ReSizeECard(turn_.m_Player[1], faceUp ? INVERTED : STAND, !faceUp);
+  layout_.ReSizeEEGP(turn_.m_Player[1], faceUp);
+}
+
+}  // namespace mj

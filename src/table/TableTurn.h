@@ -1,0 +1,63 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "protocol/CheckMJ13Data.h"
+#include "protocol/EndMJ13Data.h"
+#include "rules/MJ13TwoClient.h"
+
+namespace mj {
+
+// The state of one hand in play, owned by the table controller and shared by reference with the
+// collaborators that step it (message handling, commands, turn flow). Plain data: whoever acts on
+// the hand writes it, the controller decides who acts when. Main thread only.
+struct TableTurn {
+  static constexpr std::int32_t GAME_NONE = 0;
+  static constexpr std::int32_t GAME_WAIT = 1;
+  static constexpr std::int32_t GAME_CHANGE = 2;
+  static constexpr std::int32_t GAME_PICKSELECT = 3;
+  static constexpr std::int32_t GAME_OUTSELECT = 4;
+  static constexpr std::int32_t GAME_OPPORTUNITY = 6;
+  static constexpr std::int32_t GAME_DONDEN = 7;
+  static constexpr std::int32_t GAME_EXIT = 8;
+  static constexpr std::int32_t GAME_COMMAND = 9;
+  static constexpr std::int32_t ANI_CARDDEAL = 10;
+  static constexpr std::int32_t ANI_CARDREOPEN = 11;
+  static constexpr std::int32_t MENU_SELECT = 12;
+  static constexpr std::int32_t GAME_WAIT_E_PICK = 13;
+  static constexpr std::int32_t GAME_WAIT_E_ARRANGE = 14;
+  static constexpr std::int32_t GAME_OUT_SELECT = 15;
+  static constexpr std::int32_t GAME_TING_SELECT = 16;
+  static constexpr std::int32_t GAME_TING_OUTCARD = 17;
+  static constexpr std::int32_t GAME_ALLCARD_OPEN = 18;
+  static constexpr std::int32_t GAME_SHOWENDTEXT = 19;
+  static constexpr std::int32_t GAME_MAGIC0 = 20;
+  static constexpr std::int32_t GAME_MAGIC1 = 21;
+  static constexpr std::int32_t GAME_PONG_OUT_SELECT = 22;
+  static constexpr std::int32_t GAME_END = 23;
+
+  // The action sent when an offered discard is not claimed.
+  static constexpr std::uint8_t kPass = 8;
+
+  // Queued messages are applied only while waiting for the server.
+  bool Waiting() const { return State == GAME_WAIT || State == GAME_NONE; }
+  // Either player has declared ready: the opponent's hand is then shown face up.
+  bool AnyReady() const { return m_Player[0].TingMarkFlg != 0 || m_Player[1].TingMarkFlg != 0; }
+
+  std::array<MJ13TwoClient, 2> m_Player{};
+  // Empty until the first check of the hand.
+  std::optional<CheckMJ13Data> m_checkData;
+  EndMJ13Data m_EndData;
+  std::int32_t State = GAME_WAIT;
+  std::int32_t stateSave = GAME_WAIT;
+  float m_Time = 0.0f;
+  std::uint8_t TreasureID = 1;
+  std::uint8_t m_Select = kPass;
+  std::uint8_t m_SelectEatID = 0;
+  std::uint8_t m_SelectEatOutCard = 0;
+  std::uint8_t m_SelectPongOutCard = 0;
+};
+
+}  // namespace mj
