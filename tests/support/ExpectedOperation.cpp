@@ -5,9 +5,17 @@ namespace mj::test {
 ExpectedOperation::ExpectedOperation(std::uint8_t code, std::optional<std::uint8_t> subCode,
                                      Check check, std::string description)
     : code_(code), subCode_(subCode), check_(std::move(check)) {
-  description_ = "operation " + std::to_string(code_);
-  if (subCode_) description_ += "/" + std::to_string(*subCode_);
-  if (!description.empty()) description_ += " " + description;
+  // Appended piece by piece: GCC 12 gives a false -Wrestrict at -O3 for "literal" + string.
+  description_ = "operation ";
+  description_ += std::to_string(code_);
+  if (subCode_) {
+    description_ += '/';
+    description_ += std::to_string(*subCode_);
+  }
+  if (!description.empty()) {
+    description_ += ' ';
+    description_ += description;
+  }
 }
 
 ExpectedOperation ExpectedOperation::Code(std::uint8_t code) {
