@@ -32,11 +32,7 @@ bool TableTurnFlow::Step(float delta, bool cantoOdds) {
       }
       break;
     case T::GAME_PICKSELECT:
-      if (Timed(delta, kTurnLimit)) {
-        scene_.CloseDondenBtn();
-        turn_.m_Time = 0.0f;
-        commands_.SendGiveUp(me.PickCard);
-      }
+      if (Timed(delta, kTurnLimit)) DiscardDrawnCard();
       break;
     case T::GAME_OUTSELECT:
       commands_.sendOutSelect();
@@ -91,11 +87,7 @@ bool TableTurnFlow::Step(float delta, bool cantoOdds) {
       if (Timed(delta, kClaimDiscardLimit)) ReadyTimedOut();
       break;
     case T::GAME_TING_OUTCARD:
-      if (Timed(delta, kReadyDiscardLimit)) {
-        scene_.CloseDondenBtn();
-        turn_.m_Time = 0.0f;
-        commands_.SendGiveUp(me.PickCard);
-      }
+      if (Timed(delta, kReadyDiscardLimit)) DiscardDrawnCard();
       break;
     case T::GAME_SHOWENDTEXT:
       if (scene_.EndTextOK()) {
@@ -202,6 +194,13 @@ void TableTurnFlow::ReOpenEnded() {
     mine[i]->SetCard(STAND, me.HandCards[i]);
   }
   turn_.State = T::GAME_WAIT;
+}
+
+// The turn ran out: the drawn card goes, as if the player had touched it.
+void TableTurnFlow::DiscardDrawnCard() {
+  scene_.CloseDondenBtn();
+  turn_.m_Time = 0.0f;
+  commands_.SendGiveUp(turn_.m_Player[0].PickCard);
 }
 
 void TableTurnFlow::ReadyTimedOut() {

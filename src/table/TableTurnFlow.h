@@ -35,6 +35,7 @@ class TableTurnFlow {
   void DealEnded();
   void ReOpenEnded();
   void ReadyTimedOut();
+  void DiscardDrawnCard();
 
   TableTurn& turn_;
   TableLayout& layout_;
