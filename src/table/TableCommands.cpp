@@ -1,6 +1,5 @@
 #include "table/TableCommands.h"
 
-#include <charconv>
 
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/MJ13Message.h"
@@ -12,6 +11,7 @@
 #include "table/TableLayout.h"
 #include "table/TableTurn.h"
 #include "table/overlays/CardObj.h"
+#include "table/overlays/TouchTarget.h"
 
 namespace mj {
 namespace {
@@ -23,10 +23,8 @@ constexpr int kLastSlot = static_cast<int>(TableLayout::kHandSlots) - 1;
 }  // namespace
 
 std::optional<int> TableCommands::TouchNumber(std::string_view name) {
-  int p = -1;
-  const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), p);
-  if (ec != std::errc() || end != name.data() + name.size()) return std::nullopt;
-  if (p < 0 || p > TableLayout::kDrawnCardTouch) return std::nullopt;
+  const std::optional<int> p = TouchTarget::Number(name);
+  if (!p || *p < 0 || *p > TableLayout::kDrawnCardTouch) return std::nullopt;
   return p;
 }
 
