@@ -20,6 +20,8 @@ constexpr const char* kManifest =
     "layer engine/headless mj_engine_headless engine core\n"
     "layer net mj_net wire core\n"
     "layer protocol mj_protocol wire core\n"
+    "layer server/store mj_server_store core\n"
+    "layer server/accounts mj_server_accounts server/store net wire core\n"
     "scan tests/net net wire core\n";
 
 LayerManifest Manifest() {
@@ -62,6 +64,14 @@ TEST(LayerCheck, FlagsIncludesOutsideTheLayerWithFileAndLine) {
       {"src/engine/headless/HeadlessRunner.cpp", "#include \"engine/World.h\"", ""},
       {"src/util/Rand.cpp", "#include \"util/Rand.h\"",
        "src/util/ is not a layer (declare it in cmake/MjLayerTable.cmake)"},
+      {"server/accounts/A.cpp", "#include \"server/store/Store.h\"", ""},
+      {"server/accounts/A.cpp", "#include \"net/KeyPair.h\"", ""},
+      {"server/store/S.cpp", "#include \"server/accounts/A.h\"",
+       "server/store may not include server/accounts/A.h"},
+      {"server/store/S.cpp", "#include \"net/KeyPair.h\"",
+       "server/store may not include net/KeyPair.h"},
+      {"server/other/O.cpp", "#include \"core/Result.h\"",
+       "server/other/ is not a layer (declare it in cmake/MjLayerTable.cmake)"},
       {"tests/net/A.cpp", "#include \"LoopbackLink.h\"", ""},
       {"tests/net/A.cpp", "#include \"net/LoopbackLink.h\"", ""},
       {"tests/net/A.cpp", "#include \"protocol/ServerCode.h\"",
