@@ -160,6 +160,8 @@ void GameServer::OnPeerDisconnected(SessionId session) {
     auto it = online_.find(p->account);
     if (it != online_.end() && it->second == session) {
       online_.erase(it);
+      log_("session " + std::to_string(session) + ": account " + std::to_string(p->account) +
+           " left");
       const AccountId id = p->account;
       pool_->Submit([this, id]() -> WorkerPool::Completion {
         (void)store_.ReleaseSession(id, config_.serverId);
