@@ -20,18 +20,21 @@ constexpr const char* kManifest =
     "layer engine/headless mj_engine_headless engine core\n"
     "layer net mj_net wire core\n"
     "layer protocol mj_protocol wire core\n"
-    "layer server/store mj_server_store core\n"
-    "layer server/accounts mj_server_accounts server/store net wire core\n"
     "scan tests/net net wire core\n";
 
-LayerManifest Manifest() {
-  auto manifest = LayerManifest::Parse(kManifest);
+// The server's layers keep their server/ prefix.
+constexpr const char* kServerLayers =
+    "layer server/store mj_server_store core\n"
+    "layer server/accounts mj_server_accounts server/store net wire core\n";
+
+LayerManifest Manifest(bool withServer = false) {
+  auto manifest = LayerManifest::Parse(std::string(kManifest) + (withServer ? kServerLayers : ""));
   EXPECT_TRUE(manifest.ok()) << manifest.error();
   return *manifest;
 }
 
 TEST(LayerCheck, FlagsIncludesOutsideTheLayerWithFileAndLine) {
-  const LayerManifest manifest = Manifest();
+  const LayerManifest manifest = Manifest(true);
   // The files that exist, for headers named relative to their includer.
   const std::set<std::string> files = {"src/engine/headless/HeadlessRunner.h", "src/engine/World.h",
                                        "tests/net/LoopbackLink.h"};
