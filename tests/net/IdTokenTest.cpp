@@ -92,6 +92,8 @@ TEST(IdTokenTest, EveryFaultIsOneClearRefusal) {
     b.at(at) = value;
     return Encode(b);
   };
+  std::string plus = good;
+  plus[4] = '+';
   std::vector<std::uint8_t> longer = bytes;
   longer.push_back(0);
   // A body whose identifier length runs past the end, with a signature's worth of bytes after.
@@ -126,8 +128,7 @@ TEST(IdTokenTest, EveryFaultIsOneClearRefusal) {
       {"oversized", std::string(IdToken::kMaxTextSize + 1, 'A'), aud, kNow, id, R::Malformed},
       {"garbled text", "not a token!", aud, kNow, id, R::Malformed},
       {"padded", good + "=", aud, kNow, id, R::Malformed},
-      {"standard Base64 letters", std::string(good).replace(4, 1, "+"), aud, kNow, id,
-       R::Malformed},
+      {"standard Base64 letters", plus, aud, kNow, id, R::Malformed},
       {"other version", withByte(0, 2), aud, kNow, id, R::Malformed},
       {"field length past the end", Encode(overrun), aud, kNow, id, R::Malformed},
   };
