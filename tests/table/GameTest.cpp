@@ -19,6 +19,7 @@ namespace mj {
 namespace {
 
 struct FakeInterstitial : IInterstitial {
+  void LoadAd() override {}
   bool isLoaded() const override { return true; }
   void ShowAd() override { ++shown; }
   bool isPlayOK() const override { return false; }
