@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "TableHandFixture.h"
+#include "engine/TextLabel.h"
+#include "protocol/ChangeMJ13Data.h"
+#include "protocol/EndMJ13Data.h"
+#include "protocol/LizhMJ13Data.h"
+#include "protocol/StartMJ13Data.h"
+#include "table/overlays/AccEndDialog.h"
+#include "table/overlays/ComDialog.h"
+#include "table/overlays/DondenBtn.h"
+#include "table/overlays/EndText.h"
+#include "table/overlays/Reciprocal.h"
+#include "table/overlays/TingBox.h"
+#include "table/overlays/UiCanvas.h"
+
+namespace mj {
+namespace {
+
+using enum CARD_POSTURE;
+using test::ServerScript;
+using V = std::vector<std::uint8_t>;
+using S = SelectMJ13Data;
+
+constexpr auto kOwn = ClientMJ13Code::OWN_TURN;
+constexpr auto kAnswer = ClientMJ13Code::ANSWER;
+
+class TableHandTest : public TableHandFixture {
+ protected:
+  ComDialog& dialog() { return *game->cmdDialog; }
+  Button* Action(std::size_t i) { return dialog().actionButtons()[i]; }
+  const TableLayout& layout() { return *game->m_Layout; }
+};
+
+StartMJ13Data Deal(std::array<std::uint8_t, 13> cards, std::uint8_t treasure) {
+  StartMJ13Data d;
+  d.HandCards[0] = cards;
+  d.RightCard = treasure;
+  return d;
+}
+
+// One hand by touches: the deal and an exchange of three, discards on both sides, a pong, a
+// chow picked from three, a concealed and an added kong, a ready declaration with two allowed
+// discards and a win on a drawn card, then the tally, the release and the bet table.
+TEST_F(TableHandTest, AWholeHandPlayedByTouches) {
+  ChangeMJ13Data marked;
+  marked.pos_card = {1, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+  ChangeMJ13Data exchanged;
+  exchanged.pos_card = {5, 5, 13, 14, 16, 17, 22, 22, 5, 31, 33, 35, 37};
+  CheckMJ13Data pong = Offered(22);
+  pong.PongValue = 22;
+  CheckMJ13Data chow = Offered(15);
+  chow.EatCount = 3;
+  chow.EatValue = {13, 14, 14, 16, 16, 17};
+  CheckMJ13Data concealed = Drawn(5);
+  concealed.GangCount = 1;
+  concealed.GangValue = {5, 0, 0, 0};
+  CheckMJ13Data added = Drawn(22);
+  added.GangCount = 1;
+  added.GangValue = {22, 0, 0, 0};
+  added.GangKind = {2, 0, 0, 0};
+  added.MGang = {1, 0, 0, 0};
+  CheckMJ13Data ready = Drawn(18);
+  ready.TingSelectCnt = 2;
+  ready.TingSelectPos[11] = 1;
+  ready.TingSelectPos[12] = 1;
+  LizhMJ13Data box;
+  box.RightCard = 14;
+  box.TingList[0] = 36;
+  CheckMJ13Data win = Drawn(36);
+  win.canHu = true;
+  EndMJ13Data end;
+  end.HuPick = true;
+  end.HuCount = 2;
+  end.HUStringID[0] = 1;
+  end.HUStringID[1] = 2;
+  end.HUTi[0] = 1;
+  end.HUTi[1] = 2;
+  end.Data[0].HandCards = {0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 17, 18, 36};
+  end.Data[0].PickCard = 36;
+  end.Data[1].HandCards = {1, 1, 2, 3, 4, 6, 7, 8, 9, 11, 12, 19, 19};
+  end.LRight = {22, 10, 0, 0, 0};
+
+  ServerScript script;
+  script.ExpectReady(5)
+      .SendTable(ServerMJ13Code::START,
+                 Deal({37, 2, 33, 9, 13, 22, 14, 16, 35, 17, 22, 27, 31}, 26))
+      .ExpectTable(ClientMJ13Code::CHANGE, marked, 20 * kSecond)  // 2
+      .SendTable(ServerMJ13Code::CHANGE, exchanged)
+      .SendTable(ServerMJ13Code::CHECK, Drawn(36))
+      .ExpectTable(kOwn, Choice(S::DISCARD, 35), 20 * kSecond)  // 5
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(19))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(22, 4))
+      .SendTable(ServerMJ13Code::CHECK, pong)
+      .ExpectTable(kAnswer, Choice(S::PONG, 31), 20 * kSecond)  // 9
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(28))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(15, 13))
+      .SendTable(ServerMJ13Code::CHECK, chow)
+      .ExpectTable(kAnswer, Choice(S::CHOW, 1, 33), 20 * kSecond)  // 13
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(29))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(29, 2))
+      .SendTable(ServerMJ13Code::CHECK, Offered(29))
+      .ExpectTable(kAnswer, Choice(S::PASS))  // 17
+      .SendTable(ServerMJ13Code::CHECK, concealed)
+      .ExpectTable(kOwn, Choice(S::KONG, 0), 20 * kSecond)  // 19
+      .SendTable(ServerMJ13Code::CHECK, added)
+      .ExpectTable(kOwn, Choice(S::KONG, 0), 20 * kSecond)  // 21
+      .SendTable(ServerMJ13Code::CHECK, ready)
+      .ExpectTable(kOwn, Choice(S::READY, 37), 20 * kSecond)  // 23
+      .SendTable(ServerMJ13Code::LIZH, box)
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(11))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(11, 13))
+      .SendTable(ServerMJ13Code::CHECK, win)
+      .ExpectTable(kOwn, Choice(S::WIN), 20 * kSecond)  // 28
+      .SendTable(ServerMJ13Code::END, end)
+      .SendAccess(5, false, 900, 8, 3);
+  GameDataManager::g_bet = 100;
+  Play(std::move(script));
+
+  // The deal, sorted once its animation is over; the first treasure card face up.
+  ASSERT_TRUE(UntilState(Game::GAME_CHANGE));
+  EXPECT_EQ(MyHand(), (V{2, 9, 13, 14, 16, 17, 22, 22, 27, 31, 33, 35, 37}));
+  EXPECT_EQ(layout().TreasureCard()[0]->GetCard(), 26);
+  EXPECT_EQ(layout().TreasureCard()[0]->getPosture(), INVERTED);
+  EXPECT_TRUE(dialog().changeMes()->activeInHierarchy());
+  EXPECT_EQ(game->TimeBox->seconds(), 8);
+  for (const CardObj* e : layout().CardEList()) EXPECT_EQ(Face(e), FaceOf(STAND, 0));
+
+  // Three marked, one marked and unmarked again; the close button sends the marks.
+  for (int p : {0, 1, 8, 3, 3}) TouchArea(p);
+  EXPECT_EQ(layout().CardList()[0]->getPosture(), INVERTED);
+  EXPECT_EQ(layout().CardList()[3]->getPosture(), STAND);
+  EXPECT_EQ(layout().CardList()[3]->GetCard(), 14);
+  TouchDialogButton("CloseBtn");
+  ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT));
+  EXPECT_EQ(MyHand(), (V{5, 5, 5, 13, 14, 16, 17, 22, 22, 31, 33, 35, 37}));
+  EXPECT_TRUE(Shown(layout().HandCard()));
+  EXPECT_EQ(layout().HandCard()->GetCard(), 36);
+  EXPECT_TRUE(game->m_DondenBtn->object().activeSelf());
+
+  // A first touch raises, a touch on another card moves the choice, a second touch discards.
+  TouchArea(12);
+  TouchArea(11);
+  EXPECT_TRUE(Raised(layout().CardList()[11]));
+  EXPECT_FALSE(Raised(layout().CardList()[12]));
+  EXPECT_EQ(State(), Game::GAME_PICKSELECT);
+  TouchArea(11);
+  ASSERT_TRUE(UntilStep(6));
+  EXPECT_EQ(layout().SeaCard()[0]->GetCard(), 35);
+  EXPECT_FALSE(Shown(layout().HandCard()));
+  EXPECT_FALSE(game->m_DondenBtn->object().activeSelf());
+  EXPECT_EQ(MyHand(), (V{5, 5, 5, 13, 14, 16, 17, 22, 22, 31, 33, 36, 37}));
+
+  // The opponent's discard from the hand is offered for a pong.
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  EXPECT_EQ(layout().SeaECard()[0]->GetCard(), 22);
+  EXPECT_TRUE(Action(1)->interactable());
+  EXPECT_FALSE(Action(0)->interactable());
+  TouchButton(Action(1));
+  EXPECT_EQ(State(), Game::GAME_PONG_OUT_SELECT);
+  EXPECT_FALSE(Shown(layout().SeaECard()[0]));
+  EXPECT_EQ(MyHand(), (V{0, 0, 5, 5, 5, 13, 14, 16, 17, 31, 33, 36, 37}));
+  TouchArea(9);
+  ASSERT_TRUE(UntilStep(10));
+
+  // A chow with three variants: the picker, then the second variant and a discard.
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  TouchButton(Action(0));
+  for (const Button* variant : dialog().eatButtons()) {
+    EXPECT_TRUE(variant->object().activeInHierarchy());
+  }
+  TouchButton(dialog().eatButtons()[1]);
+  EXPECT_EQ(State(), Game::GAME_OUT_SELECT);
+  EXPECT_EQ(MyHand(), (V{0, 0, 0, 0, 0, 5, 5, 5, 13, 17, 33, 36, 37}));
+  TouchArea(10);
+  ASSERT_TRUE(UntilStep(14));
+
+  // A discard with nothing to claim is passed without a touch; then the two kongs.
+  ASSERT_TRUE(UntilStep(18));
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  TouchButton(Action(2));
+  ASSERT_TRUE(UntilStep(20));
+  EXPECT_EQ(MyHand(), (V{0, 0, 0, 0, 0, 0, 0, 0, 0, 13, 17, 36, 37}));
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  TouchButton(Action(2));
+  ASSERT_TRUE(UntilStep(22));
+  const auto& me = game->m_Turn.m_Player[0];
+  EXPECT_EQ(me.EPGCardid, 11);
+  EXPECT_EQ(me.EPGList,
+            (std::array<std::uint8_t, 4>{MJ13TwoClient::EXPOSED_KONG, MJ13TwoClient::CHOW,
+                                         MJ13TwoClient::CONCEALED_KONG, 0}));
+  // The concealed kong shows one of its four as a back.
+  EXPECT_EQ(Face(layout().EatCard()[9]), FaceOf(INVERTED, 0));
+  EXPECT_EQ(Face(layout().EatCard()[8]), FaceOf(INVERTED, 5));
+
+  // Ready with two allowed discards: both are raised, another card is refused.
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  TouchButton(Action(3));
+  EXPECT_EQ(State(), Game::GAME_TING_SELECT);
+  EXPECT_TRUE(Raised(layout().CardList()[11]));
+  EXPECT_TRUE(Raised(layout().CardList()[12]));
+  EXPECT_FALSE(Raised(layout().CardList()[10]));
+  TouchArea(10);
+  EXPECT_EQ(State(), Game::GAME_TING_SELECT);
+  TouchArea(12);
+  ASSERT_TRUE(UntilStep(24));
+  EXPECT_TRUE(game->m_Tingmark->activeSelf());
+
+  // The ready box and a second treasure card; the opponent's draw now shows its face.
+  ASSERT_TRUE(UntilState(Game::GAME_WAIT_E_PICK));
+  EXPECT_TRUE(game->m_TingBox->object().activeSelf());
+  EXPECT_EQ(layout().TreasureCard()[1]->GetCard(), 14);
+  EXPECT_EQ(Face(layout().HandECard()), FaceOf(INVERTED, 11));
+
+  // The win on the drawn card, the word, the tally counting the coins.
+  ASSERT_TRUE(UntilState(Game::MENU_SELECT));
+  EXPECT_EQ(game->m_Turn.stateSave, Game::GAME_TING_OUTCARD);
+  TouchButton(Action(4));
+  ASSERT_TRUE(UntilState(Game::GAME_SHOWENDTEXT));
+  EXPECT_EQ(UiCanvas::TextOf(game->m_EndText->object())->text(), "自摸");
+  EXPECT_EQ(layout().TreasureCard()[5]->GetCard(), 22);
+  EXPECT_FLOAT_EQ(layout().TreasureCard()[5]->object().localPosition().y,
+                  TableLayout::kLowerTreasureY);
+  EXPECT_EQ(Face(layout().CardEList()[0]), FaceOf(INVERTED, 1));  // the opponent's, face up
+  ASSERT_TRUE(UntilState(Game::GAME_END));
+  ASSERT_TRUE(Until([&] { return game->m_AccEndDialog->stage() == AccEndDialog::END; }));
+  EXPECT_GT(game->m_AccEndDialog->winScore(), 0);
+  EXPECT_EQ(game->m_AccEndDialog->winValue(), game->m_AccEndDialog->winScore());
+
+  // The release: the player state, and the tally's exit asks for the bet table.
+  ASSERT_TRUE(ScriptDone());
+  ASSERT_TRUE(Until([&] { return game->cantoOdds.load(); }));
+  EXPECT_EQ(GameDataManager::g_maxBet, 5);
+  EXPECT_EQ(GameDataManager::g_score, 900);
+  EXPECT_EQ(GameDataManager::g_goldcoin, 8);
+  EXPECT_EQ(GameDataManager::g_giftSilverCoin, 3);
+  EXPECT_EQ(State(), Game::GAME_END);  // a won hand waits for the tally's exit
+  EXPECT_EQ(ad.shown, 0);
+  const SceneObject* exit = game->m_AccEndDialog->object().FindDescendant("ExitBtn");
+  ASSERT_NE(exit, nullptr);
+  TouchButton(exit->GetComponent<Button>());
+  EXPECT_EQ(State(), Game::GAME_EXIT);
+  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(game->m_gotoScene(), Scenes::Odds);
+}
+
+}  // namespace
+}  // namespace mj
