@@ -8,6 +8,8 @@
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
 #include "protocol/LizhMJ13Data.h"
+#include "protocol/MagicMJ13Data.h"
+#include "protocol/OpportunityMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "table/overlays/AccEndDialog.h"
 #include "table/overlays/ComDialog.h"
@@ -245,6 +247,74 @@ TEST_F(TableHandTest, AWholeHandPlayedByTouches) {
   EXPECT_EQ(State(), Game::GAME_EXIT);
   EXPECT_EQ(ad.shown, 1);
   EXPECT_EQ(game->m_gotoScene(), Scenes::Odds);
+}
+
+// The frames between two operations the client sent.
+std::uint64_t FramesBetween(const test::ScriptedServer& server, std::size_t from, std::size_t to) {
+  return server.Received()[to].frame - server.Received()[from].frame;
+}
+
+// A player who touches nothing: each limit makes the choice, and a drawn hand leaves for the
+// bet table by itself once the release has come.
+TEST_F(TableHandTest, APlayerWhoTouchesNothingStillFinishesTheHand) {
+  const StartMJ13Data deal = Deal({1, 2, 3, 5, 7, 9, 11, 14, 17, 22, 25, 31, 36}, 12);
+  ChangeMJ13Data unmarked;
+  ChangeMJ13Data same;
+  same.pos_card = deal.HandCards[0];
+  CheckMJ13Data pong = Offered(22);
+  pong.PongValue = 22;
+  CheckMJ13Data winOffered = Drawn(7);
+  winOffered.canHu = true;
+  MagicMJ13Data magic;
+  magic.list[20] = true;  // 23
+  magic.list[22] = true;  // 25
+  OpportunityMJ13Data chance;
+  chance.list = {3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+  chance.HuNO = 5;
+  EndMJ13Data drawnHand;
+
+  ServerScript script;
+  script.ExpectReady(5)
+      .SendTable(ServerMJ13Code::START, deal)
+      .ExpectTable(ClientMJ13Code::CHANGE, unmarked, 20 * kSecond)
+      .SendTable(ServerMJ13Code::CHANGE, same)
+      .SendTable(ServerMJ13Code::CHECK, Drawn(34))
+      .ExpectTable(kOwn, Choice(S::DISCARD, 34), 12 * kSecond)
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(8))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(22, 3))
+      .SendTable(ServerMJ13Code::CHECK, pong)
+      .ExpectTable(kAnswer, Choice(S::PASS), 12 * kSecond)
+      .SendTable(ServerMJ13Code::CHECK, winOffered)
+      .ExpectTable(kOwn, Choice(S::DISCARD, 7), 12 * kSecond)
+      .SendTable(ServerMJ13Code::MAGIC, magic)
+      .Expect(test::ExpectedOperation::TableWhere<MagicMJ13Data>(
+                  ClientMJ13Code::MAGIC,
+                  [](const MagicMJ13Data& m) { return m.card == 23 || m.card == 25; },
+                  "one of the cards offered"),
+              22 * kSecond)
+      .SendTable(ServerMJ13Code::OPPORTUNITY, chance)
+      .ExpectTable(ClientMJ13Code::OPPORTUNITY, OpportunityMJ13Data{}, 12 * kSecond)
+      .SendTable(ServerMJ13Code::END, drawnHand)
+      .SendAccess(5, false, 900, 8, 3);
+  Play(std::move(script));
+  ASSERT_TRUE(ScriptDone(120 * kSecond));
+  ASSERT_TRUE(UntilState(Game::GAME_EXIT, 10 * kSecond));
+  EXPECT_EQ(UiCanvas::TextOf(game->m_EndText->object())->text(), "流局");
+  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(game->m_gotoScene(), Scenes::Odds);
+
+  // Each choice came when its limit ran out, not before: the exchange 8 s after the deal's
+  // animation, the discard 10 s after the exchange, the pass when the menu's 10 s were over,
+  // the discard of the drawn card on the frame after its menu ran out, both magic steps, the
+  // last opportunity.
+  const auto& got = server->Received();
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 1, 2)), 10.0 * kSecond, 10.0);
+  // (after the opponent's two pauses of 0.3 s)
+  EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 2, 3)), 10.6 * kSecond, 10.0);
+  EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 3, 4)), 10.0 * kSecond, 10.0);
+  EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 4, 5)), 20.0 * kSecond, 10.0);
+  EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 5, 6)), 10.0 * kSecond, 10.0);
 }
 
 }  // namespace
