@@ -6,6 +6,7 @@
 #include "TableHandFixture.h"
 #include "engine/TextLabel.h"
 #include "protocol/ChangeMJ13Data.h"
+#include "protocol/DondenMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
 #include "protocol/LizhMJ13Data.h"
 #include "protocol/MagicMJ13Data.h"
@@ -15,6 +16,8 @@
 #include "table/overlays/ComDialog.h"
 #include "table/overlays/DondenBtn.h"
 #include "table/overlays/EndText.h"
+#include "table/overlays/LastOpportunity.h"
+#include "table/overlays/MagicBox.h"
 #include "table/overlays/Reciprocal.h"
 #include "table/overlays/TingBox.h"
 #include "table/overlays/UiCanvas.h"
@@ -315,6 +318,74 @@ TEST_F(TableHandTest, APlayerWhoTouchesNothingStillFinishesTheHand) {
   EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 3, 4)), 10.0 * kSecond, 10.0);
   EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 4, 5)), 20.0 * kSecond, 10.0);
   EXPECT_NEAR(static_cast<double>(FramesBetween(*server, 5, 6)), 10.0 * kSecond, 10.0);
+}
+
+// The special choices by touch: a donden exchange from the button, a magic choice stopped on
+// both reels, a last opportunity turned up to its winning card.
+TEST_F(TableHandTest, DondenMagicAndLastOpportunityByTouch) {
+  const StartMJ13Data deal = Deal({1, 2, 3, 5, 7, 9, 11, 14, 17, 22, 25, 31, 36}, 12);
+  ChangeMJ13Data same;
+  same.pos_card = deal.HandCards[0];
+  DondenMJ13Data donden;
+  donden.Data[0].HandCards = {4, 4, 6, 8, 12, 13, 15, 18, 19, 24, 26, 32, 33};
+  donden.Data[0].PoolCards[0] = 21;
+  donden.Data[0].PoolAddidx = 1;
+  donden.Data[1].HandCards = {1, 2, 3, 5, 7, 9, 11, 14, 17, 22, 25, 31, 36};
+  donden.Data[1].TingMarkFlg = 1;
+  MagicMJ13Data magic;
+  magic.list[20] = true;  // 23, the only card offered
+  MagicMJ13Data chosen;
+  chosen.card = 23;
+  OpportunityMJ13Data chance;
+  chance.list = {3, 4, 5, 6, 7, 8, 9, 11, 12, 13};
+  chance.HuNO = 1;
+
+  ServerScript script;
+  script.ExpectReady(5)
+      .SendTable(ServerMJ13Code::START, deal)
+      .ExpectTable(ClientMJ13Code::CHANGE, ChangeMJ13Data{}, 20 * kSecond)
+      .SendTable(ServerMJ13Code::CHANGE, same)
+      .SendTable(ServerMJ13Code::CHECK, Drawn(34))
+      .ExpectTable(ClientMJ13Code::DONDEN, Choice(S::DONDEN), 20 * kSecond)  // 5
+      .SendTable(ServerMJ13Code::DONDEN, donden)
+      .SendTable(ServerMJ13Code::MAGIC, magic)
+      .ExpectTable(ClientMJ13Code::MAGIC, chosen, 20 * kSecond)  // 8
+      .SendTable(ServerMJ13Code::OPPORTUNITY, chance)
+      .ExpectTable(ClientMJ13Code::OPPORTUNITY, OpportunityMJ13Data{}, 20 * kSecond);
+  Play(std::move(script));
+  ASSERT_TRUE(UntilState(Game::GAME_CHANGE));
+  TouchDialogButton("CloseBtn");
+  ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT));
+
+  const std::uint8_t exchangesLeft = game->m_DondenBtn->count();
+  TouchButton(game->m_DondenBtn->object().GetComponent<Button>());
+  ASSERT_TRUE(UntilState(Game::GAME_DONDEN));
+  EXPECT_EQ(game->m_DondenBtn->count(), exchangesLeft - 1);
+  EXPECT_EQ(MyHand(), (V{4, 4, 6, 8, 12, 13, 15, 18, 19, 24, 26, 32, 33}));
+  EXPECT_EQ(Face(layout().SeaCard()[0]), FaceOf(INVERTED, 21));
+  EXPECT_TRUE(game->m_ETingmark->activeSelf());
+  EXPECT_EQ(Face(layout().CardEList()[0]), FaceOf(INVERTED, 1));  // a ready opponent shows
+
+  // The magic box waits for the two stops, far inside its limits.
+  ASSERT_TRUE(UntilState(Game::GAME_MAGIC0));
+  const SceneObject& box = game->m_MagicBox->object();
+  Frames(kSecond);
+  Touch(*box.FindChild(std::to_string(MagicBox::kKindStopTarget)));
+  ASSERT_TRUE(UntilState(Game::GAME_MAGIC1, 5));
+  Frames(kSecond);
+  Touch(*box.FindChild(std::to_string(MagicBox::kCardStopTarget)));
+  ASSERT_TRUE(UntilStep(9, 2 * kSecond));  // the stopped card holds a moment
+  EXPECT_FALSE(box.activeSelf());
+
+  // Two turn-ups, the second wins: the draw ends a second after the rest is shown.
+  ASSERT_TRUE(UntilState(Game::GAME_OPPORTUNITY));
+  LastOpportunity& draw = *game->m_LastOpportunity;
+  for (int p : {7, 2})
+    Touch(*draw.object().FindDescendant(std::to_string(LastOpportunity::kFirstTarget + p)));
+  EXPECT_EQ(Face(draw.place(7)), FaceOf(STAND, 3));
+  EXPECT_EQ(Face(draw.place(2)), FaceOf(STAND, 4));
+  ASSERT_TRUE(UntilState(Game::GAME_WAIT, 2 * kSecond));
+  ASSERT_TRUE(ScriptDone());
 }
 
 }  // namespace
