@@ -82,11 +82,12 @@ inline SelectMJ13Data Choice(std::uint8_t action, std::uint8_t p0 = 0, std::uint
 // frame by frame: each frame steps the server, then the scene. Touches go through the headless
 // backend onto the touch areas and the dialogs' buttons.
 class TableHandFixture : public ::testing::Test {
- protected:
+ public:
   static constexpr float kFrame = HeadlessRunner::kFrameTime;
-  // Frames of one second and of a time limit with some room.
+  // The frames of one second.
   static constexpr int kSecond = 60;
 
+ protected:
   TableHandFixture() {
     GameDataManager::ResetToStartValues();
     TableAudio::ForgetSharedClick();

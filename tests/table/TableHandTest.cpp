@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "TableHandFixture.h"
@@ -11,6 +13,7 @@
 #include "protocol/LizhMJ13Data.h"
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
+#include "protocol/RecordCodec.h"
 #include "protocol/StartMJ13Data.h"
 #include "table/overlays/AccEndDialog.h"
 #include "table/overlays/ComDialog.h"
@@ -385,6 +388,163 @@ TEST_F(TableHandTest, DondenMagicAndLastOpportunityByTouch) {
   EXPECT_EQ(Face(draw.place(7)), FaceOf(STAND, 3));
   EXPECT_EQ(Face(draw.place(2)), FaceOf(STAND, 4));
   ASSERT_TRUE(UntilState(Game::GAME_WAIT, 2 * kSecond));
+  ASSERT_TRUE(ScriptDone());
+}
+
+// The start of every hand below: the deal, an exchange closed at once, and a draw of 34 with
+// nothing offered; the player is then in the turn after a draw.
+ServerScript& DealAndDraw(ServerScript& script, const StartMJ13Data& deal) {
+  ChangeMJ13Data same;
+  same.pos_card = deal.HandCards[0];
+  return script.ExpectReady(5)
+      .SendTable(ServerMJ13Code::START, deal)
+      .ExpectTable(ClientMJ13Code::CHANGE, ChangeMJ13Data{}, 20 * TableHandFixture::kSecond)
+      .SendTable(ServerMJ13Code::CHANGE, same)
+      .SendTable(ServerMJ13Code::CHECK, Drawn(34));
+}
+constexpr std::size_t kDrawnStep = 5;  // the script step after DealAndDraw
+
+const StartMJ13Data kDeal = Deal({1, 2, 3, 5, 7, 9, 11, 14, 17, 22, 25, 31, 36}, 12);
+const V kSorted{1, 2, 3, 5, 7, 9, 11, 14, 17, 22, 25, 31, 36};
+
+class TableHandBreakTest : public TableHandTest {
+ protected:
+  void PlayToTheDraw(ServerScript script) {
+    Play(std::move(script));
+    ASSERT_TRUE(UntilState(Game::GAME_CHANGE));
+    TouchDialogButton("CloseBtn");
+    ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT));
+  }
+  // The drawn card chosen and discarded.
+  void DiscardDrawnCard() {
+    TouchArea(TableLayout::kDrawnCardTouch);
+    TouchArea(TableLayout::kDrawnCardTouch);
+  }
+};
+
+// The link lost in the middle of a turn: the error dialog stays up, the player's touches still
+// act on the table but nothing goes out, and the dialog's control leads to sign-in.
+TEST_F(TableHandBreakTest, ALostLinkShowsTheErrorDialogWhoseControlLeadsToSignIn) {
+  ServerScript script;
+  DealAndDraw(script, kDeal).Wait(10).Drop();
+  PlayToTheDraw(std::move(script));
+  ASSERT_TRUE(Until([&] { return game->conErrDialog->activeSelf(); }, 5 * kSecond));
+  ASSERT_TRUE(ScriptDone(5));
+  const std::size_t sent = Sent();
+  EXPECT_EQ(State(), Game::GAME_PICKSELECT);  // the hand stays where it was
+
+  DiscardDrawnCard();
+  EXPECT_EQ(State(), Game::GAME_WAIT);
+  EXPECT_EQ(Face(layout().SeaCard()[0]), FaceOf(INVERTED, 34));
+  game->conErrDialog->SetActive(false);
+  Frames(2 * kSecond);
+  EXPECT_TRUE(game->conErrDialog->activeSelf());  // shown again on every frame
+  EXPECT_EQ(Sent(), sent);
+  EXPECT_FALSE(server->Failed());
+
+  TouchButton(GameContent::ConfirmButton(*game->conErrDialog));
+  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(game->m_gotoScene(), Scenes::Login);
+}
+
+// Records that do not decode, envelopes without a code or a record, and records about this
+// player's own moves are dropped in turn, one log line for each that is broken; the hand goes
+// on with the next good one. A check arriving during a choice waits for it to end.
+TEST_F(TableHandBreakTest, BrokenAndMisplacedRecordsAreDroppedAndPlayGoesOn) {
+  TipsMJ13Data myDiscard = OpponentDiscards(14, 7);
+  myDiscard.pid = 0;
+  SelectMJ13Data myPong = Choice(S::PONG, 22);
+  ParameterTable checkWithByteHu = RecordCodec::Encode(Drawn(35));
+  checkWithByteHu.Set(10, std::uint8_t{1});
+
+  ServerScript script;
+  DealAndDraw(script, kDeal)
+      .SendTable(ServerMJ13Code::CHECK, Drawn(35))  // while the player still holds 34
+      .ExpectTable(kOwn, Choice(S::DISCARD, 34), 20 * kSecond)
+      .SendTable(ServerMJ13Code::CHECK, ParameterTable{{1, std::uint8_t{5}}})
+      .SendTable(ServerMJ13Code::CHECK, checkWithByteHu)
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(9, 20))
+      .Send(MJ13Message::kEventCode, ParameterTable{{0, std::uint8_t{4}}})
+      .Send(MJ13Message::kEventCode,
+            ParameterTable{{0, std::int32_t{4}}, {1, NestedTable(RecordCodec::Encode(Drawn(8)))}})
+      .SendTable(ServerMJ13Code::TIPS, myDiscard)
+      .SendTable(ServerMJ13Code::SELECT, myPong)
+      .SendTable(static_cast<ServerMJ13Code>(11), Choice(S::DISCARD, 9))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(19, 13))
+      .SendTable(ServerMJ13Code::CHECK, Drawn(36))
+      .ExpectTable(kOwn, Choice(S::DISCARD, 35), 20 * kSecond)
+      .ExpectTable(kOwn, Choice(S::DISCARD, 36), 20 * kSecond);
+  PlayToTheDraw(std::move(script));
+  ASSERT_TRUE(UntilStep(kDrawnStep + 1));
+  Frames(10);
+  EXPECT_EQ(State(), Game::GAME_PICKSELECT);
+  EXPECT_EQ(layout().HandCard()->GetCard(), 34);  // the early check has not touched the turn
+
+  const std::size_t before = Log().size();
+  DiscardDrawnCard();
+  ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT));
+  EXPECT_EQ(layout().HandCard()->GetCard(), 35);
+  DiscardDrawnCard();
+
+  // The good records behind the broken ones still arrive: the opponent's discard, then a draw.
+  ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT));
+  EXPECT_EQ(layout().HandCard()->GetCard(), 36);
+  EXPECT_EQ(Face(layout().SeaECard()[0]), FaceOf(INVERTED, 19));
+  EXPECT_FALSE(Shown(layout().SeaECard()[1]));
+  EXPECT_EQ(game->m_Turn.m_Player[1].EPGCardid, 0);
+  EXPECT_EQ(MyHand(), kSorted);
+  DiscardDrawnCard();
+  ASSERT_TRUE(ScriptDone());
+  EXPECT_EQ(Log().size() - before, 5u);
+  EXPECT_EQ(LogLines("table message 4 dropped: bad record"), 2u);
+  EXPECT_EQ(LogLines("table message 13 dropped: bad record"), 1u);
+  EXPECT_EQ(LogLines("table message dropped: no code or record"), 2u);
+}
+
+// Paused after a discard for longer than a turn's limit: the pump thread keeps the link and
+// queues what the server sends; nothing is applied until the app resumes, then everything in
+// order, and the table ends in the player's new turn with a fresh clock.
+TEST_F(TableHandBreakTest, APauseLongerThanALimitKeepsTheLinkAndAppliesTheQueueInOrder) {
+  ServerScript script;
+  DealAndDraw(script, kDeal)
+      .ExpectTable(kOwn, Choice(S::DISCARD, 34), 20 * kSecond)
+      .Wait(5)  // the app is paused meanwhile
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(8))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(22, 3))
+      .SendTable(ServerMJ13Code::CHECK, Offered(22))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDraws(9))
+      .SendTable(ServerMJ13Code::TIPS, OpponentDiscards(9, 13))
+      .SendTable(ServerMJ13Code::CHECK, Drawn(35))
+      .ExpectTable(kAnswer, Choice(S::PASS), 60 * kSecond)
+      .ExpectTable(kOwn, Choice(S::DISCARD, 35), 20 * kSecond);
+  PlayToTheDraw(std::move(script));
+  DiscardDrawnCard();
+  ASSERT_TRUE(UntilStep(kDrawnStep + 1));
+
+  run.backend().SetPaused(true);
+  run.Step();  // the pause reaches the scene; from here on only the pump thread pumps
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (game->RecvMJData.size() < 6 && std::chrono::steady_clock::now() < until) {
+    server->Step();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(game->RecvMJData.size(), 6u);
+  EXPECT_EQ(State(), Game::GAME_WAIT);
+  EXPECT_FALSE(Shown(layout().SeaECard()[0]));
+  EXPECT_TRUE(server->ClientConnected());
+
+  run.backend().SetPaused(false);
+  run.Step(12.0f);  // the first frame after the pause comes late
+  ASSERT_TRUE(UntilState(Game::GAME_PICKSELECT, 5 * kSecond));
+  EXPECT_EQ(Face(layout().SeaECard()[0]), FaceOf(INVERTED, 22));
+  EXPECT_EQ(Face(layout().SeaECard()[1]), FaceOf(INVERTED, 9));
+  EXPECT_FALSE(Shown(layout().HandECard()));
+  EXPECT_EQ(layout().HandCard()->GetCard(), 35);
+  EXPECT_LT(game->m_Turn.m_Time, 1.0f);
+  EXPECT_EQ(game->TimeBox->seconds(), 10);
+  EXPECT_TRUE(game->RecvMJData.empty());
+  EXPECT_FALSE(game->zuConErr);
+  DiscardDrawnCard();
   ASSERT_TRUE(ScriptDone());
 }
 
