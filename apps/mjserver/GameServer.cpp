@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "protocol/ServerCode.h"
+#include "server/accounts/IdTokenVerifier.h"
 #include "server/accounts/LoginReason.h"
 
 namespace mj::server {
@@ -19,6 +20,29 @@ ParameterTable SubCode(std::uint8_t sub) {
 }
 
 std::string AddressKey(const std::string& address) { return "address " + address; }
+
+// A refusal that a guesser earns: it counts towards the rate limits.
+bool CredentialFailure(std::uint8_t reason) {
+  switch (reason) {
+    case LoginReason::kNoAccount:
+    case LoginReason::kWrongPassword:
+    case LoginReason::kBadToken:
+    case LoginReason::kForgedToken:
+    case LoginReason::kWrongAudience:
+    case LoginReason::kExpiredToken:
+    case LoginReason::kOtherPlayer:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::unique_ptr<GamesServiceVerifier> MakeVerifier(const ServerConfig& config) {
+  if (config.gamesServiceKey.empty()) return nullptr;
+  const auto key = KeyPair::ParsePublicKeyHex(config.gamesServiceKey);
+  if (!key) return nullptr;  // the configuration check refused it already
+  return std::make_unique<IdTokenVerifier>(*key, config.gamesServiceAudience);
+}
 
 }  // namespace
 
@@ -40,7 +64,8 @@ GameServer::GameServer(const ServerConfig& config, Store& store, Log log, Clock 
       store_(store),
       log_(std::move(log)),
       clock_(std::move(clock)),
-      accounts_(store, config.accounts, nullptr),
+      verifier_(MakeVerifier(config)),
+      accounts_(store, config.accounts, verifier_.get()),
       lobby_(config.lobby),
       stakes_(config.stakes),
       tournament_(config.tournament),
@@ -334,8 +359,7 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
       player.signingIn = false;
       if (!out.account) {
         const std::int64_t failedAt = clock_.nowMs();
-        if (out.reason == LoginReason::kWrongPassword || out.reason == LoginReason::kNoAccount ||
-            out.reason == LoginReason::kBadToken) {
+        if (CredentialFailure(out.reason)) {
           addressFailures_.Failed(addressKey, failedAt);
           accountFailures_.Failed(name, failedAt);
         }

@@ -14,6 +14,7 @@
 #include "net/ServerHost.h"
 #include "server/accounts/AccountService.h"
 #include "server/accounts/FailureLimiter.h"
+#include "server/accounts/GamesServiceVerifier.h"
 #include "server/bettable/Matchmaker.h"
 #include "server/bettable/StakeRules.h"
 #include "server/lobby/LobbyRules.h"
@@ -106,6 +107,7 @@ class GameServer : public ServerListener {
   Clock clock_;
   std::unique_ptr<ServerHost> host_;
   std::unique_ptr<WorkerPool> pool_;
+  std::unique_ptr<GamesServiceVerifier> verifier_;  // null: games-service logins are off
   AccountService accounts_;
   LobbyRules lobby_;
   StakeRules stakes_;

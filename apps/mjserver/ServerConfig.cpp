@@ -8,6 +8,8 @@
 #include <set>
 #include <sstream>
 
+#include "net/KeyPair.h"
+
 namespace mj::server {
 namespace {
 
@@ -140,6 +142,18 @@ const std::map<std::string, Setter>& Keys() {
       {"login_failures_per_address", Int(&C::loginFailuresPerAddress, 1, 100000)},
       {"login_failures_per_account", Int(&C::loginFailuresPerAccount, 1, 100000)},
       {"login_failure_window_s", Int(&C::loginFailureWindowSeconds, 1, 86400)},
+      {"games_service_key",
+       [](C& c, const std::string& v) -> const char* {
+         if (!v.empty() && !KeyPair::ParsePublicKeyHex(v)) return "is not 64 hex digits";
+         c.gamesServiceKey = v;
+         return nullptr;
+       }},
+      {"games_service_audience",
+       [](C& c, const std::string& v) -> const char* {
+         if (v.empty() || v.size() > 128) return "is not 1 to 128 bytes";
+         c.gamesServiceAudience = v;
+         return nullptr;
+       }},
       {"registrations_per_address", Int(&C::registrationsPerAddress, 1, 100000)},
       {"lottery_cost",
        IntAt<std::int64_t>([](C& c) -> std::int64_t& { return c.lobby.lotteryCost; }, 1, kBig)},

@@ -43,6 +43,10 @@ struct ServerConfig {
   std::size_t loginFailuresPerAccount = 5;
   std::int64_t loginFailureWindowSeconds = 600;
   std::size_t registrationsPerAddress = 10;  // in the same window
+  // The public key (64 hex digits) that signs games-service ID tokens; empty: such logins
+  // are refused. And the audience the tokens must name.
+  std::string gamesServiceKey;
+  std::string gamesServiceAudience = "mahjong13";
   // Lobby, bet table, console defaults.
   LobbyRules::Settings lobby;
   StakeRules::Settings stakes;

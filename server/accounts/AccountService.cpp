@@ -85,9 +85,8 @@ AccountService::LoginOutcome AccountService::LoginGamesService(const std::string
     out.why = "games-service login is not configured";
     return out;
   }
-  if (auto verified = verifier_->Verify(token, identifier, nowSeconds); !verified) {
-    out.reason = LoginReason::kBadToken;
-    out.why = verified.error().message();
+  if (const std::uint8_t refused = verifier_->Verify(token, identifier, nowSeconds, &out.why)) {
+    out.reason = refused;
     return out;
   }
   auto found = store_.FindAccount(identifier);

@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <string>
 
-#include "core/Result.h"
-
 namespace mj::server {
 
 // Checks a games-service ID token: its signature by the configured key, audience, expiry, and
@@ -12,8 +10,9 @@ namespace mj::server {
 class GamesServiceVerifier {
  public:
   virtual ~GamesServiceVerifier() = default;
-  virtual Result<void> Verify(const std::string& token, const std::string& identifier,
-                              std::int64_t nowSeconds) const = 0;
+  // 0 when the token holds; otherwise the LoginReason to answer, with why for the log.
+  virtual std::uint8_t Verify(const std::string& token, const std::string& identifier,
+                              std::int64_t nowSeconds, std::string* why) const = 0;
 };
 
 }  // namespace mj::server

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 #include "ServerFixture.h"
+#include "net/IdToken.h"
 #include "server/accounts/LoginReason.h"
 
 namespace mj::test {
@@ -218,6 +221,60 @@ TEST(GameServer, AFloodOfMalformedOperationsLeavesTheServerServingAGoodClient) {
   // Logged once per kind of refusal, within the per-minute cap.
   EXPECT_LE(server.Logged("refused:"), 10u);
   EXPECT_GE(server.Logged("refused:"), 3u);
+}
+
+}  // namespace
+}  // namespace mj::test
+
+namespace mj::test {
+namespace {
+
+TEST(GameServer, GamesServiceLoginsNeedATokenSignedForThisAudienceAndPlayer) {
+  const auto seed = *IdToken::SeedFromHex(std::string(64, '7'));
+  const auto otherSeed = *IdToken::SeedFromHex(std::string(64, '8'));
+  auto config = RunningServer::Config();
+  config.gamesServiceKey = KeyPair::ToHex(IdToken::PublicKeyOf(seed));
+  config.loginFailuresPerAccount = 10;
+  RunningServer server(config);
+  const std::int64_t now = std::time(nullptr);
+  auto token = [&](const char* player, const char* audience, std::int64_t expires,
+                   const IdToken::Seed& by) {
+    return *IdToken::Make({player, "Nick", audience, expires}, by);
+  };
+  struct Case {
+    std::string token;
+    std::uint8_t result;
+    std::uint8_t reason;
+  } cases[] = {
+      {"not a token", SC::LoginEv::kRefused, LoginReason::kBadToken},
+      {token("p-1", "mahjong13", now + 600, otherSeed), SC::LoginEv::kRefused,
+       LoginReason::kForgedToken},
+      {token("p-1", "elsewhere", now + 600, seed), SC::LoginEv::kRefused,
+       LoginReason::kWrongAudience},
+      {token("p-1", "mahjong13", now - 1, seed), SC::LoginEv::kRefused, LoginReason::kExpiredToken},
+      {token("p-2", "mahjong13", now + 600, seed), SC::LoginEv::kRefused,
+       LoginReason::kOtherPlayer},
+      {token("p-1", "mahjong13", now + 600, seed), SC::LoginEv::kLoggedIn, 0},
+  };
+  Client client(server);
+  for (const Case& c : cases) {
+    client.SendE(SC::Op::kLogin, {{0, SC::LoginOp::kGamesService},
+                                  {1, std::string("p-1")},
+                                  {2, std::string("Nick")},
+                                  {3, c.token}});
+    auto result = client.TakeAny(SC::Ev::kLoginResult);
+    EXPECT_EQ(Result(result), c.result) << c.token;
+    if (c.reason != 0) {
+      EXPECT_EQ(Reason(result), c.reason) << c.token;
+    } else {
+      EXPECT_EQ(result->GetString(2), "Nick");
+    }
+  }
+  // First sight made the account; tokens stay out of the log.
+  EXPECT_TRUE(*server.store().FindAccount("p-1"));
+  for (const auto& line : server.Log()) {
+    EXPECT_EQ(line.find(cases[5].token), std::string::npos) << line;
+  }
 }
 
 }  // namespace

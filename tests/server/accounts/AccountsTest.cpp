@@ -63,9 +63,11 @@ TEST(AccountService, DeviceNamesAreTheClientsLowerCaseGuids) {
 
 class AcceptingVerifier : public GamesServiceVerifier {
  public:
-  Result<void> Verify(const std::string& token, const std::string&, std::int64_t) const override {
-    if (token != "good") return Error("bad signature");
-    return {};
+  std::uint8_t Verify(const std::string& token, const std::string&, std::int64_t,
+                      std::string* why) const override {
+    if (token == "good") return 0;
+    *why = "bad signature";
+    return LoginReason::kForgedToken;
   }
 };
 
@@ -75,7 +77,7 @@ TEST(AccountService, GamesServiceAccountsAreMadeOnFirstSightOfAVerifiedToken) {
   ASSERT_TRUE(store);
   AcceptingVerifier verifier;
   AccountService service(**store, {}, &verifier);
-  EXPECT_EQ(service.LoginGamesService("g1", "nick", "bad", 0).reason, LoginReason::kBadToken);
+  EXPECT_EQ(service.LoginGamesService("g1", "nick", "bad", 0).reason, LoginReason::kForgedToken);
   EXPECT_FALSE(*(*store)->FindAccount("g1"));
   auto first = service.LoginGamesService("g1", "nick", "good", 0);
   ASSERT_TRUE(first.account);
