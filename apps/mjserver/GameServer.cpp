@@ -19,6 +19,10 @@ ParameterTable SubCode(std::uint8_t sub) {
   return t;
 }
 
+// Another server's session row counts as live while its heartbeat is this recent.
+constexpr std::int64_t kHeartbeatMs = 30000;
+constexpr std::int64_t kSessionStaleSeconds = 120;
+
 std::string AddressKey(const std::string& address) { return "address " + address; }
 
 // A refusal that a guesser earns: it counts towards the rate limits.
@@ -352,7 +356,8 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
     bool claimed = false;
     if (out.account) {
       const std::int64_t seconds = clock_.nowSeconds();
-      auto claim = store_.ClaimSession(out.account->id, config_.serverId, seconds, seconds - 120);
+      auto claim = store_.ClaimSession(out.account->id, config_.serverId, seconds,
+                                       seconds - kSessionStaleSeconds);
       claimed = claim.ok() && *claim;
     }
     return [this, session, out = std::move(out), claimed, name, addressKey](Player& player) {
@@ -753,6 +758,14 @@ void GameServer::Tick() {
       }
     }
     log_("maintenance: " + std::to_string(dropped) + " sessions disconnected");
+  }
+  // The session rows say "live here" to other servers while the heartbeat runs.
+  if (now - lastHeartbeatMs_ >= kHeartbeatMs) {
+    lastHeartbeatMs_ = now;
+    pool_->Submit([this]() -> WorkerPool::Completion {
+      (void)store_.Heartbeat(config_.serverId, clock_.nowSeconds());
+      return nullptr;
+    });
   }
   if (now - lastSweepMs_ >= 60000) {
     lastSweepMs_ = now;

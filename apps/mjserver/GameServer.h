@@ -120,6 +120,7 @@ class GameServer : public ServerListener {
   ConsoleState console_;
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;
+  std::int64_t lastHeartbeatMs_ = 0;
   std::unordered_map<SessionId, Player> players_;
   std::unordered_map<AccountId, SessionId> online_;
   bool shutDown_ = false;

@@ -359,6 +359,13 @@ Result<void> SqliteStore::ReleaseSession(AccountId id, const std::string& server
   return s.Run("release session");
 }
 
+Result<void> SqliteStore::Heartbeat(const std::string& serverId, std::int64_t now) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "UPDATE sessions SET heartbeat = ? WHERE server_id = ?");
+  s.Bind(now).Bind(serverId);
+  return s.Run("heartbeat");
+}
+
 Result<void> SqliteStore::ReleaseServerSessions(const std::string& serverId) {
   std::lock_guard lock(mutex_);
   Statement s(db_, "DELETE FROM sessions WHERE server_id = ?");

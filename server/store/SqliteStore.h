@@ -32,6 +32,7 @@ class SqliteStore final : public Store {
   Result<bool> ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
                             std::int64_t staleBefore) override;
   Result<void> ReleaseSession(AccountId id, const std::string& serverId) override;
+  Result<void> Heartbeat(const std::string& serverId, std::int64_t now) override;
   Result<void> ReleaseServerSessions(const std::string& serverId) override;
   Result<bool> JoinPeriod(std::int64_t period, AccountId id, const std::string& nickname) override;
   Result<void> AddPeriodWinnings(std::int64_t period, AccountId id, std::int64_t coins) override;

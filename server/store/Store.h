@@ -31,6 +31,8 @@ class Store {
   virtual Result<bool> ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
                                     std::int64_t staleBefore) = 0;
   virtual Result<void> ReleaseSession(AccountId id, const std::string& serverId) = 0;
+  // Keeps this server's rows live.
+  virtual Result<void> Heartbeat(const std::string& serverId, std::int64_t now) = 0;
   // At start: rows this server left behind when it stopped without releasing them.
   virtual Result<void> ReleaseServerSessions(const std::string& serverId) = 0;
 

@@ -103,6 +103,8 @@ TEST(SqliteStore, ASessionRowHoldsAcrossServersUntilItGoesStale) {
   EXPECT_FALSE(*store->ClaimSession(id, "two", 102, 50));  // live elsewhere
   EXPECT_TRUE(*store->ClaimSession(id, "two", 300, 200));  // stale: heartbeat 101 < 200
   EXPECT_FALSE(*store->ClaimSession(id, "one", 301, 250));
+  ASSERT_TRUE(store->Heartbeat("two", 500));  // keeps two's row live
+  EXPECT_FALSE(*store->ClaimSession(id, "one", 501, 450));
   ASSERT_TRUE(store->ReleaseServerSessions("two"));
   EXPECT_TRUE(*store->ClaimSession(id, "one", 302, 250));
 }
