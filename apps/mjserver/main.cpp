@@ -2,6 +2,8 @@
 //   mjserver [--config PATH]                                 serve until SIGINT or SIGTERM
 //   mjserver admin grant-operator ACCOUNT [--config PATH]    give an account the operator role
 //   mjserver admin revoke-operator ACCOUNT [--config PATH]
+#include <pthread.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
@@ -10,6 +12,7 @@
 #include <iostream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "GameServer.h"
@@ -20,9 +23,15 @@
 
 namespace {
 
-std::atomic<bool> g_stop{false};
-
-extern "C" void OnSignal(int) { g_stop.store(true); }
+// SIGINT and SIGTERM are blocked in every thread and taken by one thread with sigwait, so
+// stopping never runs code in a signal handler.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
 
 void LogLine(const std::string& line) {
   static std::mutex mutex;
@@ -63,6 +72,10 @@ int Admin(const mj::server::ServerConfig& config, const std::string& command,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread inherits the mask.
+  const sigset_t stopSignals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string configPath;
   std::vector<std::string> rest;
@@ -125,16 +138,18 @@ int main(int argc, char** argv) {
             "/mahjong/");
   }
 
-  struct sigaction action {};
-  action.sa_handler = OnSignal;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGINT, &action, nullptr);
-  sigaction(SIGTERM, &action, nullptr);
-  std::signal(SIGPIPE, SIG_IGN);
+  std::atomic<bool> stop{false};
+  std::thread signals([&stop, stopSignals] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    LogLine(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    stop.store(true);
+  });
 
   LogLine("serving on " + config->bindAddress + ":" + std::to_string((*server)->Port()));
   std::cout << "ready port=" << (*server)->Port() << std::endl;
-  (*server)->Run(g_stop);
+  (*server)->Run(stop);
+  signals.join();
   if (web) web->Stop();
   LogLine("stopped");
   return 0;
