@@ -119,8 +119,12 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
 
   SceneObject& roll = Place(canvas, kRollPanel, {0.0f, 310.0f}, -1.0f);
   UiCanvas::AddPanel(roll, {0.0f, 0.0f, 0.0f}, {960.0f, 40.0f}, kDialogOrder - 5);
+  // The panel moves its line in design pixels and writes the line's own label.
   SceneObject& line = Place(roll, "Message", {TextRollPanel::kStartX, 0.0f});
-  UiCanvas::AddText(line, "", 26, kDialogOrder - 4);
+  line.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  auto& text = line.AddComponent<TextLabel>("");
+  text.SetFontSize(26);
+  text.SetSortingOrder(kDialogOrder - 4);
   roll.AddComponent<TextRollPanel>(&line);
   roll.SetActive(false);
   odds.m_TextRollPanel = &roll;
