@@ -95,7 +95,8 @@ TEST_F(OddsTest, FirstStartWithoutPreferencesShowsStakeOneAtAnOrdinaryTable) {
   EXPECT_EQ(o.m_goldcoinImg->text(), "56");
   EXPECT_EQ(o.m_betImg->text(), "1");
   EXPECT_EQ(o.m_bigbetImg->text(), "0");
-  EXPECT_EQ(Texts(o.betTable), (std::vector<std::string>{"1", "2", "3", "5", "8", "15", "30", "50"}));
+  EXPECT_EQ(Texts(o.betTable),
+            (std::vector<std::string>{"1", "2", "3", "5", "8", "15", "30", "50"}));
 
   ASSERT_NE(o.back, nullptr);
   EXPECT_EQ(o.back->GetMaterialColor("_Color"), Odds::kOrdinaryLook.color);
@@ -156,7 +157,8 @@ TEST_F(OddsTest, TheStakeButtonWrapsAtTheLimitAndStartStoresTheStake) {
   bet.Click();
   EXPECT_EQ(GDM::g_bet, 1);
   EXPECT_EQ(o.m_bigbetImg->text(), "0");
-  EXPECT_EQ(Texts(o.betTable), (std::vector<std::string>{"1", "2", "3", "5", "8", "15", "30", "50"}));
+  EXPECT_EQ(Texts(o.betTable),
+            (std::vector<std::string>{"1", "2", "3", "5", "8", "15", "30", "50"}));
   EXPECT_EQ(world.prefs().GetInt(Odds::kBetPref), 2);  // stored only by start
 
   ButtonOf(OddsContent::kStartBtn).Click();
