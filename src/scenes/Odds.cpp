@@ -18,6 +18,7 @@
 #include "net/NetPump.h"
 #include "protocol/ServerCode.h"
 #include "scenes/TextRollPanel.h"
+#include "services/VideoAdsButton.h"
 #include "util/TimeUtility.h"
 
 namespace mj {
@@ -94,9 +95,7 @@ void Odds::setBet() {
 void Odds::Awake() {
   dispatcher_ = &world().dispatcher();
   sceneChange_.AdsInterstital = AdsInterstital;
-#if MJ_ODDS_VIDEO
   if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
-#endif
 
   SetActive(BigMode, false);
   SetActive(exitDialog, false);
@@ -134,9 +133,7 @@ void Odds::Awake() {
 
 void Odds::Start() {
   AddHandlers();
-#if MJ_ODDS_VIDEO
   if (VideoAdsButton* gift = giftButton()) gift->Setup(kVideoOfferCoins);
-#endif
 }
 
 void Odds::ApplyLook() {
@@ -201,11 +198,9 @@ void Odds::disOKBtn() {
 }
 
 void Odds::pressAd() {
-#if MJ_ODDS_VIDEO
   VideoAdsButton* gift = giftButton();
   if (gift == nullptr || !gift->isReady() || gift->m_adsDialog == nullptr) return;
   gift->m_adsDialog->SetActive(true);
-#endif
 }
 
 void Odds::gotoSceneFirstAD(Scenes scene) {
@@ -220,12 +215,10 @@ void Odds::Update() {
   ps_.Service();
   if (zuConErr) SetActive(conErrDialog, true);
   VideoControl();
-#if MJ_ODDS_VIDEO
   if (VideoAdsButton* gift = giftButton(); gift != nullptr && gift->isPlayOK()) {
     ps_.Send(ServerCode::Op::kBetTable, Request(Op::kVideoReward));
     gift->setPlayOK(false);
   }
-#endif
   sceneChange_.Update();
 }
 
@@ -241,14 +234,10 @@ void Odds::VideoControl() {
       m_AdText != nullptr ? m_AdText->GetComponentInChildren<TextLabel>(true) : nullptr;
   if (GDM::g_SecBonus <= 0) {
     if (button != nullptr) button->SetInteractable(true);
-#if MJ_ODDS_VIDEO
     VideoAdsButton* gift = giftButton();
     if (gift != nullptr && gift->isReady()) {
       // The offer's holder wakes its confirmation only while shown.
       if (!gift->object().activeSelf()) gift->object().SetActive(true);
-#else
-    if (false) {
-#endif
       SetText(label, std::string(kAdReadyText));
     } else {
       SetText(label, std::string(kAdWaitText));
@@ -333,11 +322,7 @@ void Odds::OnDestroy() {
 }
 
 VideoAdsButton* Odds::giftButton() const {
-#if MJ_ODDS_VIDEO
   return m_giftBtn != nullptr ? m_giftBtn->GetComponent<VideoAdsButton>() : nullptr;
-#else
-  return nullptr;
-#endif
 }
 
 SceneObject* Odds::FindInScene(std::string_view name) const {

@@ -1,7 +1,9 @@
 #include "scenes/OddsContent.h"
 
 #include <string>
+#include <utility>
 
+#include "app/AppSettings.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -12,6 +14,7 @@
 #include "rules/MJ_D.h"
 #include "scenes/Odds.h"
 #include "scenes/TextRollPanel.h"
+#include "services/VideoAdsButton.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
 
@@ -57,7 +60,14 @@ SceneObject& Dialog(SceneObject& canvas, const char* name, std::string_view text
 
 }  // namespace
 
-Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInterstitial* ad) {
+OddsContent::Video OddsContent::Video::From(const AppSettings& settings, IAdNetwork* network) {
+  return {.network = network,
+          .androidPlacement = settings.adsRewardedAndroid,
+          .iosPlacement = settings.adsRewardedIos};
+}
+
+Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInterstitial* ad,
+                         const Video& video) {
   // The controller wakes last, once every part it is given exists.
   SceneObject& controller = world.CreateObject("Odds", &parent);
   controller.SetActive(false);
@@ -115,7 +125,21 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
   adBtn.onClick().AddListener([&odds] { odds.pressAd(); });
   odds.m_AdBtn = &adBtn.object();
   odds.m_AdText = &adBtn.object();
-  odds.m_giftBtn = &Place(canvas, kGiftBtn, {330.0f, -250.0f});
+  // The offer's holder has no control of its own: the video control opens its confirmation.
+  SceneObject& gift = Place(canvas, kGiftBtn, {330.0f, -250.0f});
+  auto& offer = gift.AddComponent<VideoAdsButton>();
+  offer.network = video.network;
+  offer._androidAdUnitId = video.androidPlacement;
+  offer._iOSAdUnitId = video.iosPlacement;
+  SceneObject& adsDialog = Dialog(canvas, kAdsDialog, "");
+  offer.m_adsDialog = &adsDialog;
+  offer.m_adsText = UiCanvas::TextOf(*adsDialog.FindChild("Message"));
+  offer.m_adsYesBtn = &AddButton(adsDialog, kAdsYesBtn, "確定", {-100.0f, -60.0f}, {160.0f, 60.0f},
+                                 kDialogOrder + 1);
+  AddButton(adsDialog, kAdsNoBtn, "取消", {100.0f, -60.0f}, {160.0f, 60.0f}, kDialogOrder + 1)
+      .onClick()
+      .AddListener([&adsDialog] { adsDialog.SetActive(false); });
+  odds.m_giftBtn = &gift;
 
   SceneObject& roll = Place(canvas, kRollPanel, {0.0f, 310.0f}, -1.0f);
   UiCanvas::AddPanel(roll, {0.0f, 0.0f, 0.0f}, {960.0f, 40.0f}, kDialogOrder - 5);
@@ -155,8 +179,14 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
   return odds;
 }
 
-SceneRegistry::Builder OddsContent::Builder(NetService& ps, IInterstitial* ad) {
-  return [&ps, ad](World& w) { Build(w, w.CreateObject(std::string(kName)), ps, ad); };
+Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInterstitial* ad) {
+  return Build(world, parent, ps, ad, Video{});
+}
+
+SceneRegistry::Builder OddsContent::Builder(NetService& ps, IInterstitial* ad, Video video) {
+  return [&ps, ad, video = std::move(video)](World& w) {
+    Build(w, w.CreateObject(std::string(kName)), ps, ad, video);
+  };
 }
 
 Button* OddsContent::FindButton(const SceneObject& parent, std::string_view name) {

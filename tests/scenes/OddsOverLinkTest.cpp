@@ -29,7 +29,7 @@ using test::ScriptedServer;
 using test::ServerScript;
 
 struct FakeInterstitial : IInterstitial {
-  void LoadAd() {}
+  void LoadAd() override {}
   bool isLoaded() const override { return true; }
   void ShowAd() override { ++shown; }
   bool isPlayOK() const override { return false; }

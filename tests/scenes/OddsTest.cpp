@@ -24,7 +24,7 @@ namespace {
 using GDM = GameDataManager;
 
 struct FakeInterstitial : IInterstitial {
-  void LoadAd() { ++loads; }
+  void LoadAd() override { ++loads; }
   bool isLoaded() const override { return loaded; }
   void ShowAd() override { ++shown; }
   bool isPlayOK() const override { return false; }
