@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "app/AppSettings.h"
 #include "app/GameDataManager.h"
 #include "app/IInterstitial.h"
 #include "engine/AudioSource.h"
@@ -18,7 +19,10 @@
 #include "net/NetService.h"
 #include "scenes/Odds.h"
 #include "scenes/OddsContent.h"
+#include "services/HouseAdNetwork.h"
 #include "support/ScriptedServer.h"
+#include "table/overlays/UiCanvas.h"
+#include "util/TimeUtility.h"
 
 namespace mj {
 namespace {
@@ -54,7 +58,7 @@ ExpectedOperation BetTableOp(std::uint8_t sub, std::optional<std::int32_t> stake
 // sign-in scene leaves it.
 class OddsOverLinkTest : public ::testing::Test {
  protected:
-  void Play(ServerScript script) {
+  void Play(ServerScript script, const OddsContent::Video& video = {}) {
     GDM::ResetToStartValues();
     Odds::oldsec = 0;
     server = std::make_unique<ScriptedServer>(std::move(script));
@@ -67,7 +71,7 @@ class OddsOverLinkTest : public ::testing::Test {
     ASSERT_TRUE(service.ServerConnect());
     world.resources().RegisterClip(Odds::kMusicPath, 30.0f);
     SceneObject& root = world.CreateObject("Odds");
-    odds = &OddsContent::Build(world, root, service, &ad);
+    odds = &OddsContent::Build(world, root, service, &ad, video);
   }
   ~OddsOverLinkTest() override {
     service.Disconnect();
@@ -163,6 +167,44 @@ TEST_F(OddsOverLinkTest, WhilePausedThePumpThreadStoresThePaymentAndTheLabelFoll
   EXPECT_EQ(odds->m_creditImg->text(), "700");
   EXPECT_TRUE(odds->m_Music->isPlaying());
   EXPECT_TRUE(server->Done());
+}
+
+TEST_F(OddsOverLinkTest, AVideoWatchedToTheEndIsClaimedAndThePaymentStartsTheCoolDown) {
+  HouseAdNetwork::Config config = HouseAdNetwork::FromSettings(AppSettings());
+  config.videoSeconds = 2.0f;
+  HouseAdNetwork network(world, config);
+  network.Initialize("local", false, {});
+  run.Step();
+  ServerScript script;
+  script.Expect(BetTableOp(6), 2000)
+      .Send(4, {{0, std::uint8_t{6}}, {1, std::int32_t{8}}, {2, std::int32_t{3600}}});
+  Play(std::move(script), OddsContent::Video::From(AppSettings(), &network));
+  GDM::g_score = 5;  // short of the stake limit
+  const TextLabel& adText = *UiCanvas::TextOf(*odds->m_AdText);
+  Button& control = ButtonOf(*odds->m_AdBtn->parent(), OddsContent::kAdBtn);
+  run.Step();
+  EXPECT_EQ(adText.text(), Odds::kAdWaitText);  // the video is still loading
+  EXPECT_FALSE(control.interactable());
+  run.Step();
+  EXPECT_EQ(adText.text(), Odds::kAdReadyText);
+  ASSERT_TRUE(control.interactable());
+
+  control.Click();
+  const SceneObject* dialog = odds->m_AdBtn->parent()->FindChild(OddsContent::kAdsDialog);
+  ASSERT_TRUE(dialog->activeSelf());
+  EXPECT_EQ(UiCanvas::TextOf(*dialog->FindChild("Message"))->text(), "觀看影片後取得\n100銀幣嗎?");
+  run.Step();
+  ButtonOf(*dialog, OddsContent::kAdsYesBtn).Click();
+  ASSERT_NE(network.showing(), nullptr);
+
+  ASSERT_TRUE(server->RunUntilDone([&] { run.Step(0.5f); }, 2000)) << server->Failures().front();
+  ASSERT_TRUE(Until([&] { return odds->m_creditImg->text() == "8"; }));
+  EXPECT_EQ(GDM::g_score, 8);  // still short: the control stays
+  EXPECT_GT(GDM::g_SecBonus, 3590);
+  EXPECT_EQ(adText.text(), TimeUtility::makeSecondToTime(GDM::g_SecBonus));
+  EXPECT_FALSE(control.interactable());
+  // One claim per video.
+  EXPECT_EQ(server->Received().size(), 1u);
 }
 
 }  // namespace

@@ -91,6 +91,7 @@ TEST_F(OddsTest, FirstStartWithoutPreferencesShowsStakeOneAtAnOrdinaryTable) {
 
   EXPECT_EQ(GDM::g_bet, 1);
   EXPECT_EQ(GDM::g_bigBet, 0);
+  EXPECT_EQ(ad.loads, 1);
   EXPECT_EQ(o.m_creditImg->text(), "1234");
   EXPECT_EQ(o.m_goldcoinImg->text(), "56");
   EXPECT_EQ(o.m_betImg->text(), "1");
