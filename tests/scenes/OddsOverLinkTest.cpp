@@ -11,6 +11,7 @@
 #include "app/IInterstitial.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
+#include "engine/Dispatcher.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
@@ -153,11 +154,14 @@ TEST_F(OddsOverLinkTest, WhilePausedThePumpThreadStoresThePaymentAndTheLabelFoll
   run.Step();  // the pause reaches the scene
   EXPECT_TRUE(odds->m_Music->isPaused());
   EXPECT_EQ(odds->pump()->RunningThreads(), 1);
+  // The handler stores the payment, then posts the label's update: once that is waiting the
+  // stores are visible here.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (GDM::g_SecBonus != 60 && std::chrono::steady_clock::now() < until) {
+  while (world.dispatcher().pending() == 0 && std::chrono::steady_clock::now() < until) {
     server->Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
+  ASSERT_EQ(world.dispatcher().pending(), 1u);
   ASSERT_EQ(GDM::g_SecBonus, 60);
   EXPECT_EQ(GDM::g_score, 700);
   EXPECT_EQ(odds->m_creditImg->text(), "0");  // scene objects wait for the main thread
