@@ -71,14 +71,25 @@ Toggle& AddToggle(SceneObject& parent, const char* name, Vector3 place) {
   return t;
 }
 
+// In world units rather than design pixels: the drop-down draws its list rows with plain
+// labels in its own units.
 SceneObject& AdsSelect(SceneObject& parent, Vector3 place) {
-  SceneObject& select =
-      Control(parent, GM::kDropdownName, place, {200.0f, 52.0f}, kEntryColor, kOrder);
-  TextLabel& caption = UiCanvas::AddText(select, std::string(), 24, kOrder + 1);
+  const Vector2 size{200.0f * kPixel, 52.0f * kPixel};
+  SceneObject& select = parent.CreateChild(GM::kDropdownName);
+  select.SetLocalPosition(place);
+  select.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  auto& back = select.AddComponent<Image>("", size);
+  back.SetColor(kEntryColor);
+  back.SetSortingOrder(kOrder);
+  select.AddComponent<BoxCollider2D>(size);
+  SceneObject& text = select.CreateChild("Caption");
+  text.SetLocalPosition({0.0f, 0.0f, -0.01f});
+  auto& caption = text.AddComponent<TextLabel>();
   caption.SetColor({0.1f, 0.1f, 0.1f, 1.0f});
+  caption.SetSortingOrder(kOrder + 1);
   auto& drop = select.AddComponent<Dropdown>();
   drop.SetCaptionText(&caption);
-  drop.SetItemHeight(52.0f * kPixel);
+  drop.SetItemHeight(size.y);
   drop.SetOptions({"NORMAL", "DOUBLE", "FULL"});
   return select;
 }
