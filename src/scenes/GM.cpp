@@ -9,6 +9,7 @@
 #include "app/AdsIntMode.h"
 #include "app/GameDataManager.h"
 #include "app/SceneLoader.h"
+#include "app/Scenes.h"
 #include "core/Result.h"
 #include "engine/Debug.h"
 #include "engine/Dropdown.h"
@@ -193,9 +194,8 @@ void GM::AdsDropdownMode(int value) {
 void GM::ExitOKBtn() {
   RemoveHandlers();
   ps_.Disconnect();
-  if (loadLevel) {
-    loadLevel(Scenes::Login);
-  } else if (SceneLoader::ins != nullptr) {
+  // Straight to sign-in: the console shows no interstitial.
+  if (SceneLoader::ins != nullptr) {
     SceneLoader::ins->LoadLevel(Scenes::Login);
   } else {
     Debug::Log("GM: no scene loader; the console cannot leave");

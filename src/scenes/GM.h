@@ -3,11 +3,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "app/Scenes.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "scenes/MainThreadGate.h"
@@ -51,8 +49,6 @@ class GM : public Component {
   SceneObject* m_EntryNotice = nullptr;  // says why a number entry sent nothing
   // Found by name when the scene starts.
   SceneObject* m_adsIntSelect = nullptr;
-  // Loads the sign-in scene; the scene loader unless a test replaces it.
-  std::function<void(Scenes)> loadLevel;
 
   // Written by the connection handler, which may run on the pump thread.
   std::atomic<bool> zuConnect{false};

@@ -99,8 +99,13 @@ SceneObject& RollPanel(World& world, SceneObject& parent) {
   strip.SetLocalPosition({0.0f, 4.5f, -1.0f});
   strip.SetLocalScale({kPixel, kPixel, 1.0f});
   UiCanvas::AddPanel(strip, {0.0f, 0.0f, 0.0f}, {960.0f, 44.0f}, kOrder + 20);
+  // The panel writes its text into the moving line's own label, so the line undoes the strip's
+  // pixel scale itself.
   SceneObject& message = strip.CreateChild("Message");
-  UiCanvas::AddText(message, std::string(), 26, kOrder + 21);
+  message.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  auto& text = message.AddComponent<TextLabel>();
+  text.SetFontSize(26);
+  text.SetSortingOrder(kOrder + 21);
   strip.AddComponent<TextRollPanel>(&message);
   strip.SetActive(false);
   return strip;
