@@ -9,6 +9,7 @@
 
 #include "app/AdSceneChange.h"
 #include "app/Scenes.h"
+#include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "table/IDiscardSounds.h"
@@ -162,10 +163,10 @@ class Game : public Component,
   void AddHandlers();
   void RemoveHandlers();
   void QueueStep();
-  void ReleaseFromTable(const ParameterTable& table);
 
   NetService& ps_;
   AdSceneChange sceneChange_;
+  SharedEvents shared_;
   TableSceneView view_;
   std::unique_ptr<TableAudio> audio_;
   std::unique_ptr<TableMessages> messages_;
