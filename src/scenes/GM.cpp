@@ -97,7 +97,13 @@ InputField* EntryOf(const SceneObject* object) {
 
 }  // namespace
 
-GM::GM(NetService& ps) : ps_(ps), self_(std::make_shared<GM*>(this)) {}
+GM::GM(NetService& ps)
+    : ps_(ps),
+      shared_(SharedEvents::SceneKind::Console,
+              {.walletUpdated = {},
+               .accessGranted = {},
+               .rollMessage = [this](std::string text) { RollMessage(std::move(text)); }}),
+      self_(std::make_shared<GM*>(this)) {}
 
 GM::~GM() {
   // The pump's threads call back into this console's handlers.
@@ -122,7 +128,7 @@ void GM::Start() {
     select->onValueChanged().AddListener([self = self_](int value) {
       if (*self != nullptr) (*self)->AdsDropdownMode(value);
     });
-    select->SetValue(static_cast<int>(GameDataManager::g_AdsInterstitialMode));
+    select->SetValueWithoutNotify(static_cast<int>(GameDataManager::g_AdsInterstitialMode));
   }
 }
 
@@ -213,15 +219,15 @@ void GM::doConnectEvent(bool connect) {
 void GM::doResponse(std::uint8_t /*kind*/, const ParameterTable& /*table*/) {}
 
 void GM::doEvent(std::uint8_t kind, const ParameterTable& table) {
-  if (kind != ServerCode::Ev::kBroadcast) return;
-  const std::optional<std::uint8_t> sub = table.GetByte(ServerCode::kSubCodeKey);
-  if (sub == Ev::kRollingMessage) {
-    std::optional<std::string> text = table.GetString(ServerCode::RollingMessageKey::kText);
-    // Show hands itself to the main thread when the pump thread calls.
-    if (text && rollPanel_ != nullptr) rollPanel_->Show(std::move(*text));
-  } else if (sub == Ev::kStatusReport) {
+  if (shared_.Handle(kind, table) || kind != ServerCode::Ev::kBroadcast) return;
+  if (table.GetByte(ServerCode::kSubCodeKey) == Ev::kStatusReport) {
     gate_.Run(*this, [this, report = table] { ShowStatusReport(report); });
   }
+}
+
+void GM::RollMessage(std::string text) {
+  // Show hands itself to the main thread when the pump thread calls.
+  if (rollPanel_ != nullptr) rollPanel_->Show(std::move(text));
 }
 
 void GM::ShowStatusReport(const ParameterTable& table) {
@@ -246,7 +252,8 @@ void GM::ShowStatusReport(const ParameterTable& table) {
     const Result<std::int32_t> mode = ReadInt(table, 5);
     if (!mode) return mode.error();
     GameDataManager::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
-    if (Dropdown* select = AdsSelect()) select->SetValue(*mode);
+    // Shown only: a mode this console has no entry for stays stored as the server sent it.
+    if (Dropdown* select = AdsSelect()) select->SetValueWithoutNotify(*mode);
     return {};
   }();
   if (!guarded) {

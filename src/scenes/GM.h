@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "scenes/MainThreadGate.h"
@@ -91,6 +92,7 @@ class GM : public Component {
   void Send(std::uint8_t subCode, ParameterTable params);
   // Sends an integer entry's value under key 1, or says on screen that it is not one.
   void SendNumberEntry(std::uint8_t subCode, const SceneObject* entry, const char* notNumber);
+  void RollMessage(std::string text);
   void ShowStatusReport(const ParameterTable& table);
   void Away(bool away);
   void AddHandlers();
@@ -100,6 +102,7 @@ class GM : public Component {
   NetService& ps_;
   std::unique_ptr<NetPump> pump_;
   TextRollPanel* rollPanel_ = nullptr;
+  SharedEvents shared_;
   MainThreadGate gate_;
   std::shared_ptr<GM*> self_;  // lets the drop-down's listener outlive the console safely
   std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;

@@ -212,6 +212,10 @@ TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
     EXPECT_EQ(Select().value(), static_cast<int>(c.mode));
     EXPECT_EQ(log, c.logLine != nullptr ? Names{c.logLine} : Names{});
   }
+  // A mode the drop-down has no entry for is kept as sent, to be sent back as it is.
+  gm->doEvent(ServerCode::Ev::kBroadcast, with(5, ParameterValue(7)));
+  EXPECT_EQ(GameDataManager::g_AdsInterstitialMode, static_cast<AdsIntMode>(7));
+  EXPECT_EQ(Select().value(), 2);
   Debug::SetSink(old);
 }
 
