@@ -7,7 +7,6 @@
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
 #include "engine/Debug.h"
-#include "engine/Dispatcher.h"
 #include "engine/Input.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/SceneObject.h"
@@ -66,17 +65,12 @@ Odds::Odds(NetService& ps)
                .rollMessage =
                    [this](std::string text) {
                      // The panel hands a call from another thread to the main thread itself.
-                     if (m_TextRollPanel == nullptr) return;
-                     if (auto* panel = m_TextRollPanel->GetComponent<TextRollPanel>()) {
-                       panel->Show(std::move(text));
-                     }
-                   }}),
-      mainThread_(std::this_thread::get_id()) {
+                     if (rollPanel_ != nullptr) rollPanel_->Show(std::move(text));
+                   }}) {
   sceneChange_.m_gotoScene = Scenes::Login;
 }
 
 Odds::~Odds() {
-  *alive_ = false;
   // The pump's threads call back into this controller's handlers.
   pump_.reset();
   RemoveHandlers();
@@ -93,8 +87,8 @@ void Odds::setBet() {
 }
 
 void Odds::Awake() {
-  dispatcher_ = &world().dispatcher();
   sceneChange_.AdsInterstital = AdsInterstital;
+  if (m_TextRollPanel != nullptr) rollPanel_ = m_TextRollPanel->GetComponent<TextRollPanel>();
   if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
 
   SetActive(BigMode, false);
@@ -316,7 +310,6 @@ void Odds::OnApplicationPause(bool paused) {
 }
 
 void Odds::OnDestroy() {
-  *alive_ = false;
   if (pump_) pump_->Abort();
   RemoveHandlers();
 }
@@ -331,16 +324,6 @@ SceneObject* Odds::FindInScene(std::string_view name) const {
     if (SceneObject* found = root->FindDescendant(name)) return found;
   }
   return world().Find(name);
-}
-
-void Odds::OnMain(std::function<void()> effect) {
-  if (std::this_thread::get_id() == mainThread_ || dispatcher_ == nullptr) {
-    effect();
-    return;
-  }
-  dispatcher_->Post([alive = alive_, effect = std::move(effect)] {
-    if (*alive) effect();
-  });
 }
 
 void Odds::AddHandlers() {

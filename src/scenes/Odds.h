@@ -7,7 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
-#include <thread>
+#include <utility>
 
 #include "app/AdSceneChange.h"
 #include "app/GameDataManager.h"
@@ -17,16 +17,17 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
 
 class AudioSource;
-class Dispatcher;
 class NetPump;
 class SceneObject;
 class SpriteRenderer;
 class TextLabel;
+class TextRollPanel;
 class VideoAdsButton;
 
 // The controller of the bet table: the player picks a stake, sees what each reward tier pays at
@@ -136,7 +137,7 @@ class Odds : public Component {
   void VideoControl();
   SceneObject* FindInScene(std::string_view name) const;
   // Runs effect now on the main thread, or posts it there from another thread.
-  void OnMain(std::function<void()> effect);
+  void OnMain(std::function<void()> effect) { gate_.Run(*this, std::move(effect)); }
   void AddHandlers();
   void RemoveHandlers();
 
@@ -144,10 +145,8 @@ class Odds : public Component {
   AdSceneChange sceneChange_;
   SharedEvents shared_;
   std::unique_ptr<NetPump> pump_;
-  Dispatcher* dispatcher_ = nullptr;
-  std::thread::id mainThread_;
-  // Lets an effect handed to the main thread find out whether the scene still exists.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  MainThreadGate gate_;
+  TextRollPanel* rollPanel_ = nullptr;  // found on the main thread when the scene starts
   std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
   std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
   std::shared_ptr<NetService::EventHandler> eventHandler_;
