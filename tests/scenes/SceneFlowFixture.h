@@ -15,6 +15,7 @@
 #include "app/StartScene.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "net/NetService.h"
 #include "scenes/LoadingLobby.h"
 #include "scenes/LoadingLobbyContent.h"
 
@@ -28,9 +29,7 @@ class SceneFlowFixture : public ::testing::Test {
   SceneFlowFixture() {
     Reset();
     settings.fileCipherKey = "41963158027469318520746913852074";
-    for (const char* name : {"Login", "Lobby", "Odds", "Game", "GM"}) {
-      Register(name, [name](World& w) { w.CreateObject(std::string(name) + "Root"); });
-    }
+    RegisterMarkers();
   }
   ~SceneFlowFixture() override { Reset(); }
 
@@ -41,6 +40,12 @@ class SceneFlowFixture : public ::testing::Test {
   }
 
   World& world() { return run.world(); }
+  // Every row's scene as a marker object; a test registers the real ones it needs over them.
+  void RegisterMarkers() {
+    for (const char* name : {"Login", "Lobby", "Odds", "Game", "GM"}) {
+      Register(name, [name](World& w) { w.CreateObject(std::string(name) + "Root"); });
+    }
+  }
   void Register(std::string name, SceneRegistry::Builder builder) {
     world().scenes().Register(std::move(name), std::move(builder));
   }
@@ -69,6 +74,7 @@ class SceneFlowFixture : public ::testing::Test {
   }
 
   AppSettings settings;
+  NetService service;  // outlives the scenes, as the process's one does
   HeadlessRunner run;
 };
 
