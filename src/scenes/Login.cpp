@@ -165,14 +165,16 @@ void Login::ReadVersionDocument() {
   const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getServerMsg->JsonStr);
   getServerMsg.reset();
   // A document that does not say what the sign-in needs is as good as none.
-  const auto ver = doc ? doc->ReadInt32("ver") : std::nullopt;
-  const auto stage = doc ? doc->ReadInt32("stage") : std::nullopt;
+  const auto verMember = doc ? doc->ReadInt32("ver") : std::nullopt;
+  const auto stageMember = doc ? doc->ReadInt32("stage") : std::nullopt;
   const auto endpoints = doc ? doc->ReadArray("ip_port") : std::nullopt;
-  if (!ver || !stage || !endpoints) {
+  if (!verMember || !stageMember || !endpoints) {
     ShowDialogEnterBtn(kCannotReach);
     return;
   }
-  if (*ver > config_.installedVersionCode) {
+  const std::int32_t ver = verMember.value_or(0);
+  const std::int32_t stage = stageMember.value_or(0);
+  if (ver > config_.installedVersionCode) {
     ShowDownloadNewVersion();
     return;
   }
@@ -186,16 +188,16 @@ void Login::ReadVersionDocument() {
     m_ServerIP = *ip;
     m_ServerPort = *port;
   }
-  if (*stage == 2) {
+  if (stage == 2) {
     const auto mes = doc->ReadString("mes");
     ShowDialogEnterBtn(mes ? *mes : kCannotReach);
     return;
   }
-  if (*stage == 1) {
+  if (stage == 1) {
     ShowDialogEnterBtn("伺服器維修中,請30分鐘後再試。");
     return;
   }
-  if (*stage != 0) return;  // the dialog stays as it is
+  if (stage != 0) return;  // the dialog stays as it is
   if (GDM::g_AccKind == 1) {
     ShowMessage("登入google");
     googleMenu::SignIn();

@@ -35,6 +35,9 @@ using test::ServerScript;
 using test::SilentWebHost;
 
 constexpr const char* kVerPath = "/mahjong/ver.json";
+// Frames the scripted server waits for the client. The frames here take no time and come as fast
+// as the loop runs, so the waits are bounded by the wall-clock limit of the frame loop instead.
+constexpr int kPatient = 10'000'000;
 
 // An interstitial that is loaded or not; when shown it is over at once (as a failed show is).
 struct FakeInterstitial : IInterstitial {
@@ -142,6 +145,7 @@ class LoginTest : public test::SceneFlowFixture {
     ServerHostSettings s;
     s.keyPair = key;
     auto server = std::make_unique<ScriptedServer>(std::move(script), s);
+    server->SetConnectLimit(kPatient);
     web.Serve(kVerPath, VersionDoc(7, 0, before + Endpoint("127.0.0.1", server->Port())));
     return server;
   }
@@ -178,9 +182,9 @@ TEST_F(LoginTest, AFirstLaunchRegistersOnceAndTheNextLogsInWithTheStoredPassword
   GDM::g_AdsInterstitialMode = AdsIntMode::DOUBLE;
   const std::string account = GDM::deviceAccount.account;
   ServerScript script;
-  script.Expect(Registration(account))
+  script.Expect(Registration(account), kPatient)
       .Send(1, {{0, std::uint8_t{1}}, {1, std::string("pw-31")}})
-      .Expect(LoginWith({{0, std::uint8_t{1}}, {1, account}, {2, std::string("pw-31")}}))
+      .Expect(LoginWith({{0, std::uint8_t{1}}, {1, account}, {2, std::string("pw-31")}}), kPatient)
       .Send(2, LoggedIn());  // without key 7
   // The first endpoint is nobody's: the last one is used.
   auto server = Server(std::move(script), Endpoint("127.0.0.1", 9) + ",");
@@ -213,7 +217,7 @@ TEST_F(LoginTest, AFirstLaunchRegistersOnceAndTheNextLogsInWithTheStoredPassword
   EXPECT_EQ(GDM::deviceAccount.account, account);
   EXPECT_EQ(GDM::deviceAccount.Password, "pw-31");  // read back from account.dat
   ServerScript again;
-  again.Expect(LoginWith({{0, std::uint8_t{1}}, {1, account}, {2, std::string("pw-31")}}))
+  again.Expect(LoginWith({{0, std::uint8_t{1}}, {1, account}, {2, std::string("pw-31")}}), kPatient)
       .Send(2, LoggedIn(2));
   server = Server(std::move(again));
   Click(LoginContent::kDeviceBtn);
@@ -329,7 +333,7 @@ TEST_F(LoginTest, EveryRefusalEndsInItsMessageWithNothingSentAgain) {
   for (const Case& c : cases) {
     GDM::deviceAccount.Password = c.registered ? "pw" : "";
     ServerScript script;
-    script.Expect(ExpectedOperation::Code(c.registered ? 2 : 1))
+    script.Expect(ExpectedOperation::Code(c.registered ? 2 : 1), kPatient)
         .Send(c.replyCode, c.reply)
         .Wait(30);
     auto server = Server(std::move(script));
@@ -348,7 +352,7 @@ TEST_F(LoginTest, ALinkLostDuringTheSignInEndsItWithoutSendingTwice) {
   Boot();
   GDM::deviceAccount.Password = "pw";
   ServerScript script;
-  script.Expect(ExpectedOperation::Code(2)).Drop();
+  script.Expect(ExpectedOperation::Code(2), kPatient).Drop();
   auto server = Server(std::move(script));
   Click(LoginContent::kDeviceBtn);
   ASSERT_TRUE(Until([&] { return Stopped(); }, server.get()));
@@ -365,7 +369,7 @@ TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
   ParameterTable reply = LoggedIn(1);
   reply.Erase(4);
   ServerScript script;
-  script.Expect(ExpectedOperation::Code(2)).Send(2, reply).Wait(20);
+  script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
   auto server = Server(std::move(script));
   Click(LoginContent::kDeviceBtn);
   ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
@@ -389,7 +393,7 @@ TEST_F(LoginTest, TheOperatorTapCountLeadsToTheConsoleAndOneTapMoreToTheLobby) {
     ad.shown = 0;
     for (int i = 0; i < c.taps; ++i) Click(LoginContent::kGMBtn);
     ServerScript script;
-    script.Expect(ExpectedOperation::Code(2)).Send(2, LoggedIn());
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, LoggedIn());
     auto server = Server(std::move(script));
     Click(LoginContent::kDeviceBtn);
     ASSERT_TRUE(Until([&] { return IsOpen(c.root); }, server.get())) << c.taps;
@@ -414,7 +418,8 @@ TEST_F(LoginTest, AGamesServiceAccountSignsInFirstAndLogsInWithItsToken) {
       .Expect(LoginWith({{0, std::uint8_t{2}},
                          {1, std::string("g-1234")},
                          {2, std::string("小明")},
-                         {3, std::string("id-token")}}))
+                         {3, std::string("id-token")}}),
+              kPatient)
       .Send(2, LoggedIn(0));
   auto server = Server(std::move(script));
   Click(LoginContent::kGoogleBtn);
@@ -427,7 +432,7 @@ TEST_F(LoginTest, AFinalMessageFromThePauseTimePumpWaitsForTheMainThread) {
   Boot();
   GDM::deviceAccount.Password = "pw";
   ServerScript script;
-  script.Expect(ExpectedOperation::Code(2)).Wait(1).Send(2, {{0, std::uint8_t{3}}});
+  script.Expect(ExpectedOperation::Code(2), kPatient).Wait(1).Send(2, {{0, std::uint8_t{3}}});
   auto server = Server(std::move(script));
   Click(LoginContent::kDeviceBtn);
   ASSERT_TRUE(Until([&] { return login->zu_Status == Login::_ZU_WAIT_LOGIN; }, server.get()));
