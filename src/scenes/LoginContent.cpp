@@ -11,6 +11,8 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "scenes/Login.h"
+#include "services/VideoAdsInitializer.h"
+#include "services/VideoAdsInterstitial.h"
 #include "table/overlays/UiCanvas.h"
 
 namespace mj {
@@ -32,12 +34,23 @@ Button& AddButton(SceneObject& parent, const char* name, std::string_view captio
 }  // namespace
 
 Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
-                           const AppSettings& settings, IInterstitial* ad) {
+                           const AppSettings& settings, IAdNetwork* ads) {
   // The controller wakes last, once every part it is given exists.
   SceneObject& controller = world.CreateObject("Login", &parent);
   controller.SetActive(false);
   Login& login = controller.AddComponent<Login>(ps, Login::Config::From(settings));
-  login.AdsInterstital = ad;
+
+  SceneObject& adsObject = world.CreateObject("Ads", &parent);
+  auto& interstitial = adsObject.AddComponent<VideoAdsInterstitial>();
+  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
+  interstitial.network = ads;
+  auto& initializer = adsObject.AddComponent<VideoAdsInitializer>();
+  initializer._androidGameId = settings.adsGameIdAndroid;
+  initializer._iOSGameId = settings.adsGameIdIos;
+  initializer._testMode = settings.adsTestMode;
+  initializer.AdsInterstital = &interstitial;
+  initializer.network = ads;
+  login.AdsInterstital = &interstitial;
 
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   SceneObject& title = canvas.CreateChild("Title");
@@ -83,9 +96,9 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
 }
 
 SceneRegistry::Builder LoginContent::Builder(AppSettings settings, NetService& ps,
-                                             IInterstitial* ad) {
-  return [settings = std::move(settings), &ps, ad](World& w) {
-    Build(w, w.CreateObject(std::string(kName)), ps, settings, ad);
+                                             IAdNetwork* ads) {
+  return [settings = std::move(settings), &ps, ads](World& w) {
+    Build(w, w.CreateObject(std::string(kName)), ps, settings, ads);
   };
 }
 

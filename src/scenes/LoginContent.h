@@ -8,7 +8,7 @@
 namespace mj {
 
 class Button;
-class IInterstitial;
+class IAdNetwork;
 class Login;
 class NetService;
 class SceneObject;
@@ -29,12 +29,13 @@ class LoginContent {
   static constexpr const char* kDialog = "loginDialog";
   static constexpr const char* kOkBtn = "okBtn";
 
-  // Builds under parent and starts the controller; ps is the connection service, ad the
-  // scene's interstitial (may be null).
+  // Builds under parent and starts the controller; ps is the connection service, ads the ad
+  // network (may be null: no interstitial then, and scene changes go ahead at once). The scene's
+  // interstitial is loaded by the initializer beside it once the network is ready.
   static Login& Build(World& world, SceneObject& parent, NetService& ps,
-                      const AppSettings& settings, IInterstitial* ad);
+                      const AppSettings& settings, IAdNetwork* ads);
   // The scene as the registry builds it.
-  static SceneRegistry::Builder Builder(AppSettings settings, NetService& ps, IInterstitial* ad);
+  static SceneRegistry::Builder Builder(AppSettings settings, NetService& ps, IAdNetwork* ads);
 
   // A button of the scene by its object name; nullptr when there is none.
   static Button* FindButton(const SceneObject& parent, std::string_view name);

@@ -10,7 +10,6 @@
 
 #include "app/AdsIntMode.h"
 #include "app/GameDataManager.h"
-#include "app/IInterstitial.h"
 #include "app/SceneManager.h"
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
@@ -20,6 +19,7 @@
 #include "scenes/Login.h"
 #include "scenes/LoginContent.h"
 #include "scenes/SceneFlowFixture.h"
+#include "services/HouseAdNetwork.h"
 #include "services/IGamesService.h"
 #include "services/googleMenu.h"
 #include "support/ScriptedServer.h"
@@ -38,20 +38,6 @@ constexpr const char* kVerPath = "/mahjong/ver.json";
 // Frames the scripted server waits for the client. The frames here take no time and come as fast
 // as the loop runs, so the waits are bounded by the wall-clock limit of the frame loop instead.
 constexpr int kPatient = 10'000'000;
-
-// An interstitial that is loaded or not; when shown it is over at once (as a failed show is).
-struct FakeInterstitial : IInterstitial {
-  bool isLoaded() const override { return loaded; }
-  void ShowAd() override {
-    ++shown;
-    playOK = true;
-  }
-  bool isPlayOK() const override { return playOK; }
-  void ClearPlayOK() override { playOK = false; }
-  bool loaded = false;
-  bool playOK = false;
-  int shown = 0;
-};
 
 // A games service that answers the sign-in at once, as configured.
 struct ScriptedGamesService : IGamesService {
@@ -124,7 +110,8 @@ class LoginTest : public test::SceneFlowFixture {
 
   // A launch: the start scene hands over to the sign-in scene.
   void Boot() {
-    Register("Login", LoginContent::Builder(settings, service, &ad));
+    ads = std::make_unique<HouseAdNetwork>(world(), HouseAdNetwork::FromSettings(settings));
+    Register("Login", LoginContent::Builder(settings, service, ads.get()));
     RegisterLoadingLobby();
     Launch();
     run.Step();
@@ -171,12 +158,13 @@ class LoginTest : public test::SceneFlowFixture {
 
   KeyPair key = KeyPair::Generate();
   LocalWebHost web;
-  FakeInterstitial ad;
+  std::unique_ptr<HouseAdNetwork> ads;
   Login* login = nullptr;
   SceneObject* scene = nullptr;
 };
 
 TEST_F(LoginTest, AFirstLaunchRegistersOnceAndTheNextLogsInWithTheStoredPassword) {
+  settings.adsFailLoad = true;  // the scene changes at once
   Boot();
   EXPECT_FALSE(login->m_loginDialog->activeSelf());
   GDM::g_AdsInterstitialMode = AdsIntMode::DOUBLE;
@@ -379,25 +367,35 @@ TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
   EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
 }
 
-TEST_F(LoginTest, TheOperatorTapCountLeadsToTheConsoleAndOneTapMoreToTheLobby) {
+TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInterstitial) {
   struct Case {
-    int taps;
-    bool adLoaded;
-    Scenes scene;
-    const char* root;
+    const char* name;
+    int taps;  // the setting is 3
+    bool failLoad;
+    bool failShow;
+    const char* scene;
   };
-  for (const Case& c : {Case{3, false, Scenes::GM, "GM"}, Case{4, true, Scenes::Lobby, "Lobby"}}) {
+  const Case cases[] = {
+      {"the tap count, no interstitial loaded", 3, true, false, "GM"},
+      {"one tap more, an interstitial that fails to show", 4, false, true, "Lobby"},
+      {"no taps, an interstitial shown to its end", 0, false, false, "Lobby"},
+  };
+  for (const Case& c : cases) {
+    settings.adsFailLoad = c.failLoad;
+    settings.adsFailShow = c.failShow;
     Relaunch();
     GDM::deviceAccount.Password = "pw";
-    ad.loaded = c.adLoaded;
-    ad.shown = 0;
     for (int i = 0; i < c.taps; ++i) Click(LoginContent::kGMBtn);
     ServerScript script;
     script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, LoggedIn());
     auto server = Server(std::move(script));
     Click(LoginContent::kDeviceBtn);
-    ASSERT_TRUE(Until([&] { return IsOpen(c.root); }, server.get())) << c.taps;
-    EXPECT_EQ(ad.shown, c.adLoaded ? 1 : 0) << c.taps;
+    ASSERT_TRUE(Until([&] { return HandedOver() || Stopped(); }, server.get())) << c.name;
+    const bool showing = ads->showing() != nullptr;
+    EXPECT_EQ(showing, !c.failLoad && !c.failShow) << c.name;
+    // The interstitial's countdown runs on frame time; the scene waits for its end.
+    for (int i = 0; i < 20 && showing && !IsOpen(c.scene); ++i) run.Step(0.5f);
+    ASSERT_TRUE(Until([&] { return IsOpen(c.scene); }, server.get())) << c.name;
   }
 }
 
