@@ -351,6 +351,34 @@ TEST_F(LoginTest, ALinkLostDuringTheSignInEndsItWithoutSendingTwice) {
   EXPECT_EQ(login->m_Status, Login::_LOGIN_END);
 }
 
+TEST_F(LoginTest, AServerWithoutThePinnedKeyGetsNothing) {
+  settings.serverPublicKey = KeyPair::ToHex(KeyPair::Generate().publicKey());
+  settings.handshakeTimeoutMs = 300;
+  Boot();
+  GDM::deviceAccount.Password = "pw";
+  auto server = Server(ServerScript{});
+  server->SetFailureHandler([](const std::string&) {});  // no client ever gets through
+  Click(LoginContent::kDeviceBtn);
+  ASSERT_TRUE(Until([&] { return Stopped(); }, server.get()));
+  EXPECT_EQ(Text(), "與伺服器斷線:0");
+  EXPECT_TRUE(server->Received().empty());
+}
+
+TEST_F(LoginTest, AnUnaskedRegistrationResultLeavesTheStoredPasswordAlone) {
+  settings.adsFailLoad = true;
+  Boot();
+  GDM::deviceAccount.Password = "pw";
+  ServerScript script;
+  script.Expect(ExpectedOperation::Code(2), kPatient)
+      .Send(1, {{0, std::uint8_t{1}}, {1, std::string("forged")}})
+      .Send(2, LoggedIn());
+  auto server = Server(std::move(script));
+  Click(LoginContent::kDeviceBtn);
+  ASSERT_TRUE(Until([&] { return IsOpen("Lobby"); }, server.get()));
+  EXPECT_EQ(GDM::deviceAccount.Password, "pw");
+  EXPECT_EQ(server->Received().size(), 1u);
+}
+
 TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
   Boot();
   GDM::deviceAccount.Password = "pw";
