@@ -12,7 +12,6 @@
 #include "app/WebDocument.h"
 #include "engine/Application.h"
 #include "engine/Debug.h"
-#include "engine/Dispatcher.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
@@ -55,8 +54,7 @@ Login::Config Login::Config::From(const AppSettings& settings) {
   return c;
 }
 
-Login::Login(NetService& ps, Config config)
-    : ps_(ps), config_(std::move(config)), mainThread_(std::this_thread::get_id()) {
+Login::Login(NetService& ps, Config config) : ps_(ps), config_(std::move(config)) {
   sceneChange_.m_gotoScene = Scenes::Lobby;
 }
 
@@ -361,17 +359,10 @@ void Login::ShowMessage(std::string text) {
 void Login::ShowDialogEnterBtn(std::string text) {
   zu_Status = 0;
   m_Status = _LOGIN_END;
-  auto show = [this, alive = alive_, text = std::move(text)]() mutable {
-    if (!*alive) return;
+  gate_.Run(*this, [this, text = std::move(text)]() mutable {
     ShowMessage(std::move(text));
     if (m_okBtn != nullptr) m_okBtn->SetActive(true);
-  };
-  // Scene objects are the main thread's; the pump thread's effects wait for the next frame.
-  if (OnMainThread()) {
-    show();
-  } else {
-    world().dispatcher().Post(std::move(show));
-  }
+  });
 }
 
 void Login::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }
@@ -386,7 +377,6 @@ void Login::OnApplicationPause(bool paused) {
 }
 
 void Login::OnDestroy() {
-  *alive_ = false;
   if (pump_) pump_->Abort();
   RemoveHandlers();
 }

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
 
 #include "app/AdSceneChange.h"
 #include "app/AppSettings.h"
@@ -15,6 +14,7 @@
 #include "engine/Component.h"
 #include "net/ClientPeer.h"
 #include "net/NetService.h"
+#include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
@@ -127,15 +127,13 @@ class Login : public Component {
   void gotoSceneFirstAD(Scenes scene);
   void AddHandlers();
   void RemoveHandlers();
-  bool OnMainThread() const { return std::this_thread::get_id() == mainThread_; }
 
   NetService& ps_;
   Config config_;
   AdSceneChange sceneChange_;
   std::unique_ptr<NetPump> pump_;
-  std::thread::id mainThread_;
-  // Lets an effect handed to the main thread find out whether the scene still exists.
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  // The dialog is the main thread's; a final message from the pump thread waits for it.
+  MainThreadGate gate_;
   std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
   std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
   std::shared_ptr<NetService::EventHandler> eventHandler_;
