@@ -9,8 +9,8 @@
 #include "app/Scenes.h"
 #include "engine/PlayerPrefs.h"
 #include "scenes/LoadingLobby.h"
-#include "scenes/LocalWeb.h"
 #include "scenes/SceneFlowFixture.h"
+#include "support/LocalWeb.h"
 
 namespace mj {
 namespace {

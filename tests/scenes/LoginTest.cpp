@@ -15,13 +15,13 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "net/KeyPair.h"
-#include "scenes/LocalWeb.h"
 #include "scenes/Login.h"
 #include "scenes/LoginContent.h"
 #include "scenes/SceneFlowFixture.h"
 #include "services/HouseAdNetwork.h"
 #include "services/IGamesService.h"
 #include "services/googleMenu.h"
+#include "support/LocalWeb.h"
 #include "support/ScriptedServer.h"
 
 namespace mj {
