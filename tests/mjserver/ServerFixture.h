@@ -211,6 +211,8 @@ class Client {
   }
 
   bool lost() const { return lost_; }
+  // The link, for a client scene to take over once signed in.
+  NetService& net() { return net_; }
   std::size_t pending() const { return events_.size(); }
 
  private:
