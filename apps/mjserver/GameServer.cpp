@@ -7,6 +7,7 @@
 #include "protocol/ServerCode.h"
 #include "server/accounts/IdTokenVerifier.h"
 #include "server/accounts/LoginReason.h"
+#include "server/accounts/PasswordHasher.h"
 
 namespace mj::server {
 namespace {
@@ -624,6 +625,7 @@ void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
     const std::int64_t now = clock_.nowSeconds();
     Result<ParameterTable> answer = Error("");
     std::optional<Wallet> wallet;
+    std::optional<ParameterTable> prize;
     switch (sub) {
       case Op::kStatus:
         answer = tournament_.Status(store_, id, now);
@@ -631,17 +633,31 @@ void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
       case Op::kJoin:
         answer = tournament_.Join(store_, id, nickname, now);
         break;
-      case Op::kEndAndClaim:
+      case Op::kEndAndClaim: {
+        // An award about to be paid also earns the prize-claim data.
+        auto before = tournament_.Status(store_, id, now);
+        const bool awarded =
+            before && before->GetByte(1) == Tournament::kEnded && before->GetInt(5).value_or(0) > 0;
         answer = tournament_.EndAndClaim(store_, id, now);
         if (auto account = store_.FindAccountById(id); account && *account) {
           wallet = (*account)->wallet;
+          if (answer && awarded && !config_.prizeEmail.empty()) {
+            const std::string code = PasswordHasher::NewPassword().substr(0, 16);
+            if (store_.Audit(id, "prize claim code " + code)) {
+              prize = ParameterTable{{0, SC::WalletEv::kPrizeClaim},
+                                     {1, config_.prizeEmail},
+                                     {2, (*account)->name},
+                                     {3, code}};
+            }
+          }
         }
         break;
+      }
       default:
         answer = tournament_.RankingEvent(store_, now);
         break;
     }
-    return [this, session, sub, answer = std::move(answer), wallet](Player& player) {
+    return [this, session, sub, answer = std::move(answer), wallet, prize](Player& player) {
       if (!answer) {
         return Refuse(session, SC::Op::kTournament, sub, "store: " + answer.error().message());
       }
@@ -650,6 +666,7 @@ void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
         player.wallet = *wallet;
         Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
       }
+      if (prize) Send(session, SC::Ev::kWallet, *prize);
     };
   });
 }

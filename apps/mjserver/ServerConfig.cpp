@@ -188,6 +188,7 @@ const std::map<std::string, Setter>& Keys() {
        IntList([](C& c) -> std::vector<std::int64_t>& { return c.tournament.awards; })},
       {"tournament_rows",
        IntAt<std::size_t>([](C& c) -> std::size_t& { return c.tournament.rankingRows; }, 1, 100)},
+      {"prize_email", Text([](C& c) -> std::string& { return c.prizeEmail; })},
       {"refusal_log_lines_per_minute", Int(&C::refusalLogLinesPerMinute, 0, 100000)},
       {"max_refusals_per_session", Int(&C::maxRefusalsPerSession, 1, 1'000'000)},
   };

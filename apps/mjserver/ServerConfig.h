@@ -56,6 +56,8 @@ struct ServerConfig {
   std::int32_t giftIntervalMinutes = 60;
   std::int32_t interstitialMode = 0;
   Tournament::Settings tournament;
+  // Where tournament winners send their claim (prize-claim data, event 3/2); empty: not sent.
+  std::string prizeEmail;
   // Bad input.
   std::size_t refusalLogLinesPerMinute = 10;
   std::size_t maxRefusalsPerSession = 1000;  // then the session is dropped

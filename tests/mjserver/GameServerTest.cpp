@@ -279,3 +279,52 @@ TEST(GameServer, GamesServiceLoginsNeedATokenSignedForThisAudienceAndPlayer) {
 
 }  // namespace
 }  // namespace mj::test
+
+namespace mj::test {
+namespace {
+
+TEST(GameServer, ATournamentWinnerClaimsItsAwardOnceWithThePrizeClaimData) {
+  auto config = RunningServer::Config();
+  config.tournament.startSeconds = std::time(nullptr);
+  config.tournament.prepSeconds = 60;
+  config.tournament.runSeconds = 600;
+  config.tournament.awards = {300};
+  config.prizeEmail = "prize@example.com";
+  RunningServer server(config);
+  Client client(server);
+  ASSERT_TRUE(client.SignIn(Guid(40)));
+  auto ask = [&](std::uint8_t sub) { client.Send(SC::Op::kTournament, {{0, sub}}); };
+
+  ask(SC::TournamentOp::kJoin);  // preparing: closed
+  EXPECT_EQ(client.Take(SC::Ev::kTournament, 2)->GetByte(1), 7);
+  server.Advance(60 * 1000);
+  ask(SC::TournamentOp::kJoin);
+  EXPECT_EQ(client.Take(SC::Ev::kTournament, 2)->GetByte(1), 3);
+  ask(SC::TournamentOp::kStatus);
+  auto status = client.Take(SC::Ev::kTournament, 1);
+  EXPECT_EQ(status->GetByte(1), 4);
+  EXPECT_EQ(status->GetInt(4), 1);  // first of one
+
+  server.Advance(600 * 1000);
+  ask(SC::TournamentOp::kStatus);
+  status = client.Take(SC::Ev::kTournament, 1);
+  EXPECT_EQ(status->GetByte(1), 5);
+  EXPECT_EQ(status->GetInt(5), 300);
+  ask(SC::TournamentOp::kEndAndClaim);
+  EXPECT_EQ(client.Take(SC::Ev::kTournament, 1)->GetByte(1), 1);  // the next one prepares
+  EXPECT_EQ(client.Take(SC::Ev::kWallet, SC::WalletEv::kUpdate)->GetInt(2), 300);
+  auto prize = client.Take(SC::Ev::kWallet, SC::WalletEv::kPrizeClaim);
+  ASSERT_TRUE(prize);
+  EXPECT_EQ(prize->GetString(1), "prize@example.com");
+  EXPECT_EQ(prize->GetString(2), Guid(40));
+  EXPECT_EQ(prize->GetString(3)->size(), 16u);
+
+  ask(SC::TournamentOp::kEndAndClaim);  // once only
+  EXPECT_EQ(client.Take(SC::Ev::kWallet, SC::WalletEv::kUpdate)->GetInt(2), 300);
+  ask(SC::TournamentOp::kRanking);
+  auto rows = client.Take(SC::Ev::kTournament, 4);
+  EXPECT_EQ(*rows->GetStrings(1), (std::vector<std::string>{"1", "guest123", "0", "300"}));
+}
+
+}  // namespace
+}  // namespace mj::test
