@@ -328,3 +328,22 @@ TEST(GameServer, ATournamentWinnerClaimsItsAwardOnceWithThePrizeClaimData) {
 
 }  // namespace
 }  // namespace mj::test
+
+namespace mj::test {
+namespace {
+
+TEST(GameServer, ALoginBeyondTheConfiguredPlayersIsRefusedAsFull) {
+  auto config = RunningServer::Config();
+  config.maxPlayers = 1;
+  RunningServer server(config);
+  Client first(server), second(server);
+  ASSERT_TRUE(first.SignIn(Guid(50)));
+  const std::string password = second.Register(Guid(51));
+  ASSERT_FALSE(password.empty());
+  auto refused = second.Login(Guid(51), password);
+  EXPECT_EQ(Result(refused), SC::LoginEv::kRefused);
+  EXPECT_EQ(Reason(refused), LoginReason::kServerFull);
+}
+
+}  // namespace
+}  // namespace mj::test
