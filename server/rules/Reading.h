@@ -15,6 +15,7 @@ struct Reading {
     std::uint8_t card = 0;           // a chow's lowest card
     bool fromMeld = false;           // laid down before the win
     bool IsPongOrKong() const { return kind != MeldKind::Chow; }
+    bool IsKong() const { return kind == MeldKind::ConcealedKong || kind == MeldKind::ExposedKong; }
     bool operator==(const Set&) const = default;
   };
 
