@@ -20,7 +20,7 @@ struct WinContext {
   bool dealer = false;           // the winner is the dealer
   // The shown treasure indicators that count for this winner (the upper ones, and the lower
   // ones when it had declared ready); each scores the cards it points at.
-  std::vector<std::uint8_t> indicators;
+  std::vector<std::uint8_t> indicators{};
 };
 
 }  // namespace mj::server
