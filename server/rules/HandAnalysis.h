@@ -24,6 +24,7 @@ class HandAnalysis {
   // Waits(hand) is not empty; stops at the first wait.
   static bool IsReady(const Hand& hand);
   // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready.
+  // Whether the hand may declare (closed hands only) is the table's to decide.
   static std::vector<std::uint8_t> ReadyDiscards(const Hand& hand);
 };
 
