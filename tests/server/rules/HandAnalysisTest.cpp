@@ -221,6 +221,10 @@ TEST(Hand, FromTheHandModelsArrays) {
   EXPECT_FALSE(hand->IsClosed());
   const std::array<std::uint8_t, 4> badKind = {7, 0, 0, 0};
   EXPECT_FALSE(Hand::FromModel(handCards, 9, epg, badKind).ok());
+  const std::array<std::uint8_t, 16> gap = {16, 14, 17, 37, 37, 37, 37};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, gap, kinds).ok());
+  const std::array<std::uint8_t, 16> mixedKong = {16, 14, 15, 37, 37, 37, 36};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, mixedKong, kinds).ok());
 }
 
 }  // namespace
