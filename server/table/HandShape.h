@@ -7,8 +7,8 @@
 
 namespace mj::server {
 
-// The shape of a concealed hand, as counts of the 34 kinds: whether it is complete, what it
-// waits for, and how far it is from ready (shanten: 0 = one card from complete, -1 complete).
+// The table's questions about a concealed hand counted by kind, answered by the hand
+// analysis: complete, waits, shanten (0 = one card from complete, -1 complete).
 class HandShape {
  public:
   using Counts = std::array<std::uint8_t, 34>;
@@ -26,11 +26,6 @@ class HandShape {
   // Kinds that complete a hand of 13 - 3*melds concealed cards.
   static std::vector<std::uint8_t> Waits(const Counts& c, int melds);
   static int Shanten(const Counts& c, int melds);
-
- private:
-  static bool Sets(Counts& c, int from, int sets);
-  static void Search(Counts& c, int from, int sets, int partial, bool pair, int maxSets,
-                     int& best);
 };
 
 }  // namespace mj::server

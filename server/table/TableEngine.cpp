@@ -14,7 +14,9 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
-#include "rules/MJ_D.h"
+#include "server/rules/Hand.h"
+#include "server/rules/HandScorer.h"
+#include "server/rules/WinContext.h"
 
 namespace mj::server {
 
@@ -25,20 +27,6 @@ using CC = ClientMJ13Code;
 using Act = SelectMJ13Data::ActionCode;
 
 constexpr std::uint8_t Code(SC c) { return static_cast<std::uint8_t>(c); }
-
-// The card after an indicator: numbers wrap within the suit, winds among the winds, dragons
-// among the dragons.
-std::uint8_t TreasureOf(std::uint8_t indicator) {
-  if (indicator == 0) return 0;
-  if (indicator < 30) return indicator % 10 == 9 ? static_cast<std::uint8_t>(indicator - 8)
-                                                 : static_cast<std::uint8_t>(indicator + 1);
-  if (indicator <= 34) return indicator == 34 ? 31 : static_cast<std::uint8_t>(indicator + 1);
-  return indicator == 37 ? 35 : static_cast<std::uint8_t>(indicator + 1);
-}
-
-bool Terminal(std::uint8_t c) { return c >= 31 || c % 10 == 1 || c % 10 == 9; }
-
-std::uint8_t Tier(int han) { return MJ_D::GetReward(han); }
 
 }  // namespace
 
@@ -751,66 +739,40 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
   Outcome o;
   o.winner = s;
   o.selfDrawn = selfDrawn;
-  HandShape::Counts c = selfDrawn ? me.Concealed() : me.ConcealedWith(winCard);
-  const bool robbed = !selfDrawn && claimKind_ == ClaimKind::kRobKong;
-  auto add = [&](std::uint8_t pattern) {
-    o.patterns.push_back(pattern);
-    o.han.push_back(pattern < MJ_D::HUTypeTi.size() ? MJ_D::HUTypeTi[pattern] : 0);
-  };
-  const bool firstDraw = selfDrawn && draws_[static_cast<std::size_t>(s)] == 1 && !anyClaim_;
-  if (firstDraw && s == dealer_) o.limitPatterns.push_back(18);
-  if (firstDraw && s != dealer_) o.limitPatterns.push_back(19);
-  if (firstDraw && !HandShape::IsComplete(c, me.Melds()) && HandShape::IsUnrelated(c)) {
-    o.limitPatterns.push_back(17);
-  }
-  if (me.Melds() == 0 && HandShape::IsComplete(c, 0)) {
-    static constexpr int kOrphans[] = {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33};
-    int kinds = 0;
-    for (int k : kOrphans) kinds += c[static_cast<std::size_t>(k)] > 0 ? 1 : 0;
-    if (kinds == 13) o.limitPatterns.push_back(16);
-  }
-  if (me.doubleReady) {
-    add(2);
-  } else if (me.ready) {
-    add(1);
-  }
-  if (robbed) add(6);
-  if (oneShot_[static_cast<std::size_t>(s)] && me.ready) add(7);
-  if (selfDrawn && replacementDraw_) add(8);
-  std::vector<std::uint8_t> all = me.AllCards();
-  if (!selfDrawn) all.push_back(winCard);
-  if (std::none_of(all.begin(), all.end(), Terminal)) add(10);
-  if (!selfDrawn && lastDiscard_) add(11);
-  if (selfDrawn && live_.empty()) add(12);
-  if (selfDrawn) add(15);
-  int pairs = 0;
-  for (std::uint8_t n : c) pairs += n == 2 ? 1 : 0;
-  if (me.Melds() == 0 && pairs == 7) add(22);
-  if (o.patterns.empty()) add(0);
-  // Treasure: the card after each shown indicator, and after the lower ones for a ready hand.
-  int treasure = 0;
-  for (int k = 0; k < shownUpper_; ++k) {
-    const std::uint8_t t = TreasureOf(dead_[static_cast<std::size_t>(k)]);
-    treasure += static_cast<int>(std::count(all.begin(), all.end(), t));
-    if (me.ready) {
-      const std::uint8_t lower = TreasureOf(dead_[static_cast<std::size_t>(5 + k)]);
-      treasure += static_cast<int>(std::count(all.begin(), all.end(), lower));
+  WinContext context;
+  context.winningCard = winCard;
+  context.selfDrawn = selfDrawn;
+  context.ready = me.ready;
+  context.doubleReady = me.doubleReady;
+  context.oneShot = me.ready && oneShot_[static_cast<std::size_t>(s)];
+  context.robbedKong = !selfDrawn && claimKind_ == ClaimKind::kRobKong;
+  context.kongReplacement = selfDrawn && replacementDraw_;
+  context.lastDiscard = !selfDrawn && lastDiscard_;
+  context.lastDraw = selfDrawn && live_.empty();
+  context.firstDraw = selfDrawn && draws_[static_cast<std::size_t>(s)] == 1 && !anyClaim_;
+  context.dealer = s == dealer_;
+  for (int k = 0; k < shownUpper_; ++k) context.indicators.push_back(dead_[static_cast<std::size_t>(k)]);
+  if (me.ready) {
+    for (int k = 0; k < shownUpper_; ++k) {
+      context.indicators.push_back(dead_[static_cast<std::size_t>(5 + k)]);
     }
   }
-  if (treasure > 0) {
-    o.patterns.push_back(31);
-    o.han.push_back(static_cast<std::uint8_t>(std::min(treasure, 13)));
+  const auto hand = Hand::FromModel(me.hand, selfDrawn ? me.pick : winCard, me.epgCards, me.epgList);
+  HandScore score;
+  if (hand) {
+    if (auto scored = HandScorer::Score(*hand, context)) score = std::move(*scored);
   }
-  if (o.limitPatterns.empty()) {
-    for (std::uint8_t h : o.han) o.hanTotal += h;
-    o.hanTotal = std::min(o.hanTotal, 13);
-  } else {
-    o.hanTotal = 13;
+  for (const HandScore::Pattern& p : score.patterns) {
+    o.patterns.push_back(p.id);
+    o.han.push_back(p.han);
   }
-  o.tier = Tier(o.hanTotal);
+  o.limitPatterns = score.limits;
+  o.hanTotal = score.Total();
+  o.tier = score.Tier();
   const std::int64_t stake = config_.bigSlam ? config_.bigStake : config_.stake;
   o.amount = stake * config_.multipliers[static_cast<std::size_t>(o.tier)];
   outcome_ = o;
+  score_ = score;
 }
 
 void TableEngine::EndHand(Out& out) {
@@ -825,20 +787,9 @@ void TableEngine::EndHand(Out& out) {
       pl.PickCard = t.pick;
       pl.EPGCards = t.epgCards;
       pl.EPGList = t.epgList;
-      if (who == outcome_.winner) {
-        pl.TiCount = static_cast<std::uint8_t>(outcome_.hanTotal);
-        for (std::uint8_t id : outcome_.patterns) pl.HUType |= 1u << id;
-        for (std::uint8_t id : outcome_.limitPatterns) pl.HU2Type |= 1u << id;
-      }
     }
     if (outcome_.winner >= 0) {
-      const std::size_t n = std::min<std::size_t>(outcome_.patterns.size(), 15);
-      const std::size_t n2 = std::min<std::size_t>(outcome_.limitPatterns.size(), 15);
-      std::copy_n(outcome_.patterns.begin(), n, end.HUStringID.begin());
-      std::copy_n(outcome_.han.begin(), n, end.HUTi.begin());
-      std::copy_n(outcome_.limitPatterns.begin(), n2, end.HU2StringID.begin());
-      end.HuCount = static_cast<std::uint8_t>(n);
-      end.Hu2Count = static_cast<std::uint8_t>(n2);
+      score_.FillEnd(end, end.HuPlayerID);
       end.HuPick = outcome_.selfDrawn;
       end.Right = static_cast<std::uint8_t>(shownUpper_);
       if (seats_[static_cast<std::size_t>(outcome_.winner)].ready) {

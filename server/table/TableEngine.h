@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/CheckMJ13Data.h"
+#include "server/rules/HandScore.h"
 #include "server/table/SeedRandom.h"
 #include "server/table/TableInput.h"
 #include "server/table/TableSeat.h"
@@ -169,6 +170,7 @@ class TableEngine {
   bool lastDiscard_ = false;
 
   Outcome outcome_;
+  HandScore score_;
 };
 
 }  // namespace mj::server

@@ -16,11 +16,7 @@ SeedRandom::Seed SeedOf(int n) {
   return seed;
 }
 
-#ifdef NDEBUG
 constexpr int kHands = 1000;
-#else
-constexpr int kHands = 200;  // the release build plays 1,000
-#endif
 
 // Whole hands between two bots end without a refused operation, and their logs, written out
 // and read back, replay to the same messages and the same end.
