@@ -303,10 +303,10 @@ int TableBot::Useful(const HandShape::Counts& c, int melds, int shanten) const {
   for (std::size_t k = 0; k < 34; ++k) {
     if (work[k] >= 4) continue;
     // Only kinds next to a held card (or honours held) can help.
-    const bool near = work[k] > 0 || (k < 27 && ((k % 9 >= 1 && work[k - 1] > 0) ||
-                                                 (k % 9 >= 2 && work[k - 2] > 0) ||
-                                                 (k % 9 <= 7 && work[k + 1] > 0) ||
-                                                 (k % 9 <= 6 && work[k + 2] > 0)));
+    const bool near =
+        work[k] > 0 ||
+        (k < 27 && ((k % 9 >= 1 && work[k - 1] > 0) || (k % 9 >= 2 && work[k - 2] > 0) ||
+                    (k % 9 <= 7 && work[k + 1] > 0) || (k % 9 <= 6 && work[k + 2] > 0)));
     const bool orphan = k >= 27 || k % 9 == 0 || k % 9 == 8;
     if (!near && !(melds == 0 && orphan)) continue;
     ++work[k];

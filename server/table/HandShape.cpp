@@ -17,9 +17,7 @@ std::uint8_t HandShape::Card(int index) {
   return static_cast<std::uint8_t>(10 * (index / 9) + index % 9 + 1);
 }
 
-bool HandShape::IsCard(std::uint8_t card) {
-  return (card >= 1 && card <= 37 && card % 10 != 0);
-}
+bool HandShape::IsCard(std::uint8_t card) { return (card >= 1 && card <= 37 && card % 10 != 0); }
 
 HandShape::Counts HandShape::CountOf(std::span<const std::uint8_t> cards) {
   Counts c{};

@@ -13,9 +13,9 @@ class HandShape {
  public:
   using Counts = std::array<std::uint8_t, 34>;
 
-  static int Index(std::uint8_t card);     // card code -> 0..33, -1 for no card
-  static std::uint8_t Card(int index);     // 0..33 -> card code
-  static bool IsCard(std::uint8_t card);   // 1..9, 11..19, 21..29, 31..37
+  static int Index(std::uint8_t card);                         // card code -> 0..33, -1 for no card
+  static std::uint8_t Card(int index);                         // 0..33 -> card code
+  static bool IsCard(std::uint8_t card);                       // 1..9, 11..19, 21..29, 31..37
   static Counts CountOf(std::span<const std::uint8_t> cards);  // zeros skipped
 
   // Concealed cards plus `melds` laid-down sets make a complete hand: four sets and a pair,

@@ -149,9 +149,9 @@ TableStep TableEngine::Tick(std::int64_t now) {
       break;
     case Phase::kTurn: {
       const TableSeat& me = seats_[static_cast<std::size_t>(actor_)];
-      const std::uint8_t card =
-          me.pick != 0 ? me.pick : *std::find_if(me.hand.rbegin(), me.hand.rend(),
-                                                 [](std::uint8_t c) { return c != 0; });
+      const std::uint8_t card = me.pick != 0 ? me.pick
+                                             : *std::find_if(me.hand.rbegin(), me.hand.rend(),
+                                                             [](std::uint8_t c) { return c != 0; });
       OwnTurn(actor_, Act::DISCARD, {card, 0, 0}, out);
       break;
     }
@@ -459,12 +459,10 @@ CheckMJ13Data TableEngine::ClaimCheck(int claimer, std::uint8_t card, ClaimKind 
   c.canHu = CanWinWith(claimer, card);
   if (me.ready || kind == ClaimKind::kRobKong) return c;
   if (card < 30) {
-    const std::uint8_t runs[3][2] = {{static_cast<std::uint8_t>(card - 2),
-                                      static_cast<std::uint8_t>(card - 1)},
-                                     {static_cast<std::uint8_t>(card - 1),
-                                      static_cast<std::uint8_t>(card + 1)},
-                                     {static_cast<std::uint8_t>(card + 1),
-                                      static_cast<std::uint8_t>(card + 2)}};
+    const std::uint8_t runs[3][2] = {
+        {static_cast<std::uint8_t>(card - 2), static_cast<std::uint8_t>(card - 1)},
+        {static_cast<std::uint8_t>(card - 1), static_cast<std::uint8_t>(card + 1)},
+        {static_cast<std::uint8_t>(card + 1), static_cast<std::uint8_t>(card + 2)}};
     for (const auto& run : runs) {
       const bool sameSuit = HandShape::IsCard(run[0]) && HandShape::IsCard(run[1]) &&
                             run[0] / 10 == card / 10 && run[1] / 10 == card / 10;
@@ -667,8 +665,10 @@ void TableEngine::StartOpportunity(int due, Out& out) {
     for (std::uint8_t c : them.hand) {
       if (c != 0) unseen.push_back(c);
     }
-    for (std::size_t k = static_cast<std::size_t>(shownUpper_); k < 10; ++k) unseen.push_back(dead_[k]);
-    for (std::size_t k = 10 + static_cast<std::size_t>(kongs_); k < 14; ++k) unseen.push_back(dead_[k]);
+    for (std::size_t k = static_cast<std::size_t>(shownUpper_); k < 10; ++k)
+      unseen.push_back(dead_[k]);
+    for (std::size_t k = 10 + static_cast<std::size_t>(kongs_); k < 14; ++k)
+      unseen.push_back(dead_[k]);
     random_.Shuffle(unseen);
     OpportunityMJ13Data o;
     std::copy_n(unseen.begin(), std::min<std::size_t>(unseen.size(), 10), o.list.begin());
@@ -751,13 +751,15 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
   context.lastDraw = selfDrawn && live_.empty();
   context.firstDraw = selfDrawn && draws_[static_cast<std::size_t>(s)] == 1 && !anyClaim_;
   context.dealer = s == dealer_;
-  for (int k = 0; k < shownUpper_; ++k) context.indicators.push_back(dead_[static_cast<std::size_t>(k)]);
+  for (int k = 0; k < shownUpper_; ++k)
+    context.indicators.push_back(dead_[static_cast<std::size_t>(k)]);
   if (me.ready) {
     for (int k = 0; k < shownUpper_; ++k) {
       context.indicators.push_back(dead_[static_cast<std::size_t>(5 + k)]);
     }
   }
-  const auto hand = Hand::FromModel(me.hand, selfDrawn ? me.pick : winCard, me.epgCards, me.epgList);
+  const auto hand =
+      Hand::FromModel(me.hand, selfDrawn ? me.pick : winCard, me.epgCards, me.epgList);
   HandScore score;
   if (hand) {
     if (auto scored = HandScorer::Score(*hand, context)) score = std::move(*scored);

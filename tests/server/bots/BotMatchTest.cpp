@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "server/bots/BotMatch.h"
 #include "protocol/EndMJ13Data.h"
 #include "protocol/MJ13Message.h"
+#include "server/bots/BotMatch.h"
 
 namespace mj::server {
 namespace {
@@ -11,7 +11,8 @@ using test::BotMatch;
 
 SeedRandom::Seed SeedOf(int n) {
   SeedRandom::Seed seed{};
-  for (std::size_t i = 0; i < seed.size(); ++i) seed[i] = static_cast<std::uint8_t>(n >> (8 * (i % 4)));
+  for (std::size_t i = 0; i < seed.size(); ++i)
+    seed[i] = static_cast<std::uint8_t>(n >> (8 * (i % 4)));
   seed[31] = 0x5a;
   return seed;
 }
