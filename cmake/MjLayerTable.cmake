@@ -17,7 +17,7 @@ mj_layer(net              mj_net              USES wire core)
 mj_layer(protocol         mj_protocol         USES wire core)
 mj_layer(rules            mj_rules            USES protocol wire core)
 mj_layer(app              mj_app              USES net protocol wire engine util core)
-mj_layer(services         mj_services         USES app engine core)
+mj_layer(services         mj_services         USES app net engine core)
 mj_layer(table/overlays   mj_overlays         USES app protocol rules components engine util core)
 mj_layer(table            mj_table
          USES table/overlays app net protocol rules wire components engine util core)

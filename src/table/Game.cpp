@@ -11,6 +11,7 @@
 #include "engine/World.h"
 #include "net/NetPump.h"
 #include "protocol/MJ13Message.h"
+#include "protocol/ServerCode.h"
 #include "table/TableAudio.h"
 #include "table/TableCommands.h"
 #include "table/TableLayout.h"
@@ -22,13 +23,25 @@
 namespace mj {
 namespace {
 
-constexpr std::uint8_t kReleaseEvent = 4;
-constexpr std::uint8_t kTableEvent = 5;
-constexpr std::uint8_t kMessageEvent = 7;
+constexpr std::uint8_t kTableEvent = ServerCode::Ev::kTable;
 
 }  // namespace
 
-Game::Game(NetService& ps) : ps_(ps) { sceneChange_.m_gotoScene = Scenes::Login; }
+Game::Game(NetService& ps)
+    : ps_(ps),
+      shared_(SharedEvents::SceneKind::Table, {.walletUpdated = {},
+                                               .accessGranted =
+                                                   [this] {
+                                                     RemoveHandlers();
+                                                     cantoOdds = true;
+                                                   },
+                                               .rollMessage =
+                                                   [this](std::string text) {
+                                                     if (m_TextRollPanel)
+                                                       m_TextRollPanel(std::move(text));
+                                                   }}) {
+  sceneChange_.m_gotoScene = Scenes::Login;
+}
 
 Game::~Game() {
   // The pump's threads call back into this controller's handlers.
@@ -38,6 +51,7 @@ Game::~Game() {
 
 void Game::Awake() {
   sceneChange_.AdsInterstital = AdsInterstital;
+  if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
   for (SceneObject* hidden : {m_Tingmark, m_ETingmark, exitDialog}) {
     if (hidden != nullptr) hidden->SetActive(false);
   }
@@ -57,7 +71,7 @@ void Game::Awake() {
                           .m_EndText = m_EndText,
                           .m_AccEndDialog = m_AccEndDialog,
                           .audio = audio_.get(),
-                          .oddsBigMode = m_OddsBigMode});
+                          .oddsBigMode = GameDataManager::g_OddsBigMode});
   if (m_Layout != nullptr) {
     messages_ = std::make_unique<TableMessages>(m_Turn, *m_Layout, view_, m_cardAni);
     commands_ =
@@ -120,35 +134,11 @@ void Game::TouchSelect(int p) {
 }
 
 void Game::doEvent(std::uint8_t kind, const ParameterTable& table) {
-  const std::optional<std::uint8_t> sub = table.GetByte(0);
   if (kind == kTableEvent) {
     RecvMJData.Push(table);
-  } else if (kind == kReleaseEvent && sub == 1) {
-    ReleaseFromTable(table);
-  } else if (kind == kMessageEvent && sub == 1) {
-    if (auto text = table.GetString(1); text && m_TextRollPanel) m_TextRollPanel(std::move(*text));
+  } else {
+    shared_.Handle(kind, table);
   }
-}
-
-void Game::ReleaseFromTable(const ParameterTable& table) {
-  // Each value is stored as it is read; a missing one ends the release there.
-  const auto maxBet = table.GetInt(1);
-  if (!maxBet) return;
-  GameDataManager::g_maxBet = *maxBet;
-  const auto bigMunkun = table.GetBool(2);
-  if (!bigMunkun) return;
-  GameDataManager::g_BigMunkun = *bigMunkun;
-  const auto score = table.GetInt(3);
-  if (!score) return;
-  GameDataManager::g_score = *score;
-  const auto goldcoin = table.GetInt(4);
-  if (!goldcoin) return;
-  GameDataManager::g_goldcoin = *goldcoin;
-  const auto gift = table.GetInt(5);
-  if (!gift) return;
-  GameDataManager::g_giftSilverCoin = *gift;
-  RemoveHandlers();
-  cantoOdds = true;
 }
 
 void Game::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }

@@ -9,6 +9,7 @@
 
 #include "app/AdSceneChange.h"
 #include "app/Scenes.h"
+#include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "table/IDiscardSounds.h"
@@ -101,7 +102,6 @@ class Game : public Component,
   // The rolling message panel's Show; called on the thread that pumps (it queues for its own).
   std::function<void(std::string)> m_TextRollPanel;
   IInterstitial* AdsInterstital = nullptr;
-  bool m_OddsBigMode = false;
 
   // The hand.
   TableTurn m_Turn;
@@ -162,10 +162,10 @@ class Game : public Component,
   void AddHandlers();
   void RemoveHandlers();
   void QueueStep();
-  void ReleaseFromTable(const ParameterTable& table);
 
   NetService& ps_;
   AdSceneChange sceneChange_;
+  SharedEvents shared_;
   TableSceneView view_;
   std::unique_ptr<TableAudio> audio_;
   std::unique_ptr<TableMessages> messages_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "components/PopIn.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
@@ -59,6 +60,7 @@ SceneObject& Mark(World& world, SceneObject& parent, const char* name, Vector3 p
   mark.SetLocalPosition(place);
   mark.SetLocalScale({kPixel, kPixel, 1.0f});
   UiCanvas::AddText(mark, "聽", 40, 30);
+  mark.AddComponent<PopIn>();
   return mark;
 }
 

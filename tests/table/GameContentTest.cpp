@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/GameDataManager.h"
+#include "components/PopIn.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "net/NetService.h"
@@ -14,10 +16,12 @@
 #include "table/GameContent.h"
 #include "table/TableAudio.h"
 #include "table/TableLayout.h"
+#include "table/TableSceneView.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
 #include "table/overlays/ComDialog.h"
 #include "table/overlays/Reciprocal.h"
+#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
@@ -89,6 +93,28 @@ TEST_F(GameContentTest, TheBackKeyOpensTheLeaveDialogWhichCanBeDismissed) {
   GameContent::CancelButton(*game->exitDialog)->Click();
   EXPECT_FALSE(game->exitDialog->activeSelf());
   ASSERT_NE(GameContent::ConfirmButton(*game->conErrDialog), nullptr);
+}
+
+TEST_F(GameContentTest, BothReadyMarksPopInWhenShownAndComeToRest) {
+  TableSceneView view({.m_Tingmark = game->m_Tingmark, .m_ETingmark = game->m_ETingmark});
+  for (int side : {ITableScene::kMe, ITableScene::kMe + 1}) {
+    SceneObject* mark = side == ITableScene::kMe ? game->m_Tingmark : game->m_ETingmark;
+    ASSERT_FALSE(view.TingmarkShown(side));
+    const Vector3 rest = mark->localScale();
+    const PopIn* pop = mark->GetComponent<PopIn>();
+    ASSERT_NE(pop, nullptr) << mark->name();
+    EXPECT_FALSE(pop->playing());
+
+    view.ShowTingmark(side);
+    ASSERT_TRUE(pop->playing());
+    EXPECT_GT(mark->localScale().x, rest.x);
+    run.Step();
+    EXPECT_GT(mark->localScale().x, rest.x);
+    EXPECT_TRUE(run.StepUntil([&] { return !pop->playing(); }, 60)) << mark->name();
+    EXPECT_EQ(mark->localScale(), rest);
+    EXPECT_FLOAT_EQ(UiCanvas::TextOf(*mark)->color().a, 1.0f);
+    EXPECT_TRUE(view.TingmarkShown(side));
+  }
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RecordingInterstitial.h"
 #include "app/GameDataManager.h"
-#include "app/IInterstitial.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -17,14 +17,6 @@
 
 namespace mj {
 namespace {
-
-struct FakeInterstitial : IInterstitial {
-  bool isLoaded() const override { return true; }
-  void ShowAd() override { ++shown; }
-  bool isPlayOK() const override { return false; }
-  void ClearPlayOK() override {}
-  int shown = 0;
-};
 
 ParameterTable Event5(std::uint8_t code, ParameterTable record) {
   return {{0, code}, {1, NestedTable(std::move(record))}};
@@ -74,7 +66,7 @@ class GameTest : public ::testing::Test {
   NetService service;  // outlives the scene, as the process's one does
   HeadlessRunner run;
   World& world = run.world();
-  FakeInterstitial ad;
+  RecordingInterstitial ad;
   Game* game = nullptr;
   SceneObject* exitDialog = nullptr;
   SceneObject* conErrDialog = nullptr;
@@ -140,6 +132,7 @@ TEST_F(GameTest, TheReleaseStoresTheWalletAndLetsTheBackKeyLeaveForTheBetTable) 
 }
 
 TEST_F(GameTest, TheExitsGoThroughTheInterstitial) {
+  EXPECT_EQ(ad.loads, 1);  // loaded once, when the scene starts
   game->exitBtn();
   EXPECT_EQ(game->m_gotoScene(), Scenes::Lobby);
   game->disOKBtn();

@@ -1,10 +1,14 @@
 #include "TileArt.h"
 
+#include <SDL_image.h>
+
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <utility>
+
+#include "TableArt.h"
 
 namespace mj {
 namespace {
@@ -207,8 +211,7 @@ void TileArt::DrawFace(Canvas& c, const std::string& name) {
   }
 }
 
-bool TileArt::Save(const Canvas& canvas, const std::string& id, float width, float height,
-                   const std::filesystem::path& dir) {
+std::string TileArt::FileOf(const std::string& id) {
   std::string file = id;
   for (char& ch : file) {
     if (ch == '/') {
@@ -216,6 +219,24 @@ bool TileArt::Save(const Canvas& canvas, const std::string& id, float width, flo
     }
   }
   file += ".png";
+  return file;
+}
+
+bool TileArt::Save(SDL_Surface* picture, const std::string& id, float width, float height,
+                   const std::filesystem::path& dir) {
+  const std::string file = FileOf(id);
+  const bool ok = picture != nullptr && IMG_SavePNG(picture, (dir / file).c_str()) == 0;
+  if (!ok) {
+    std::fprintf(stderr, "cardart: cannot write %s: %s\n", (dir / file).c_str(), SDL_GetError());
+    return false;
+  }
+  entries_.push_back({id, file, width, height});
+  return true;
+}
+
+bool TileArt::Save(const Canvas& canvas, const std::string& id, float width, float height,
+                   const std::filesystem::path& dir) {
+  const std::string file = FileOf(id);
   if (!canvas.SavePng(dir / file)) {
     std::fprintf(stderr, "cardart: cannot write %s: %s\n", (dir / file).c_str(), SDL_GetError());
     return false;
@@ -268,6 +289,13 @@ bool TileArt::WriteAll(const std::filesystem::path& dir) {
     Canvas c(Px(kFaceWidth), Px(kFaceHeight));
     DrawFace(c, face);
     ok = Save(c, "card/face/" + face, kFaceWidth, kFaceHeight, dir) && ok;
+  }
+  {
+    SDL_Surface* cloth = TableArt::Cloth(TableArt::kWidth, TableArt::kHeight);
+    ok = Save(cloth, TableArt::kSpriteId, static_cast<float>(TableArt::kWidth) / TableArt::kUnits,
+              static_cast<float>(TableArt::kHeight) / TableArt::kUnits, dir) &&
+         ok;
+    SDL_FreeSurface(cloth);
   }
   if (!ok) {
     return false;

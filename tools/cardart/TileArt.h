@@ -11,8 +11,9 @@
 namespace mj {
 
 // Draws the card pictures: per posture the tile body, the tinted part behind it and the tinted
-// back; and the 34 card motifs. Writes one PNG per sprite id and a manifest "sprites.txt" with
-// lines "<id> <file> <width> <height>", sizes in world units (a card is 0.65 wide).
+// back; the 34 card motifs; and the table cloth (TableArt). Writes one PNG per sprite id and a
+// manifest "sprites.txt" with lines "<id> <file> <width> <height>", sizes in world units (a card is
+// 0.65 wide).
 class TileArt {
  public:
   static constexpr float kPixelsPerUnit = 128.0f;  // twice the design size's 64
@@ -32,6 +33,9 @@ class TileArt {
 
   bool Save(const Canvas& canvas, const std::string& id, float width, float height,
             const std::filesystem::path& dir);
+  bool Save(SDL_Surface* picture, const std::string& id, float width, float height,
+            const std::filesystem::path& dir);
+  static std::string FileOf(const std::string& id);
   void DrawFace(Canvas& c, const std::string& name);
   void DrawText(Canvas& c, const char* utf8, float x0, float y0, float x1, float y1, Rgba colour);
   void DrawDots(Canvas& c, int n);

@@ -25,6 +25,9 @@ endforeach()
 list(APPEND MJ_SOUND_SPOKEN
   "card/c31=東" "card/c32=南" "card/c33=西" "card/c34=北"
   "card/c35=紅中" "card/c36=青發" "card/c37=白板")
+# The calls a player makes: chow, pong, kong, ready, win.
+list(APPEND MJ_SOUND_SPOKEN
+  "call/chi=吃" "call/pong=碰" "call/gang=槓" "call/ting=聽" "call/hu=胡")
 
 # Effects: "name=sox effects" on silence (sox -n <format> <file> <effects>).
 set(MJ_SOUND_EFFECTS

@@ -1,0 +1,23 @@
+#include "services/AdError.h"
+
+namespace mj {
+
+std::string_view ToString(AdError error) {
+  switch (error) {
+    case AdError::Internal:
+      return "INTERNAL_ERROR";
+    case AdError::InvalidArgument:
+      return "INVALID_ARGUMENT";
+    case AdError::NotInitialized:
+      return "NOT_INITIALIZED";
+    case AdError::NoFill:
+      return "NO_FILL";
+    case AdError::NotReady:
+      return "NOT_READY";
+    case AdError::ShowFailed:
+      return "SHOW_FAILED";
+  }
+  return "UNKNOWN";
+}
+
+}  // namespace mj
