@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/Result.h"
-#include "server/table/SeedRandom.h"
+#include "protocol/SeedRandom.h"
 #include "server/table/TableEngine.h"
 #include "server/table/TableInput.h"
 #include "server/table/TableStep.h"

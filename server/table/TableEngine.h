@@ -6,8 +6,9 @@
 #include <vector>
 
 #include "protocol/CheckMJ13Data.h"
+#include "protocol/HandSeal.h"
+#include "protocol/SeedRandom.h"
 #include "server/rules/HandScore.h"
-#include "server/table/SeedRandom.h"
 #include "server/table/TableInput.h"
 #include "server/table/TableSeat.h"
 #include "server/table/TableStep.h"
@@ -18,18 +19,12 @@ namespace mj::server {
 // or a timer tick) give the new state and the messages for each seat. No clock, no network:
 // the same seed, configuration and inputs give the same hand, message for message.
 //
-// Keys added to the records for checking the wall (a client that does not know them ignores
-// them, as its decoder skips unknown keys):
-//   deal record (code 2), key 3: byte array of 32, SHA-256 of the hand's seed;
-//   end record (code 7), key 11: byte array of 32, the seed itself.
-// The wall is the 136 cards in code order (four of 1, four of 2, ...) shuffled with
-// SeedRandom after three draws: the dealer Uniform(2), then the dice Uniform(6)+1 twice.
-// Wall positions 0-4 are the upper treasure indicators, 5-9 the lower ones, 10-13 the kong
-// replacements; the dealer's 13 cards follow, then the other seat's 13, then the live wall.
+// The deal record carries the commitment to the hand's seed and the end record the seed, under
+// the keys and with the wall layout HandSeal documents.
 class TableEngine {
  public:
-  static constexpr std::uint8_t kSeedKeyStart = 3;
-  static constexpr std::uint8_t kSeedKeyEnd = 11;
+  static constexpr std::uint8_t kSeedKeyStart = HandSeal::kCommitmentKey;
+  static constexpr std::uint8_t kSeedKeyEnd = HandSeal::kSeedKey;
   // A hidden card of the opponent: records show it face down by this code.
   static constexpr std::uint8_t kHiddenCard = 37;
 

@@ -120,7 +120,7 @@ TEST(MjserverProgram, GrantsTheOperatorRoleOnlyToAnExistingAccount) {
 // A hand's log, played back by the program move by move; a file that is no log is refused.
 TEST(MjserverProgram, ReplaysAHandLogMoveByMove) {
   ServerTestDir dir;
-  server::SeedRandom::Seed seed{};
+  SeedRandom::Seed seed{};
   seed[0] = 42;
   server::test::BotMatch match(seed, {.stake = 2});
   match.Play();

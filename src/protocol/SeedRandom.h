@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace mj::server {
+namespace mj {
 
 // All of a hand's randomness, from one 32-byte seed.
 //
@@ -40,4 +40,4 @@ class SeedRandom {
   std::size_t at_ = 0;
 };
 
-}  // namespace mj::server
+}  // namespace mj

@@ -1,8 +1,8 @@
-#include "server/table/SeedRandom.h"
+#include "protocol/SeedRandom.h"
 
 #include <sodium.h>
 
-namespace mj::server {
+namespace mj {
 
 SeedRandom::SeedRandom(const Seed& seed) : seed_(seed) {
   static_assert(sizeof(Seed) == randombytes_SEEDBYTES);
@@ -46,4 +46,4 @@ SeedRandom::Seed SeedRandom::Fresh() {
   return out;
 }
 
-}  // namespace mj::server
+}  // namespace mj
