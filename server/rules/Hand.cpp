@@ -1,5 +1,6 @@
 #include "server/rules/Hand.h"
 
+#include <algorithm>
 #include <string>
 
 #include "server/rules/Card.h"
@@ -36,9 +37,14 @@ Result<Hand> Hand::FromModel(std::span<const std::uint8_t, 13> handCards, std::u
     Meld meld{static_cast<MeldKind>(kind), epgCards[at]};
     if (meld.kind == MeldKind::Chow) {
       // Stored as [claimed, first, second]: the run's lowest card may be any of them.
-      std::uint8_t low = epgCards[at];
-      for (std::size_t i = 1; i < 3; ++i) low = std::min(low, epgCards[at + i]);
-      meld.card = low;
+      std::array<std::uint8_t, 3> run = {epgCards[at], epgCards[at + 1], epgCards[at + 2]};
+      std::sort(run.begin(), run.end());
+      if (run[1] != run[0] + 1 || run[2] != run[0] + 2) return Refusal("meld is no run");
+      meld.card = run[0];
+    } else {
+      for (std::size_t i = 1; i < width; ++i) {
+        if (epgCards[at + i] != meld.card) return Refusal("meld cards differ");
+      }
     }
     melds.push_back(meld);
     at += width;

@@ -21,7 +21,8 @@ class Hand {
   static Result<Hand> FromCards(std::span<const std::uint8_t> concealed,
                                 std::span<const Meld> melds = {});
   // From the hand model's arrays (0 = empty slot in handCards; pickCard 0 = none; melds by
-  // epgList kinds, 0 ending the list).
+  // epgList kinds, 0 ending the list). Refuses as above, and a meld whose cards do not make
+  // its kind (a chow that is no run, a pong or kong of mixed cards).
   static Result<Hand> FromModel(std::span<const std::uint8_t, 13> handCards, std::uint8_t pickCard,
                                 std::span<const std::uint8_t, 16> epgCards,
                                 std::span<const std::uint8_t, 4> epgList);

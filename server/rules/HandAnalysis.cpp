@@ -1,5 +1,6 @@
 #include "server/rules/HandAnalysis.h"
 
+#include <algorithm>
 #include <array>
 
 #include "server/rules/Card.h"
@@ -113,18 +114,52 @@ std::vector<Reading> HandAnalysis::Readings(const Hand& hand, bool firstDrawNoCl
   return out;
 }
 
-std::vector<std::uint8_t> HandAnalysis::Waits(const Hand& hand) {
+namespace {
+
+// The kinds that can complete a 13-card hand: a card joins a set or the pair with a card the
+// hand holds, so it is a held kind or within two numbers of one in its suit; only the
+// thirteen-orphans shape takes a kind not held, and then an orphan.
+std::array<bool, 34> Candidates(const Hand& hand) {
+  std::array<bool, 34> candidate{};
+  const Counts& counts = hand.Counts();
+  for (int i = 0; i < Card::kKinds; ++i) {
+    if (counts[i] == 0) continue;
+    if (i >= 27) {
+      candidate[i] = true;
+      continue;
+    }
+    const int first = i / 9 * 9;
+    for (int j = std::max(first, i - 2); j <= std::min(first + 8, i + 2); ++j) candidate[j] = true;
+  }
+  if (hand.Melds().empty() && Shanten::Orphans(counts) == 0) {
+    for (int index : kOrphans) candidate[index] = true;
+  }
+  return candidate;
+}
+
+// The waits of a 13-card hand, or only whether there is one.
+std::vector<std::uint8_t> FindWaits(const Hand& hand, bool firstOnly) {
   std::vector<std::uint8_t> waits;
   if (hand.Size() != 13) return waits;
+  const std::array<bool, 34> candidate = Candidates(hand);
   Hand trial = hand;
   for (int i = 0; i < Card::kKinds; ++i) {
     const std::uint8_t code = Card::Code(i);
-    if (!trial.Add(code)) continue;  // all four already held
-    if (Shanten::Of(trial) == -1) waits.push_back(code);
+    if (!candidate[i] || !trial.Add(code)) continue;  // out of reach, or all four held
+    const bool completes = Shanten::Of(trial) == -1;
     trial.Remove(code);
+    if (!completes) continue;
+    waits.push_back(code);
+    if (firstOnly) break;
   }
   return waits;
 }
+
+}  // namespace
+
+std::vector<std::uint8_t> HandAnalysis::Waits(const Hand& hand) { return FindWaits(hand, false); }
+
+bool HandAnalysis::IsReady(const Hand& hand) { return !FindWaits(hand, true).empty(); }
 
 std::vector<std::uint8_t> HandAnalysis::ReadyDiscards(const Hand& hand) {
   std::vector<std::uint8_t> discards;
@@ -133,8 +168,8 @@ std::vector<std::uint8_t> HandAnalysis::ReadyDiscards(const Hand& hand) {
   for (int i = 0; i < Card::kKinds; ++i) {
     const std::uint8_t code = Card::Code(i);
     if (!trial.Remove(code)) continue;
-    // Ready: some card completes it, and a shanten of 0 says one does.
-    if (Shanten::Of(trial) == 0 && !Waits(trial).empty()) discards.push_back(code);
+    // A shanten of 0 is ready unless its only waits are cards the hand holds all four of.
+    if (Shanten::Of(trial) == 0 && IsReady(trial)) discards.push_back(code);
     trial.Add(code);
   }
   return discards;

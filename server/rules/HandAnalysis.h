@@ -21,8 +21,10 @@ class HandAnalysis {
   // The card codes, ascending, that complete a 13-card hand. A card the hand already holds
   // all four of is no wait: it cannot come.
   static std::vector<std::uint8_t> Waits(const Hand& hand);
-  static bool IsReady(const Hand& hand) { return !Waits(hand).empty(); }
+  // Waits(hand) is not empty; stops at the first wait.
+  static bool IsReady(const Hand& hand);
   // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready.
+  // Whether the hand may declare (closed hands only) is the table's to decide.
   static std::vector<std::uint8_t> ReadyDiscards(const Hand& hand);
 };
 

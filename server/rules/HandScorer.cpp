@@ -112,11 +112,11 @@ bool SetHasTerminalOrHonour(const Reading::Set& set) {
   return Card::Number(set.card) == 1 || Card::Number(set.card) == 7;
 }
 
-// The sets of a reading seen from one placement of the winning card: which are pongs held
-// concealed to the end, and whether the win closed a two-sided wait.
+// Where the winning card sits in a reading: the index of the concealed set it completed, or
+// -1 for the pair (or no known card). It decides whether a pong counts as concealed on a
+// discard win and whether the wait was two-sided.
 struct Placement {
-  int set = -1;       // index of the set the winning card completed; -1 = the pair or none
-  bool pair = false;  // it completed the pair
+  int set = -1;
 };
 
 int PongAt(const Reading& reading, std::uint8_t code) {
@@ -421,9 +421,9 @@ HandScore HandScorer::ScoreReading(const Hand& hand, const Reading& reading,
       const bool holds = set.kind == MeldKind::Chow ? Card::Suit(w) == Card::Suit(set.card) &&
                                                           w >= set.card && w <= set.card + 2
                                                     : w == set.card;
-      if (holds) placements.push_back({i, false});
+      if (holds) placements.push_back({i});
     }
-    if (w == reading.pair) placements.push_back({-1, true});
+    if (w == reading.pair) placements.push_back({-1});
   }
   if (placements.empty()) placements.push_back({});
   HandScore best;

@@ -118,17 +118,34 @@ Blocks Lookup(SuitMemo<N, Runs>& memo, const std::array<std::uint8_t, 34>& count
   return memo.Get(part, key);
 }
 
+// The highest m with a decomposition, per p; -1 when none.
+void Highest(const Blocks& blocks, int (&top)[2]) {
+  for (int p = 0; p < 2; ++p) {
+    top[p] = -1;
+    for (int m = 0; m < 5; ++m) {
+      if (blocks.t[p][m] >= 0) top[p] = m;
+    }
+  }
+}
+
+// Cells below a part's highest m may still be -1 (a suit of 3 identical cards has m = 1 but
+// no m = 0 with p = 1), so the loops test each cell; the bounds only keep them short.
 Blocks Combine(const Blocks& a, const Blocks& b) {
   Blocks result = kNone;
+  int topA[2], topB[2];
+  Highest(a, topA);
+  Highest(b, topB);
   for (int pa = 0; pa < 2; ++pa) {
-    for (int ma = 0; ma < 5; ++ma) {
-      if (a.t[pa][ma] < 0) continue;
+    for (int ma = 0; ma <= topA[pa]; ++ma) {
+      const int ta = a.t[pa][ma];
+      if (ta < 0) continue;
       for (int pb = 0; pa + pb < 2; ++pb) {
-        for (int mb = 0; ma + mb < 5; ++mb) {
-          if (b.t[pb][mb] < 0) continue;
-          const auto t = static_cast<std::int8_t>(std::min(4, a.t[pa][ma] + b.t[pb][mb]));
+        const int mbTop = std::min(topB[pb], 4 - ma);
+        for (int mb = 0; mb <= mbTop; ++mb) {
+          const int tb = b.t[pb][mb];
+          if (tb < 0) continue;
           std::int8_t& cell = result.t[pa + pb][ma + mb];
-          cell = std::max(cell, t);
+          cell = std::max<std::int8_t>(cell, static_cast<std::int8_t>(std::min(4, ta + tb)));
         }
       }
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "server/rules/Card.h"
 #include "server/rules/HandAnalysis.h"
@@ -166,6 +167,34 @@ TEST(Shanten, AgreesWithReadingsOnRandomHands) {
   EXPECT_GT(checked, 100);
 }
 
+// Tables share the memo from their threads: hands never seen before, looked up by four
+// threads at once, give the answers one thread gives.
+TEST(Shanten, MemoSharedBetweenThreads) {
+  std::vector<Hand> hands;
+  for (int n = 1; n <= 9; ++n) {
+    for (int m = 1; m <= 9; ++m) {
+      std::vector<std::uint8_t> cards = {21, 21, 22, 23, 24, 26, 31, 32, 33, 37};
+      cards.push_back(static_cast<std::uint8_t>(10 + n));
+      cards.push_back(static_cast<std::uint8_t>(10 + m));
+      cards.push_back(static_cast<std::uint8_t>(n));
+      auto hand = Hand::FromCards(cards);
+      if (hand.ok()) hands.push_back(*hand);
+    }
+  }
+  std::vector<std::vector<int>> seen(4, std::vector<int>(hands.size()));
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t i = 0; i < hands.size(); ++i) seen[t][i] = Shanten::Of(hands[i]);
+      });
+    }
+  }
+  for (std::size_t i = 0; i < hands.size(); ++i) {
+    for (const auto& results : seen) EXPECT_EQ(results[i], Shanten::Of(hands[i]));
+  }
+}
+
 TEST(Hand, RefusesImpossibleCards) {
   EXPECT_FALSE(Hand::FromCards(HandNotation::Cards("11111m")).ok());
   EXPECT_FALSE(Hand::FromCards(std::vector<std::uint8_t>{10}).ok());
@@ -192,6 +221,10 @@ TEST(Hand, FromTheHandModelsArrays) {
   EXPECT_FALSE(hand->IsClosed());
   const std::array<std::uint8_t, 4> badKind = {7, 0, 0, 0};
   EXPECT_FALSE(Hand::FromModel(handCards, 9, epg, badKind).ok());
+  const std::array<std::uint8_t, 16> gap = {16, 14, 17, 37, 37, 37, 37};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, gap, kinds).ok());
+  const std::array<std::uint8_t, 16> mixedKong = {16, 14, 15, 37, 37, 37, 36};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, mixedKong, kinds).ok());
 }
 
 }  // namespace
