@@ -62,7 +62,8 @@ class TableEngine {
   static constexpr std::int64_t kGraceMs = 5000;
   static constexpr std::int64_t kReadyWaitMs = 30000;
   static constexpr std::int64_t kExchangeMs = 20000;
-  static constexpr std::int64_t kTurnMs = 10000 + kGraceMs;
+  // A turn: the 10 s menu, then up to 5 s to pick the discard of a ready declaration.
+  static constexpr std::int64_t kTurnMs = 15000 + kGraceMs;
   static constexpr std::int64_t kClaimMs = 15000 + kGraceMs;
   static constexpr std::int64_t kMagicMs = 20000 + kGraceMs;
   static constexpr std::int64_t kOpportunityMs = 10000 + kGraceMs;
