@@ -9,6 +9,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <system_error>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -19,7 +20,8 @@
 namespace mj {
 namespace {
 
-using Member = std::variant<std::string AppSettings::*, std::int32_t AppSettings::*>;
+using Member =
+    std::variant<std::string AppSettings::*, std::int32_t AppSettings::*, bool AppSettings::*>;
 
 struct KeyDef {
   const char* name;
@@ -40,6 +42,18 @@ constexpr KeyDef kKeys[] = {
     {"ads_interstitial_ios", &AppSettings::adsInterstitialIos},
     {"ads_game_id_android", &AppSettings::adsGameIdAndroid},
     {"ads_game_id_ios", &AppSettings::adsGameIdIos},
+    {"ads_test_mode", &AppSettings::adsTestMode},
+    {"ads_video_seconds", &AppSettings::adsVideoSeconds},
+    {"ads_interstitial_seconds", &AppSettings::adsInterstitialSeconds},
+    {"ads_fail_initialize", &AppSettings::adsFailInitialize},
+    {"ads_fail_load", &AppSettings::adsFailLoad},
+    {"ads_fail_show", &AppSettings::adsFailShow},
+    {"games_player_id", &AppSettings::gamesPlayerId},
+    {"games_display_name", &AppSettings::gamesDisplayName},
+    {"games_fail_sign_in", &AppSettings::gamesFailSignIn},
+    {"games_token_signing_key", &AppSettings::gamesTokenSigningKey},
+    {"games_token_audience", &AppSettings::gamesTokenAudience},
+    {"games_token_lifetime_seconds", &AppSettings::gamesTokenLifetimeSeconds},
 };
 
 const KeyDef* FindKey(std::string_view name) {
@@ -69,6 +83,16 @@ std::optional<std::string> SetFromText(AppSettings& s, const KeyDef& key, std::s
     s.** str = std::string(text);
     return std::nullopt;
   }
+  if (auto* flag = std::get_if<bool AppSettings::*>(&key.member)) {
+    if (text == "true" || text == "1") {
+      s.** flag = true;
+    } else if (text == "false" || text == "0") {
+      s.** flag = false;
+    } else {
+      return std::string("the value of ") + key.name + " is not true, false, 1 or 0";
+    }
+    return std::nullopt;
+  }
   const std::optional<std::int32_t> v = ParseInt32(text);
   if (!v) return std::string("the value of ") + key.name + " is not a 32-bit integer";
   s.*std::get<std::int32_t AppSettings::*>(key.member) = *v;
@@ -80,6 +104,11 @@ std::optional<std::string> SetFromJson(AppSettings& s, const KeyDef& key,
   if (auto* str = std::get_if<std::string AppSettings::*>(&key.member)) {
     if (!value.is_string()) return std::string("key ") + key.name + " must be a string";
     s.** str = value.get<std::string>();
+    return std::nullopt;
+  }
+  if (auto* flag = std::get_if<bool AppSettings::*>(&key.member)) {
+    if (!value.is_boolean()) return std::string("key ") + key.name + " must be true or false";
+    s.** flag = value.get<bool>();
     return std::nullopt;
   }
   const auto limits = std::numeric_limits<std::int32_t>();
@@ -177,6 +206,25 @@ std::optional<std::string> Validate(AppSettings& s) {
   }
   if (s.handshakeTimeoutMs < 1 || s.handshakeTimeoutMs > 60000) {
     return "handshake_timeout_ms must be 1 to 60000";
+  }
+  for (const auto& [seconds, name] :
+       {std::pair{s.adsVideoSeconds, "ads_video_seconds"},
+        std::pair{s.adsInterstitialSeconds, "ads_interstitial_seconds"}}) {
+    if (seconds < 1 || seconds > 300) return std::string(name) + " must be 1 to 300";
+  }
+  if (s.gamesPlayerId.empty() || s.gamesPlayerId.size() > 128) {
+    return "games_player_id must be 1 to 128 bytes";
+  }
+  if (s.gamesDisplayName.size() > 128) return "games_display_name must be at most 128 bytes";
+  if (!s.gamesTokenSigningKey.empty() &&
+      (s.gamesTokenSigningKey.size() != 64 || !IsHex(s.gamesTokenSigningKey))) {
+    return "games_token_signing_key must be empty or 64 hexadecimal digits";
+  }
+  if (s.gamesTokenAudience.empty() || s.gamesTokenAudience.size() > 128) {
+    return "games_token_audience must be 1 to 128 bytes";
+  }
+  if (s.gamesTokenLifetimeSeconds < 1 || s.gamesTokenLifetimeSeconds > 86400) {
+    return "games_token_lifetime_seconds must be 1 to 86400";
   }
   return std::nullopt;
 }

@@ -45,6 +45,24 @@ struct AppSettings {
   std::string adsInterstitialIos = "iOS_Interstitial";
   std::string adsGameIdAndroid = "local-android";
   std::string adsGameIdIos = "local-ios";
+  // Initialise the ad network in test mode.
+  bool adsTestMode = false;
+  // How long the house ad network's rewarded video and interstitial run, in seconds (1 to 300).
+  std::int32_t adsVideoSeconds = 15;
+  std::int32_t adsInterstitialSeconds = 5;
+  // Make the house ad network fail to initialise, to load or to show (for trying the failures).
+  bool adsFailInitialize = false;
+  bool adsFailLoad = false;
+  bool adsFailShow = false;
+  // The identity the local games service signs in, or its refusal.
+  std::string gamesPlayerId = "local-player";
+  std::string gamesDisplayName = "local player";
+  bool gamesFailSignIn = false;
+  // The local games service's Ed25519 signing seed (64 hex digits; secret), the audience its ID
+  // tokens name and how long they are valid, in seconds (1 to 86400). No seed: no ID token.
+  std::string gamesTokenSigningKey;
+  std::string gamesTokenAudience = "mahjong13";
+  std::int32_t gamesTokenLifetimeSeconds = 600;
 
   // Address of a web document, e.g. DocumentUrl("/mahjong/ver.json").
   std::string DocumentUrl(std::string_view path) const;

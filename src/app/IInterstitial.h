@@ -8,6 +8,8 @@ class IInterstitial {
  public:
   virtual ~IInterstitial() = default;
 
+  // Loads one interstitial; a scene that changes scene through it calls this when it starts.
+  virtual void LoadAd() = 0;
   // An interstitial is loaded and may be shown.
   virtual bool isLoaded() const = 0;
   // Shows the loaded interstitial; isPlayOK is raised when it is over or failed to show.

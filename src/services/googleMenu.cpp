@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "engine/Debug.h"
 #include "engine/Dispatcher.h"
 #include "services/GamesClientConfigurationBuilder.h"
 #include "services/IGamesService.h"
@@ -75,6 +76,7 @@ bool googleMenu::isAuthenticated() {
 
 void googleMenu::SignInCallback(bool success) {
   if (!success) {
+    Debug::Log("Games-service sign-in failed");
     m_SignErr = 1;
     return;
   }
@@ -93,6 +95,11 @@ void googleMenu::SignInCallback(bool success) {
   } catch (const std::exception&) {
     // Neither flag: the sign-in scene keeps waiting, as for a missing token.
   }
+  // Who signed in, never the token.
+  std::string line =
+      m_SignOK ? "Games-service sign-in: " : "Games-service sign-in without a token: ";
+  line += m_Account;
+  Debug::Log(line);
 }
 
 void googleMenu::Reset() {

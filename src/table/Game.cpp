@@ -51,6 +51,7 @@ Game::~Game() {
 
 void Game::Awake() {
   sceneChange_.AdsInterstital = AdsInterstital;
+  if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
   for (SceneObject* hidden : {m_Tingmark, m_ETingmark, exitDialog}) {
     if (hidden != nullptr) hidden->SetActive(false);
   }

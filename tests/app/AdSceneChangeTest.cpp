@@ -14,6 +14,7 @@ using Names = std::vector<std::string>;
 
 class FakeInterstitial : public IInterstitial {
  public:
+  void LoadAd() override {}
   bool isLoaded() const override { return loaded; }
   void ShowAd() override { ++shows; }
   bool isPlayOK() const override { return playOK; }

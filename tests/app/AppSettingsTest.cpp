@@ -47,6 +47,16 @@ TEST(AppSettingsTest, CommittedFileHoldsTheDocumentedDefaults) {
   EXPECT_EQ(s.adsInterstitialIos, "iOS_Interstitial");
   EXPECT_EQ(s.adsGameIdAndroid, code.adsGameIdAndroid);
   EXPECT_EQ(s.adsGameIdIos, code.adsGameIdIos);
+  EXPECT_EQ(s.adsTestMode, code.adsTestMode);
+  EXPECT_EQ(s.adsVideoSeconds, code.adsVideoSeconds);
+  EXPECT_EQ(s.adsInterstitialSeconds, code.adsInterstitialSeconds);
+  EXPECT_FALSE(s.adsFailInitialize || s.adsFailLoad || s.adsFailShow || s.gamesFailSignIn);
+  EXPECT_EQ(s.gamesPlayerId, code.gamesPlayerId);
+  EXPECT_EQ(s.gamesDisplayName, code.gamesDisplayName);
+  EXPECT_EQ(s.gamesTokenAudience, code.gamesTokenAudience);
+  EXPECT_EQ(s.gamesTokenLifetimeSeconds, code.gamesTokenLifetimeSeconds);
+  EXPECT_EQ(s.gamesTokenSigningKey.size(), 64u);  // a development key; none in code
+  EXPECT_TRUE(code.gamesTokenSigningKey.empty());
 
   const Result<AppSettings> xdg =
       AppSettings::Load(AppSettings::DefaultFile(), FakeEnv({{"XDG_DATA_HOME", "/x"}}));
@@ -60,14 +70,19 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
                                       R"("operator_tap_count": 3, "data_dir": "/d", )" +
                                       R"("file_cipher_key": ")" + kKey + R"("})");
   const std::string pub(64, 'a');
-  const std::vector<std::string> args = {
-      "--settings",   (dir / "s.json").string(),        "--set", "operator_tap_count=6",
-      "--fullscreen", "--set=server_public_key=" + pub, "--set", "handshake_timeout_ms=60000"};
+  const std::vector<std::string> args = {"--settings",   (dir / "s.json").string(),
+                                         "--set",        "operator_tap_count=6",
+                                         "--fullscreen", "--set=server_public_key=" + pub,
+                                         "--set",        "handshake_timeout_ms=60000",
+                                         "--set",        "ads_fail_show=true",
+                                         "--set",        "ads_test_mode=0"};
   const Result<AppSettings> r =
       AppSettings::FromCommandLine(args, FakeEnv({{"MJ_OPERATOR_TAP_COUNT", "4"},
                                                   {"MJ_WEB_HOST", "https://b.example/"},
                                                   {"MJ_INSTALLED_VERSION_CODE", "12"},
-                                                  {"MJ_HANDSHAKE_TIMEOUT_MS", "250"}}));
+                                                  {"MJ_HANDSHAKE_TIMEOUT_MS", "250"},
+                                                  {"MJ_ADS_TEST_MODE", "true"},
+                                                  {"MJ_GAMES_FAIL_SIGN_IN", "1"}}));
   ASSERT_TRUE(r) << r.error();
   const AppSettings& s = *r;
   EXPECT_EQ(s.operatorTapCount, 6);
@@ -79,6 +94,9 @@ TEST(AppSettingsTest, EnvironmentOverridesTheFileAndArgumentsOverrideBoth) {
   EXPECT_EQ(s.dataDir, "/d");
   ASSERT_TRUE(s.ServerPublicKey().has_value());
   EXPECT_EQ((*s.ServerPublicKey())[31], 0xAA);
+  EXPECT_TRUE(s.adsFailShow);
+  EXPECT_FALSE(s.adsTestMode);  // the argument overrides the environment
+  EXPECT_TRUE(s.gamesFailSignIn);
 
   // MJ_SETTINGS names the file when no argument does.
   const Result<AppSettings> viaEnv = AppSettings::FromCommandLine(
@@ -170,6 +188,29 @@ TEST(AppSettingsTest, BadSettingsAreReportedWithTheirSource) {
        {},
        {},
        "handshake_timeout_ms must be a 32-bit integer"},
+      {"flag as text",
+       "{" + key + R"(, "ads_test_mode": "true"})",
+       {},
+       {},
+       "ads_test_mode must be true or false"},
+      {"flag as a word",
+       "{" + key + "}",
+       {{"MJ_ADS_FAIL_LOAD", "yes"}},
+       {},
+       "the value of ads_fail_load is not true, false, 1 or 0"},
+      {"no video time", "{" + key + "}", {}, {"ads_video_seconds=0"}, "ads_video_seconds must"},
+      {"short signing key",
+       "{" + key + R"(, "games_token_signing_key": "4196315802"})",
+       {},
+       {},
+       "games_token_signing_key must be empty or 64 hexadecimal digits"},
+      {"no player id", "{" + key + "}", {}, {"games_player_id="}, "games_player_id must"},
+      {"no audience", "{" + key + "}", {}, {"games_token_audience="}, "games_token_audience must"},
+      {"token lifetime over a day",
+       "{" + key + "}",
+       {},
+       {"games_token_lifetime_seconds=86401"},
+       "games_token_lifetime_seconds must be 1 to 86400"},
   };
   for (const Case& c : cases) {
     FileText::Write(file, c.text);

@@ -57,6 +57,16 @@ ClientPeerSettings ScriptedServer::ClientSettings() const {
 
 std::uint16_t ScriptedServer::Port() const { return host_ ? host_->Port() : 0; }
 
+bool ScriptedServer::ConnectClient(NetService& client, int maxFrames) {
+  client.SetPeerSettings(ClientSettings());
+  if (!client.Connect("127.0.0.1", Port(), "ZUServer")) return false;
+  for (int i = 0; i < maxFrames && !client.ServerConnect(); ++i) {
+    Step();
+    client.Service();
+  }
+  return client.ServerConnect();
+}
+
 void ScriptedServer::Allow(ExpectedOperation extra) { allowed_.push_back(std::move(extra)); }
 
 void ScriptedServer::SetFailureHandler(FailureHandler handler) { onFailure_ = std::move(handler); }

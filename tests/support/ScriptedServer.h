@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "net/ClientPeer.h"
+#include "net/NetService.h"
 #include "net/ServerHost.h"
 #include "support/ExpectedOperation.h"
 #include "support/ServerScript.h"
@@ -55,6 +56,10 @@ class ScriptedServer {
   void Allow(ExpectedOperation extra);
   void SetFailureHandler(FailureHandler handler);
   void SetConnectLimit(int frames) { connectLimitFrames_ = frames; }
+
+  // Connects a client's connection service to this server as the sign-in scene leaves it,
+  // stepping both until the handshake is through; false when it is not within maxFrames.
+  bool ConnectClient(NetService& client, int maxFrames = kDefaultConnectLimitFrames);
 
   // One frame: takes in what the client sent, then plays the script as far as it can go.
   void Step();

@@ -19,10 +19,12 @@ namespace mj {
 namespace {
 
 struct FakeInterstitial : IInterstitial {
+  void LoadAd() override { ++loads; }
   bool isLoaded() const override { return true; }
   void ShowAd() override { ++shown; }
   bool isPlayOK() const override { return false; }
   void ClearPlayOK() override {}
+  int loads = 0;
   int shown = 0;
 };
 
@@ -140,6 +142,7 @@ TEST_F(GameTest, TheReleaseStoresTheWalletAndLetsTheBackKeyLeaveForTheBetTable) 
 }
 
 TEST_F(GameTest, TheExitsGoThroughTheInterstitial) {
+  EXPECT_EQ(ad.loads, 1);  // loaded once, when the scene starts
   game->exitBtn();
   EXPECT_EQ(game->m_gotoScene(), Scenes::Lobby);
   game->disOKBtn();

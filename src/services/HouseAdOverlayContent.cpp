@@ -1,0 +1,75 @@
+#include "services/HouseAdOverlayContent.h"
+
+#include <string>
+#include <utility>
+
+#include "engine/BoxCollider2D.h"
+#include "engine/Button.h"
+#include "engine/Color.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "engine/World.h"
+
+namespace mj {
+namespace {
+
+// Above everything a scene draws.
+constexpr int kPanelOrder = 1000;
+constexpr int kControlOrder = 1001;
+constexpr int kTextOrder = 1002;
+// Larger than the design size, so a wider window is covered too.
+constexpr Vector2 kPanelSize{2400.0f, 1600.0f};
+constexpr Vector2 kCloseSize{140.0f, 70.0f};
+constexpr Color kPanelColor{0.0f, 0.0f, 0.0f, 0.85f};
+constexpr Color kCloseColor{0.30f, 0.36f, 0.48f, 1.0f};
+constexpr float kFront = -5.0f;
+
+TextLabel& AddText(SceneObject& parent, std::string name, std::string text, Vector3 at,
+                   int fontSize) {
+  SceneObject& o = parent.CreateChild(std::move(name));
+  o.SetLocalPosition(at);
+  const float undo = 1.0f / HouseAdOverlayContent::kPixel;
+  o.SetLocalScale({undo, undo, 1.0f});
+  auto& label = o.AddComponent<TextLabel>(std::move(text));
+  label.SetFontSize(fontSize);
+  label.SetColor(Color::White());
+  label.SetSortingOrder(kTextOrder);
+  return label;
+}
+
+}  // namespace
+
+HouseAdOverlay& HouseAdOverlayContent::Build(World& world, std::string_view placementId,
+                                             const Options& options,
+                                             HouseAdOverlay::Finished finished) {
+  SceneObject& root = world.CreateObject("HouseAd");
+  root.SetLocalPosition({0.0f, 0.0f, kFront});
+  root.SetLocalScale({kPixel, kPixel, kPixel});
+  auto& panel = root.AddComponent<Image>(std::string(), kPanelSize);
+  panel.SetColor(kPanelColor);
+  panel.SetSortingOrder(kPanelOrder);
+  // Takes the touches meant for the scene underneath.
+  root.AddComponent<BoxCollider2D>(kPanelSize);
+
+  std::string caption = options.rewarded ? "獎勵影片" : "廣告";
+  if (options.testMode) caption += " (測試)";
+  AddText(root, "Caption", std::move(caption), {0.0f, 120.0f, -1.0f}, 40);
+  AddText(root, "Placement", std::string(placementId), {0.0f, 60.0f, -1.0f}, 20);
+
+  HouseAdOverlay::Parts parts;
+  parts.countdown = &AddText(root, "Countdown", std::string(), {0.0f, -40.0f, -1.0f}, 64);
+  if (options.rewarded) {
+    SceneObject& close = root.CreateChild("CloseBtn");
+    close.SetLocalPosition({380.0f, 260.0f, -2.0f});
+    auto& back = close.AddComponent<Image>(std::string(), kCloseSize);
+    back.SetColor(kCloseColor);
+    back.SetSortingOrder(kControlOrder);
+    close.AddComponent<BoxCollider2D>(kCloseSize);
+    parts.closeBtn = &close.AddComponent<Button>();
+    AddText(close, "Caption", "關閉", {0.0f, 0.0f, -1.0f}, 26);
+  }
+  return root.AddComponent<HouseAdOverlay>(parts, options.seconds, std::move(finished));
+}
+
+}  // namespace mj

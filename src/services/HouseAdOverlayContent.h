@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string_view>
+
+#include "services/HouseAdOverlay.h"
+
+namespace mj {
+
+class World;
+
+// Builds the house advertisement over the whole screen: a dimmed panel that takes every touch,
+// a caption, the countdown and, for a rewarded video, a close control.
+class HouseAdOverlayContent {
+ public:
+  struct Options {
+    bool rewarded = false;
+    bool testMode = false;
+    float seconds = 5.0f;
+  };
+  static constexpr float kPixel = 1.0f / 64.0f;
+
+  static HouseAdOverlay& Build(World& world, std::string_view placementId, const Options& options,
+                               HouseAdOverlay::Finished finished);
+};
+
+}  // namespace mj
