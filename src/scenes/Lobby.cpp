@@ -19,6 +19,7 @@
 #include "protocol/ServerCode.h"
 #include "scenes/PrizeMail.h"
 #include "scenes/TextRollPanel.h"
+#include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
 #include "table/overlays/UiCanvas.h"
 
@@ -83,6 +84,7 @@ Lobby::~Lobby() {
 
 void Lobby::Awake() {
   sceneChange_.AdsInterstital = AdsInterstital;
+  if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
   Show(exitDialog, false);
 
   SetText(m_KindName, GDM::g_NickName);
@@ -114,6 +116,9 @@ void Lobby::Awake() {
 void Lobby::Start() {
   AddHandlers();
   sendRedGemtoAward();
+  if (GDM::g_AdScore > 0) {
+    if (VideoAdsButton* video = Video()) video->Setup(GDM::g_AdScore);
+  }
   if (GDM::g_AccKind == 1 && googleMenu::isAuthenticated()) {
     Show(m_outGoogleBtn, true);
     Show(m_googleExitTipText, true);
@@ -125,8 +130,22 @@ void Lobby::Update() {
   if (input().backKeyDown()) Show(exitDialog, true);
   ps_.Service();
   if (zuConErr) Show(m_conErrDialog, true);
+  if (VideoAdsButton* video = Video()) {
+    if (!m_VideoBtn->activeSelf() && video->adIsReady) m_VideoBtn->SetActive(true);
+    if (video->m_PlayOK) {
+      ps_.Send(ServerCode::Op::kLobby,
+               ParameterTable{{ServerCode::kSubCodeKey, ServerCode::LobbyOp::kVideoReward}});
+      GDM::g_AdScore = 0;
+      video->setPlayOK(false);
+      m_VideoBtn->SetActive(false);
+    }
+  }
   updateRule();
   sceneChange_.Update();
+}
+
+VideoAdsButton* Lobby::Video() const {
+  return m_VideoBtn != nullptr ? m_VideoBtn->GetComponent<VideoAdsButton>() : nullptr;
 }
 
 void Lobby::SetMSBtn() {

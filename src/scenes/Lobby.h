@@ -24,6 +24,7 @@ class NetPump;
 class SceneObject;
 class Slider;
 class TextRollPanel;
+class VideoAdsButton;
 
 // The controller of the lobby, the home screen between sign-in and the bet table: the wallet,
 // the announcement, the music and sound settings, the rules, the tournament panel, the
@@ -79,7 +80,7 @@ class Lobby : public Component {
   SceneObject* m_conErrDialog = nullptr;
   SceneObject* m_GiftBtn = nullptr;
   TextRollPanel* m_TextRollPanel = nullptr;
-  SceneObject* m_VideoBtn = nullptr;
+  SceneObject* m_VideoBtn = nullptr;  // carries the VideoAdsButton
   SceneObject* m_LotAwardDlg = nullptr;
   SceneObject* m_LotAwardText = nullptr;
   SceneObject* m_outGoogleBtn = nullptr;
@@ -129,6 +130,7 @@ class Lobby : public Component {
   void OnDestroy() override;
 
  private:
+  VideoAdsButton* Video() const;
   void SetMSBtn();
   void updateRule();
   void WriteWallet();

@@ -14,6 +14,8 @@
 #include "engine/World.h"
 #include "scenes/Lobby.h"
 #include "scenes/TextRollPanel.h"
+#include "services/VideoAdsButton.h"
+#include "services/VideoAdsInterstitial.h"
 #include "table/overlays/UiCanvas.h"
 
 namespace mj {
@@ -114,15 +116,41 @@ void ConfirmDialog(SceneObject& canvas, const char* name, std::string_view promp
   }
 }
 
+// The rewarded video: its button, hidden until a video is loaded, and the question it asks.
+void VideoButton(SceneObject& canvas, Lobby& lobby, const AppSettings& settings, IAdNetwork* ads) {
+  Button& button = AddButton(canvas, LobbyContent::kVideoBtn, "看影片", {-300.0f, 0.0f},
+                             {220.0f, 70.0f}, kSceneOrder);
+  SceneObject& dialog = Dialog(canvas, LobbyContent::kAdsDialog, {520.0f, 260.0f}, kDialogOrder);
+  SceneObject& text = AddText(dialog, "adsText", "", {0.0f, 50.0f}, 28, kDialogOrder + 1);
+  Button& yes = AddButton(dialog, LobbyContent::kConfirmBtn, "確定", {-100.0f, -70.0f},
+                          {160.0f, 60.0f}, kDialogOrder + 1);
+  AddButton(dialog, LobbyContent::kCancelBtn, "取消", {100.0f, -70.0f}, {160.0f, 60.0f},
+            kDialogOrder + 1)
+      .onClick()
+      .AddListener([&dialog] { dialog.SetActive(false); });
+  auto& video = button.object().AddComponent<VideoAdsButton>();
+  video._androidAdUnitId = settings.adsRewardedAndroid;
+  video._iOSAdUnitId = settings.adsRewardedIos;
+  video.m_adsDialog = &dialog;
+  video.m_adsYesBtn = &yes;
+  video.m_adsText = UiCanvas::TextOf(text);
+  video.network = ads;
+  button.object().SetActive(false);
+  lobby.m_VideoBtn = &button.object();
+}
+
 }  // namespace
 
 Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
-                           const AppSettings& settings, IInterstitial* ad) {
+                           const AppSettings& settings, IAdNetwork* ads) {
   // The controller wakes last, once every part it is given exists.
   SceneObject& controller = world.CreateObject("Lobby", &parent);
   controller.SetActive(false);
   Lobby& lobby = controller.AddComponent<Lobby>(ps, Lobby::Config::From(settings));
-  lobby.AdsInterstital = ad;
+  auto& interstitial = controller.AddComponent<VideoAdsInterstitial>();
+  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
+  interstitial.network = ads;
+  lobby.AdsInterstital = &interstitial;
 
   SceneObject& music = world.CreateObject("Music", &parent);
   music.SetTag(std::string(Lobby::kMusicTag));
@@ -203,6 +231,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
       });
 
   SettingsDialog(canvas, lobby);
+  VideoButton(canvas, lobby, settings, ads);
 
   SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 520.0f}, kBoxOrder);
   CloseButton(competition, {0.0f, -220.0f}, kBoxOrder);
@@ -227,9 +256,9 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
 }
 
 SceneRegistry::Builder LobbyContent::Builder(AppSettings settings, NetService& ps,
-                                             IInterstitial* ad) {
-  return [settings = std::move(settings), &ps, ad](World& w) {
-    Build(w, w.CreateObject(std::string(kName)), ps, settings, ad);
+                                             IAdNetwork* ads) {
+  return [settings = std::move(settings), &ps, ads](World& w) {
+    Build(w, w.CreateObject(std::string(kName)), ps, settings, ads);
   };
 }
 

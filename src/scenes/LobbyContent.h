@@ -8,7 +8,7 @@
 namespace mj {
 
 class Button;
-class IInterstitial;
+class IAdNetwork;
 class Lobby;
 class NetService;
 class SceneObject;
@@ -31,6 +31,8 @@ class LobbyContent {
   static constexpr const char* kOutGoogleBtn = "outGoogleBtn";
   static constexpr const char* kMusicBtn = "musicBtn";
   static constexpr const char* kSoundBtn = "soundBtn";
+  static constexpr const char* kVideoBtn = "VideoBtn";
+  static constexpr const char* kAdsDialog = "adsDialog";
   static constexpr const char* kRuleDialog = "ruleDialog";
   static constexpr const char* kConfirmBtn = "ConfirmBtn";
   static constexpr const char* kCancelBtn = "CancelBtn";
@@ -40,12 +42,12 @@ class LobbyContent {
   static constexpr std::string_view kConErrPrompt = "與伺服器斷線";
   static constexpr std::string_view kLoadingPrompt = "請稍候...";
 
-  // Builds under parent and starts the controller; ps is the connection service, ad the
-  // scene's interstitial (may be null).
+  // Builds under parent and starts the controller; ps is the connection service, ads the ad
+  // network of the scene's interstitial and rewarded video (may be null: no advertisements).
   static Lobby& Build(World& world, SceneObject& parent, NetService& ps,
-                      const AppSettings& settings, IInterstitial* ad);
+                      const AppSettings& settings, IAdNetwork* ads);
   // The scene as the registry builds it.
-  static SceneRegistry::Builder Builder(AppSettings settings, NetService& ps, IInterstitial* ad);
+  static SceneRegistry::Builder Builder(AppSettings settings, NetService& ps, IAdNetwork* ads);
 
   // A button of the scene by its object name (below parent); nullptr when there is none.
   static Button* FindButton(const SceneObject& parent, std::string_view name);

@@ -12,7 +12,6 @@
 
 #include "app/AppSettings.h"
 #include "app/GameDataManager.h"
-#include "app/IInterstitial.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/Button.h"
@@ -27,6 +26,8 @@
 #include "scenes/PrizeMail.h"
 #include "scenes/TextRollPanel.h"
 #include "services/IGamesService.h"
+#include "services/ScriptedAdNetwork.h"
+#include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
 #include "support/ScriptedServer.h"
 #include "table/overlays/UiCanvas.h"
@@ -40,16 +41,6 @@ using test::ServerScript;
 using GDM = GameDataManager;
 
 const std::string kBom = "\xEF\xBB\xBF";
-
-struct FakeInterstitial : IInterstitial {
-  void LoadAd() { ++loads; }
-  bool isLoaded() const override { return true; }
-  void ShowAd() override { ++shown; }
-  bool isPlayOK() const override { return false; }
-  void ClearPlayOK() override {}
-  int loads = 0;
-  int shown = 0;
-};
 
 struct FakeGamesService : IGamesService {
   void InitializeInstance(const GamesClientConfiguration&) override {}
@@ -159,7 +150,19 @@ class LobbyTest : public ::testing::Test {
     settings.webHost = web ? web->Base() : "http://127.0.0.1:9";
     run.world().resources().RegisterClip(LobbyContent::kMusicPath, 30.0f);
     lobby = &LobbyContent::Build(run.world(), run.world().CreateObject("Lobby"), service, settings,
-                                 &ad);
+                                 &ads);
+    // The interstitial is there whenever the lobby changes scene.
+    for (const auto& load : ads.loads) {
+      if (load.placementId == settings.adsInterstitialAndroid) {
+        if (auto l = load.listener.lock()) l->OnAdLoaded(load.placementId);
+      }
+    }
+  }
+  // Interstitials shown, each of them for a scene change.
+  int Interstitials() const {
+    int n = 0;
+    for (const auto& show : ads.shows) n += show.placementId == settings.adsInterstitialAndroid;
+    return n;
   }
   // Runs the script to its end, a frame of the lobby after each server step.
   void RunScript(int maxFrames = 2000) {
@@ -175,9 +178,9 @@ class LobbyTest : public ::testing::Test {
   NetService service;  // outlives the scene, as the process's one does
   std::unique_ptr<ScriptedServer> server;
   std::unique_ptr<RuleHost> web;
+  test::ScriptedAdNetwork ads;  // outlives the scene that calls it
   HeadlessRunner run;
   AppSettings settings;
-  FakeInterstitial ad;
   Lobby* lobby = nullptr;
 };
 
@@ -404,7 +407,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   }
   EXPECT_EQ(GDM::g_maxBet, 5);
   EXPECT_TRUE(GDM::g_BigMunkun);
-  EXPECT_EQ(ad.shown, 0);
+  EXPECT_EQ(Interstitials(), 0);
   RunScript();
   run.Steps(5);
   EXPECT_EQ(GDM::g_maxBet, 6);
@@ -412,7 +415,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   EXPECT_EQ(GDM::g_giftSilverCoin, 30);
   EXPECT_EQ(GDM::g_score, 100);  // the wallet keys of the access are not read here
   EXPECT_EQ(GDM::g_goldcoin, 0);
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Odds);
   EXPECT_TRUE(lobby->m_LoadingDialog->activeSelf());
 }
@@ -468,7 +471,7 @@ TEST_F(LobbyTest, ALostLinkShowsTheErrorDialogWhoseConfirmGoesToSignIn) {
   run.Step();
   EXPECT_TRUE(lobby->m_conErrDialog->activeSelf());  // every frame while the flag stays
   Tap(*lobby->m_conErrDialog, LobbyContent::kConfirmBtn);
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Login);
 }
 
@@ -493,7 +496,7 @@ TEST_F(LobbyTest, WhilePausedEventsAreReadOnThePumpThreadAndShownOnTheMainThread
   EXPECT_EQ(GDM::g_score, 600);
   EXPECT_FALSE(lobby->m_LotAwardDlg->activeSelf());  // nothing touched off the main thread
   EXPECT_EQ(Text(lobby->m_SliverCoin), "0");
-  EXPECT_EQ(ad.shown, 0);
+  EXPECT_EQ(Interstitials(), 0);
 
   run.backend().SetPaused(false);
   run.Step();
@@ -501,7 +504,7 @@ TEST_F(LobbyTest, WhilePausedEventsAreReadOnThePumpThreadAndShownOnTheMainThread
   EXPECT_TRUE(lobby->m_LotAwardDlg->activeSelf());
   EXPECT_EQ(Text(lobby->m_LotAwardText), "恭喜您抽中 3 顆紅鑽");
   EXPECT_EQ(Text(lobby->m_SliverCoin), "600");
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Odds);
 }
 
@@ -524,7 +527,7 @@ TEST_F(LobbyTest, TheGamesServiceSignOutAndTheLeaveDialogCloseTheLink) {
 
   Tap(*lobby->m_outGoogleBtn->parent(), LobbyContent::kOutGoogleBtn);
   EXPECT_EQ(games->signOuts, 1);
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(Interstitials(), 1);
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Login);
   for (int i = 0; i < 500 && server->ClientConnected(); ++i) {
     server->Step();
@@ -532,6 +535,46 @@ TEST_F(LobbyTest, TheGamesServiceSignOutAndTheLeaveDialogCloseTheLink) {
   }
   EXPECT_FALSE(server->ClientConnected());
   EXPECT_FALSE(lobby->m_conErrDialog->activeSelf());  // the lobby no longer listens
+}
+
+TEST_F(LobbyTest, AVideoWatchedToTheEndClaimsTheRewardOnce) {
+  GDM::g_AdScore = 200;
+  ServerScript script;
+  script.Expect(ExpectedOperation::Sub(3, 3), 1000).Wait(20);
+  Open(std::move(script));
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      server->Step();
+      run.Step();
+    }
+  };
+  frames(2);
+  SceneObject& button = *lobby->m_VideoBtn;
+  auto& video = *button.GetComponent<VideoAdsButton>();
+  ASSERT_FALSE(ads.loads.empty());
+  EXPECT_EQ(ads.loads.back().placementId, settings.adsRewardedAndroid);
+  EXPECT_EQ(video.m_adsText->text(), "觀看影片後取得\n200銀幣嗎?");
+  EXPECT_FALSE(button.activeSelf());
+  ads.LastLoad().OnAdLoaded(settings.adsRewardedAndroid);
+  frames(2);
+  ASSERT_TRUE(button.activeSelf());
+
+  run.TapObject(button);
+  ASSERT_TRUE(video.m_adsDialog->activeSelf());
+  run.TapObject(video.m_adsYesBtn->object());
+  EXPECT_FALSE(button.activeSelf());
+  ads.LastShow().OnShowComplete(settings.adsRewardedAndroid, AdShowCompletionState::COMPLETED);
+  RunScript();
+  EXPECT_EQ(GDM::g_AdScore, 0);
+  EXPECT_FALSE(video.m_PlayOK);
+  EXPECT_FALSE(button.activeSelf());
+}
+
+TEST_F(LobbyTest, NoVideoIsOfferedWhenSignInAnnouncedNoReward) {
+  Build();
+  run.Steps(3);
+  for (const auto& load : ads.loads) EXPECT_NE(load.placementId, settings.adsRewardedAndroid);
+  EXPECT_FALSE(lobby->m_VideoBtn->activeSelf());
 }
 
 TEST_F(LobbyTest, TheSignOutIsOfferedOnlyToAGamesServiceAccountStillSignedIn) {
