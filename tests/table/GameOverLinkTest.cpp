@@ -34,13 +34,7 @@ class GameOverLinkTest : public ::testing::Test {
     GameDataManager::ResetToStartValues();
     TableAudio::ForgetSharedClick();
     server = std::make_unique<ScriptedServer>(std::move(script));
-    service.SetPeerSettings(server->ClientSettings());
-    ASSERT_TRUE(service.Connect("127.0.0.1", server->Port(), "ZUServer"));
-    for (int i = 0; i < 1000 && !service.ServerConnect(); ++i) {
-      server->Step();
-      service.Service();
-    }
-    ASSERT_TRUE(service.ServerConnect());
+    ASSERT_TRUE(server->ConnectClient(service));
 
     CardTemplateBuilder::RegisterAll(world.resources());
     SceneObject& eye = world.CreateObject("Main Camera");

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "RecordingInterstitial.h"
 #include "app/GameDataManager.h"
-#include "app/IInterstitial.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
@@ -17,16 +17,6 @@
 
 namespace mj {
 namespace {
-
-struct FakeInterstitial : IInterstitial {
-  void LoadAd() override { ++loads; }
-  bool isLoaded() const override { return true; }
-  void ShowAd() override { ++shown; }
-  bool isPlayOK() const override { return false; }
-  void ClearPlayOK() override {}
-  int loads = 0;
-  int shown = 0;
-};
 
 ParameterTable Event5(std::uint8_t code, ParameterTable record) {
   return {{0, code}, {1, NestedTable(std::move(record))}};
@@ -76,7 +66,7 @@ class GameTest : public ::testing::Test {
   NetService service;  // outlives the scene, as the process's one does
   HeadlessRunner run;
   World& world = run.world();
-  FakeInterstitial ad;
+  RecordingInterstitial ad;
   Game* game = nullptr;
   SceneObject* exitDialog = nullptr;
   SceneObject* conErrDialog = nullptr;

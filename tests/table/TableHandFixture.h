@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "RecordingInterstitial.h"
 #include "app/GameDataManager.h"
-#include "app/IInterstitial.h"
 #include "engine/Button.h"
 #include "engine/Camera.h"
 #include "engine/Debug.h"
@@ -33,16 +33,6 @@
 #include "table/overlays/CardTemplateBuilder.h"
 
 namespace mj {
-
-// An interstitial that is always loaded: a scene change shows it and waits, so the test sees
-// which scene was asked for.
-struct RecordingInterstitial : IInterstitial {
-  bool isLoaded() const override { return true; }
-  void ShowAd() override { ++shown; }
-  bool isPlayOK() const override { return false; }
-  void ClearPlayOK() override {}
-  int shown = 0;
-};
 
 // Records for the scripts of a hand.
 inline CheckMJ13Data Drawn(std::uint8_t card) {
