@@ -37,6 +37,14 @@ void Show(SceneObject* object, bool on) {
   if (object != nullptr) object->SetActive(on);
 }
 
+// The stored value alternates between 1 (on) and -2 (off) by its bitwise complement. Of 0 and -1
+// (not stored by this app) both the value and its complement count as off, so the switch would
+// never turn on again: those turn it on.
+std::int32_t Toggled(std::int32_t value) {
+  const std::int32_t flipped = ~value;
+  return (flipped > 0) == (value > 0) ? 1 : flipped;
+}
+
 std::string LotteryText(std::int32_t gems) {
   if (gems <= 0) return "可惜未抽中紅鑽，請下次累積更多金幣吧";
   std::string text = "恭喜您抽中 ";
@@ -160,13 +168,13 @@ void Lobby::SetMSBtn() {
 }
 
 void Lobby::MusicOnOff() {
-  GDM::g_music = ~GDM::g_music;
+  GDM::g_music = Toggled(GDM::g_music);
   world().prefs().SetInt(kMusicKey, GDM::g_music);
   SetMSBtn();
 }
 
 void Lobby::SoundOnOff() {
-  GDM::g_sound = ~GDM::g_sound;
+  GDM::g_sound = Toggled(GDM::g_sound);
   world().prefs().SetInt(kSoundKey, GDM::g_sound);
   Show(m_dissoundImg, GDM::g_sound <= 0);
 }

@@ -236,9 +236,25 @@ TEST_F(LobbyTest, StoredSettingsAreReadAtTheNextVisit) {
   EXPECT_FALSE(lobby->m_dissoundImg->activeSelf());
   EXPECT_FALSE(lobby->music()->isPlaying());
   EXPECT_EQ(lobby->m_MusicSlider->value(), 0.2f);
-  lobby->SoundOnOff();
-  EXPECT_EQ(prefs.GetInt(Lobby::kSoundKey), ~7);
-  EXPECT_TRUE(lobby->m_dissoundImg->activeSelf());
+  // The toggles store the complement; 0 and -1, whose complements are off too, turn on.
+  struct Case {
+    int stored;
+    int toggled;
+    bool markAfter;
+  };
+  for (const Case& c :
+       std::vector<Case>{{7, -8, true}, {-8, 7, false}, {0, 1, false}, {-1, 1, false}}) {
+    GDM::g_sound = c.stored;
+    GDM::g_music = c.stored;
+    lobby->SoundOnOff();
+    lobby->MusicOnOff();
+    EXPECT_EQ(prefs.GetInt(Lobby::kSoundKey), c.toggled) << c.stored;
+    EXPECT_EQ(prefs.GetInt(Lobby::kMusicKey), c.toggled) << c.stored;
+    EXPECT_EQ(lobby->m_dissoundImg->activeSelf(), c.markAfter) << c.stored;
+    EXPECT_EQ(lobby->m_dismusicImg->activeSelf(), c.markAfter) << c.stored;
+  }
+  lobby->MusicOnOff();
+  ASSERT_EQ(GDM::g_music, -2);
 
   // Music that is off stays off across a pause.
   run.backend().SetPaused(true);
