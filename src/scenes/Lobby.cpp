@@ -8,7 +8,6 @@
 #include "app/IInterstitial.h"
 #include "engine/AudioSource.h"
 #include "engine/Debug.h"
-#include "engine/Dispatcher.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Slider.h"
@@ -17,7 +16,9 @@
 #include "engine/World.h"
 #include "net/NetPump.h"
 #include "protocol/ServerCode.h"
+#include "scenes/Competition.h"
 #include "scenes/PrizeMail.h"
+#include "scenes/RankTable.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
@@ -78,13 +79,11 @@ Lobby::Lobby(NetService& ps, Config config)
                      // The panel hands a call from another thread to the main thread itself.
                      if (m_TextRollPanel != nullptr) m_TextRollPanel->Show(std::move(text));
                    }}),
-      mainThread_(std::this_thread::get_id()),
-      alive_(std::make_shared<std::atomic<bool>>(true)) {
+      gate_() {
   sceneChange_.m_gotoScene = Scenes::Login;
 }
 
 Lobby::~Lobby() {
-  *alive_ = false;
   // The pump's threads call back into this controller's handlers.
   pump_.reset();
   RemoveHandlers();
@@ -101,6 +100,8 @@ void Lobby::Awake() {
   Show(m_AnnouncBox, show_Board);
   Show(m_setDialog, false);
 
+  if (m_Competition != nullptr) competition_ = m_Competition->GetComponent<Competition>();
+  if (m_RankTable != nullptr) rankTable_ = m_RankTable->GetComponent<RankTable>();
   if (SceneObject* source = world().FindWithTag(kMusicTag)) {
     music_ = source->GetComponent<AudioSource>();
   }
@@ -219,7 +220,13 @@ void Lobby::updateRule() {
   }
 }
 
-void Lobby::CompetitionBtn() { Show(m_CompetitionDialog, true); }
+void Lobby::CompetitionBtn() {
+  if (competition_ != nullptr) {
+    competition_->SendGetDataCompetition();
+    competition_->SendRankList();
+  }
+  Show(m_CompetitionDialog, true);
+}
 
 void Lobby::toOdds() {
   Show(m_LoadingDialog, true);
@@ -265,6 +272,9 @@ void Lobby::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (kind == ServerCode::Ev::kWallet) {
     PrizeClaim(table);
   } else if (kind == ServerCode::Ev::kTournament) {
+    // The panel takes the status (6/1, 6/2), the table the ranking (6/4); the lottery is ours.
+    if (competition_ != nullptr && competition_->doEvent(table)) return;
+    if (rankTable_ != nullptr && rankTable_->doEvent(table)) return;
     Lottery(table);
   }
 }
@@ -297,17 +307,6 @@ void Lobby::Lottery(const ParameterTable& table) {
 
 void Lobby::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }
 
-void Lobby::OnMain(std::function<void()> effect) {
-  if (std::this_thread::get_id() == mainThread_) {
-    effect();
-    return;
-  }
-  world().dispatcher().Post([alive = alive_, this, effect = std::move(effect)] {
-    // The controller may have gone since, or be on its way out in this frame.
-    if (*alive && !object().isDestroyed()) effect();
-  });
-}
-
 void Lobby::OnApplicationPause(bool paused) {
   if (GDM::g_music > 0 && music_ != nullptr) {
     if (paused) {
@@ -325,7 +324,6 @@ void Lobby::OnApplicationPause(bool paused) {
 }
 
 void Lobby::OnDestroy() {
-  *alive_ = false;
   if (pump_) pump_->Abort();
   RemoveHandlers();
 }

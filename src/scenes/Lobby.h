@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <thread>
+#include <utility>
 
 #include "app/AdSceneChange.h"
 #include "app/AppSettings.h"
@@ -15,12 +15,15 @@
 #include "app/getMJServerMsg.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "scenes/MainThreadGate.h"
 
 namespace mj {
 
 class AudioSource;
+class Competition;
 class IInterstitial;
 class NetPump;
+class RankTable;
 class SceneObject;
 class Slider;
 class TextRollPanel;
@@ -74,8 +77,8 @@ class Lobby : public Component {
   Slider* m_SoundSlider = nullptr;
   SceneObject* m_ruleText = nullptr;
   SceneObject* m_CompetitionDialog = nullptr;
-  SceneObject* m_Competition = nullptr;
-  SceneObject* m_RankTable = nullptr;
+  SceneObject* m_Competition = nullptr;  // carries the Competition
+  SceneObject* m_RankTable = nullptr;    // carries the RankTable
   SceneObject* m_LoadingDialog = nullptr;
   SceneObject* m_conErrDialog = nullptr;
   SceneObject* m_GiftBtn = nullptr;
@@ -138,7 +141,7 @@ class Lobby : public Component {
   void Lottery(const ParameterTable& table);
   void gotoSceneFirstAD(Scenes scene);
   // Scene effects of an event: at once on the main thread, else at the next frame there.
-  void OnMain(std::function<void()> effect);
+  void OnMain(std::function<void()> effect) { gate_.Run(*this, std::move(effect)); }
   void AddHandlers();
   void RemoveHandlers();
 
@@ -147,10 +150,11 @@ class Lobby : public Component {
   AdSceneChange sceneChange_;
   SharedEvents shared_;
   AudioSource* music_ = nullptr;
+  // Taken in Awake; the event handler hands event 6 to them on whichever thread pumps.
+  Competition* competition_ = nullptr;
+  RankTable* rankTable_ = nullptr;
   std::unique_ptr<NetPump> pump_;
-  std::thread::id mainThread_;
-  // Cleared when the controller goes, so that effects posted from the pump thread are dropped.
-  std::shared_ptr<std::atomic<bool>> alive_;
+  MainThreadGate gate_;
   std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
   std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
   std::shared_ptr<NetService::EventHandler> eventHandler_;

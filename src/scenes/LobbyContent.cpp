@@ -12,7 +12,10 @@
 #include "engine/Slider.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "scenes/Competition.h"
+#include "scenes/CompetitionContent.h"
 #include "scenes/Lobby.h"
+#include "scenes/RankTable.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInterstitial.h"
@@ -235,6 +238,13 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 520.0f}, kBoxOrder);
   CloseButton(competition, {0.0f, -220.0f}, kBoxOrder);
+  // The panel and the table are laid out in world units: undo the canvas's scale for them.
+  SceneObject& panels = competition.CreateChild("Panels");
+  panels.SetLocalPosition({0.0f, 0.0f, -0.1f});
+  panels.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  const CompetitionContent::Parts parts = CompetitionContent::Build(world, panels, ps);
+  lobby.m_Competition = &parts.competition->object();
+  lobby.m_RankTable = &parts.rankTable->object();
   lobby.m_CompetitionDialog = &competition;
 
   SceneObject& loading = Dialog(canvas, "LoadingDialog", {420.0f, 160.0f}, kDialogOrder + 20);

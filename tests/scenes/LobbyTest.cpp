@@ -21,9 +21,12 @@
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "net/NetService.h"
+#include "scenes/Competition.h"
 #include "scenes/Lobby.h"
 #include "scenes/LobbyContent.h"
 #include "scenes/PrizeMail.h"
+#include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/IGamesService.h"
 #include "services/ScriptedAdNetwork.h"
@@ -434,6 +437,33 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   EXPECT_EQ(Interstitials(), 1);
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Odds);
   EXPECT_TRUE(lobby->m_LoadingDialog->activeSelf());
+}
+
+TEST_F(LobbyTest, TheTournamentDialogAsksForTheStatusAndTheRankingAndShowsThem) {
+  ServerScript script;
+  script.Expect(ExpectedOperation::Sub(6, 1), 600)
+      .Expect(ExpectedOperation::Sub(6, 4), 5)
+      .Send(6, Event(1, {{1, std::uint8_t{2}},
+                         {2, std::int32_t{90}},
+                         {4, std::int32_t{0}},
+                         {5, std::int32_t{0}},
+                         {6, std::int32_t{0}},
+                         {7, std::int32_t{3}}}))
+      .Send(6, Event(4, {{1, std::vector<std::string>{"1", "阿明", "900", "50"}},
+                         {2, std::int32_t{3}}}))
+      .Wait(5);
+  Open(std::move(script));
+  run.Step();
+  EXPECT_FALSE(lobby->m_CompetitionDialog->activeSelf());
+  Tap(*lobby->m_CompetitionDialog->parent(), LobbyContent::kCompetitionBtn);
+  EXPECT_TRUE(lobby->m_CompetitionDialog->activeSelf());
+  RunScript();
+  const auto& competition = *lobby->m_Competition->GetComponent<Competition>();
+  EXPECT_EQ(competition.m_Stage(), 2);
+  EXPECT_EQ(SceneText::Get(competition.m_CMessage), "第 3 期比賽進行中。");
+  const auto& rows = lobby->m_RankTable->GetComponent<RankTable>()->m_RowList();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(SceneText::Get(rows[0]->FindChild("Cell1")), "阿明");
 }
 
 TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothingBeyondTheirLastGoodKey) {
