@@ -11,7 +11,6 @@
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/Slider.h"
-#include "engine/TextLabel.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "net/NetPump.h"
@@ -19,20 +18,15 @@
 #include "scenes/Competition.h"
 #include "scenes/PrizeMail.h"
 #include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
-#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
 
 using GDM = GameDataManager;
-
-void SetText(const SceneObject* object, std::string text) {
-  if (object == nullptr) return;
-  if (TextLabel* label = UiCanvas::TextOf(*object)) label->SetText(std::move(text));
-}
 
 void Show(SceneObject* object, bool on) {
   if (object != nullptr) object->SetActive(on);
@@ -94,9 +88,9 @@ void Lobby::Awake() {
   if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
   Show(exitDialog, false);
 
-  SetText(m_KindName, GDM::g_NickName);
+  SceneText::Set(m_KindName, GDM::g_NickName);
   WriteWallet();
-  SetText(m_Board, GDM::g_BoardMessage);
+  SceneText::Set(m_Board, GDM::g_BoardMessage);
   Show(m_AnnouncBox, show_Board);
   Show(m_setDialog, false);
 
@@ -207,7 +201,7 @@ void Lobby::updateRule() {
   if (!getRuleMsg->JsonStr.empty()) {
     // A document that does not parse ends the fetch and keeps the old text.
     if (const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getRuleMsg->JsonStr)) {
-      if (std::optional<std::string> msg = doc->ReadString("msg")) SetText(m_ruleText, *msg);
+      if (std::optional<std::string> msg = doc->ReadString("msg")) SceneText::Set(m_ruleText, *msg);
     }
     ruleStage = 0;
     getRuleMsg.reset();
@@ -262,9 +256,9 @@ void Lobby::outGoogleBtn() {
 }
 
 void Lobby::WriteWallet() {
-  SetText(m_SliverCoin, std::to_string(GDM::g_score));
-  SetText(m_GoldCoin, std::to_string(GDM::g_goldcoin));
-  SetText(m_RgemText, std::to_string(GDM::g_rgem));
+  SceneText::Set(m_SliverCoin, std::to_string(GDM::g_score));
+  SceneText::Set(m_GoldCoin, std::to_string(GDM::g_goldcoin));
+  SceneText::Set(m_RgemText, std::to_string(GDM::g_rgem));
 }
 
 void Lobby::doEvent(std::uint8_t kind, const ParameterTable& table) {
@@ -300,7 +294,7 @@ void Lobby::Lottery(const ParameterTable& table) {
   const std::optional<std::int32_t> gems = table.GetInt(1);
   if (!gems) return;
   OnMain([this, text = LotteryText(*gems)] {
-    SetText(m_LotAwardText, text);
+    SceneText::Set(m_LotAwardText, text);
     Show(m_LotAwardDlg, true);
   });
 }

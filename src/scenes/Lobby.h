@@ -60,7 +60,7 @@ class Lobby : public Component {
   Lobby(const Lobby&) = delete;
   Lobby& operator=(const Lobby&) = delete;
 
-  // Set in the scene, before it starts. Texts are objects made with UiCanvas::AddText.
+  // Set in the scene, before it starts. Texts are objects with a TextLabel on them or below.
   SceneObject* m_KindName = nullptr;
   SceneObject* m_SliverCoin = nullptr;
   SceneObject* m_GoldCoin = nullptr;

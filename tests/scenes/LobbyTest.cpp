@@ -33,7 +33,6 @@
 #include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
 #include "support/ScriptedServer.h"
-#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
@@ -114,10 +113,7 @@ class RuleHost {
   bool released_ = false;
 };
 
-std::string Text(const SceneObject* object) {
-  const TextLabel* label = object != nullptr ? UiCanvas::TextOf(*object) : nullptr;
-  return label != nullptr ? label->text() : "<no text>";
-}
+std::string Text(const SceneObject* object) { return SceneText::Get(object); }
 
 ParameterTable Event(std::uint8_t sub, ParameterTable rest = {}) {
   rest.Set(0, sub);
