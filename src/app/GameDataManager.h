@@ -44,6 +44,7 @@ class GameDataManager {
   static inline std::int32_t& g_goldcoin = state_.g_goldcoin;
   static inline std::int32_t& g_rgem = state_.g_rgem;
   static inline bool& g_BigMunkun = state_.g_BigMunkun;
+  static inline bool& g_OddsBigMode = state_.g_OddsBigMode;
   static inline std::int32_t& g_bet = state_.g_bet;
   static inline std::int32_t& g_bigBet = state_.g_bigBet;
   static inline std::array<std::int32_t, 8>& g_betVal = state_.g_betVal;

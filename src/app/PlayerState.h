@@ -34,6 +34,8 @@ struct PlayerState {
   std::int32_t g_goldcoin = 0;  // gold coins
   std::int32_t g_rgem = 0;      // red gems
   bool g_BigMunkun = false;
+  // The last bet table entered was a big-slam one: the table's tally multiplies the big stake.
+  bool g_OddsBigMode = false;
   std::int32_t g_bet = 1;
   std::int32_t g_bigBet = 0;
   std::array<std::int32_t, 8> g_betVal = {1, 2, 3, 5, 8, 15, 30, 50};

@@ -71,7 +71,7 @@ void Game::Awake() {
                           .m_EndText = m_EndText,
                           .m_AccEndDialog = m_AccEndDialog,
                           .audio = audio_.get(),
-                          .oddsBigMode = m_OddsBigMode});
+                          .oddsBigMode = GameDataManager::g_OddsBigMode});
   if (m_Layout != nullptr) {
     messages_ = std::make_unique<TableMessages>(m_Turn, *m_Layout, view_, m_cardAni);
     commands_ =

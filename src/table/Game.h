@@ -102,7 +102,6 @@ class Game : public Component,
   // The rolling message panel's Show; called on the thread that pumps (it queues for its own).
   std::function<void(std::string)> m_TextRollPanel;
   IInterstitial* AdsInterstital = nullptr;
-  bool m_OddsBigMode = false;
 
   // The hand.
   TableTurn m_Turn;

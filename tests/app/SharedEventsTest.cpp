@@ -20,8 +20,8 @@ struct Wallet {
   bool big;
   bool operator==(const Wallet&) const = default;
   friend void PrintTo(const Wallet& w, std::ostream* os) {
-    *os << "gold " << w.gold << " rgem " << w.rgem << " score " << w.score << " maxBet "
-        << w.maxBet << " gift " << w.gift << " big " << w.big;
+    *os << "gold " << w.gold << " rgem " << w.rgem << " score " << w.score << " maxBet " << w.maxBet
+        << " gift " << w.gift << " big " << w.big;
   }
 };
 Wallet Now() {

@@ -1,0 +1,407 @@
+#include "scenes/Login.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/GameDataManager.h"
+#include "app/SceneLoader.h"
+#include "app/SceneManager.h"
+#include "app/WebDocument.h"
+#include "engine/Application.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "net/NetPump.h"
+#include "protocol/ServerCode.h"
+#include "services/googleMenu.h"
+#include "util/Rand.h"
+
+namespace mj {
+namespace {
+
+using GDM = GameDataManager;
+
+constexpr const char* kCannotReach = "無法連上伺服器";
+
+// A game-server endpoint that makes a "host:port" address: a host name or IPv4 address and a
+// port that a socket can use.
+bool IsEndpoint(const std::string& host, std::int32_t port) {
+  if (host.empty() || host.size() > 253 || port < 1 || port > 65535) return false;
+  return std::all_of(host.begin(), host.end(), [](unsigned char c) {
+    return std::isalnum(c) != 0 || c == '.' || c == '-' || c == '_';
+  });
+}
+
+std::string Number(std::int64_t n) { return std::to_string(n); }
+
+}  // namespace
+
+Login::Config Login::Config::From(const AppSettings& settings) {
+  Config c;
+  c.versionUrl = settings.DocumentUrl(kVersionPath);
+  c.allowPlainHttp = settings.AllowsPlainHttp();
+  c.operatorTapCount = settings.operatorTapCount;
+  c.installedVersionCode = settings.installedVersionCode;
+  // Without a key the handshake cannot succeed: an all-zero key never matches a server.
+  if (const auto key = settings.ServerPublicKey()) c.peer.serverPublicKey = *key;
+  c.peer.handshakeTimeoutMs = static_cast<std::uint32_t>(settings.handshakeTimeoutMs);
+  return c;
+}
+
+Login::Login(NetService& ps, Config config) : ps_(ps), config_(std::move(config)) {
+  sceneChange_.m_gotoScene = Scenes::Lobby;
+}
+
+Login::~Login() {
+  // The pump's threads call back into this controller's handlers.
+  pump_.reset();
+  RemoveHandlers();
+}
+
+void Login::Awake() {
+  sceneChange_.AdsInterstital = AdsInterstital;
+  pump_ = std::make_unique<NetPump>(ps_, NetPump::Options{});
+}
+
+void Login::Start() {
+  ShowLoginDialog(false);
+  AddHandlers();
+  SetUpdating(true);
+}
+
+void Login::AccountLogin(int acc_kind) {
+  GDM::g_AccKind = acc_kind;
+  ShowLoginDialog(true);
+  if (m_okBtn != nullptr) m_okBtn->SetActive(false);
+  ShowMessage("連接伺服器:0");
+  m_Status = _LOGIN_VER;
+}
+
+void Login::okBtn() {
+  if (m_Status == _LOGIN_END) {
+    ShowLoginDialog(false);
+  } else if (m_Status == _NEWVERSION) {
+    world().application().OpenURL(kStoreUrl);
+  }
+}
+
+void Login::ShowLoginDialog(bool s) {
+  if (m_loginDialog != nullptr) m_loginDialog->SetActive(s);
+}
+
+void Login::kolbBtn() { world().application().OpenURL(kOtherGameUrl); }
+
+void Login::Exit() {
+  ps_.Disconnect();
+  world().application().Quit();
+}
+
+void Login::Update() {
+  if (input().backKeyDown()) Exit();
+  ps_.Service();
+  switch (m_Status) {
+    case _LOGIN_GOOGLE:
+      if (googleMenu::m_SignOK) {
+        ShowMessage("取得google資料。");
+        m_Status = _GET_GOOGLE_DATA;
+      } else if (googleMenu::m_SignErr > 0) {
+        ShowDialogEnterBtn("登入google失敗:" + Number(googleMenu::m_SignErr));
+      }
+      break;
+    case _GET_GOOGLE_DATA:
+      ShowMessage("與伺服器連線:2");
+      zu_Status = _ZU_LOGIN;
+      initZUConnect();
+      m_Status = _ZU_STAGE;
+      break;
+    case _ZU_STAGE:
+      if (!ZUUpdate()) ShowDialogEnterBtn("與伺服器斷線:0");
+      break;
+    case _LOGIN_VER:
+      getServerMsg = std::make_unique<getMJServerMsg>(config_.allowPlainHttp,
+                                                      [](std::string_view l) { Debug::Log(l); });
+      getServerMsg->DoRequest(config_.versionUrl);
+      ++getServerCnt;
+      m_Status = _LOGIN_WEB;
+      break;
+    case _LOGIN_WEB:
+      VersionCheck(time().deltaTime());
+      break;
+    default:
+      break;
+  }
+  sceneChange_.Update();
+}
+
+void Login::VersionCheck(float dt) {
+  if (!getServerMsg->Step()) {
+    getServerMsg->m_time += dt;
+    if (getServerCnt >= kMaxFetches) {
+      getServerCnt = 0;
+      ShowDialogEnterBtn(kCannotReach);
+    } else if (getServerMsg->m_time >= kFetchSeconds) {
+      ShowMessage("連接伺服器:" + Number(getServerCnt));
+      m_Status = _LOGIN_VER;
+    }
+    return;
+  }
+  m_Status = _LOGIN_NULL;
+  if (getServerMsg->responseCode != 200 || getServerMsg->JsonStr.empty()) {
+    ShowDialogEnterBtn(kCannotReach);
+    return;
+  }
+  ReadVersionDocument();
+}
+
+void Login::ReadVersionDocument() {
+  const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getServerMsg->JsonStr);
+  getServerMsg.reset();
+  // A document that does not say what the sign-in needs is as good as none.
+  const auto verMember = doc ? doc->ReadInt32("ver") : std::nullopt;
+  const auto stageMember = doc ? doc->ReadInt32("stage") : std::nullopt;
+  const auto endpoints = doc ? doc->ReadArray("ip_port") : std::nullopt;
+  if (!verMember || !stageMember || !endpoints) {
+    ShowDialogEnterBtn(kCannotReach);
+    return;
+  }
+  const std::int32_t ver = verMember.value_or(0);
+  const std::int32_t stage = stageMember.value_or(0);
+  if (ver > config_.installedVersionCode) {
+    ShowDownloadNewVersion();
+    return;
+  }
+  for (const WebDocument& e : *endpoints) {
+    const auto ip = e.ReadString("ip");
+    const auto port = e.ReadInt32("port");
+    if (!ip || !port || !IsEndpoint(*ip, *port)) {
+      ShowDialogEnterBtn(kCannotReach);
+      return;
+    }
+    m_ServerIP = *ip;
+    m_ServerPort = *port;
+  }
+  if (stage == 2) {
+    const auto mes = doc->ReadString("mes");
+    ShowDialogEnterBtn(mes ? *mes : kCannotReach);
+    return;
+  }
+  if (stage == 1) {
+    ShowDialogEnterBtn("伺服器維修中,請30分鐘後再試。");
+    return;
+  }
+  if (stage != 0) return;  // the dialog stays as it is
+  if (GDM::g_AccKind == 1) {
+    ShowMessage("登入google");
+    googleMenu::SignIn();
+    m_Status = _LOGIN_GOOGLE;
+    return;
+  }
+  if (GDM::deviceAccount.Password.empty()) {
+    ShowMessage("與伺服器連線:3");
+    zu_Status = _ZU_REGISTER;
+  } else {
+    ShowMessage("與伺服器連線:4");
+    zu_Status = _ZU_LOGIN;
+  }
+  initZUConnect();
+  m_Status = _ZU_STAGE;
+}
+
+void Login::ShowDownloadNewVersion() {
+  m_Status = _NEWVERSION;
+  ShowMessage("有新的版本，請更新。");
+  if (m_okBtn != nullptr) m_okBtn->SetActive(true);
+}
+
+void Login::initZUConnect() {
+  ps_.Disconnect();
+  zuConErr = 0;
+  zuConnect = false;
+  ps_.SetPeerSettings(config_.peer);
+  if (auto started = ps_.Connect(m_ServerIP, m_ServerPort, std::string(kServerName)); !started) {
+    Debug::Log("Login: no connection: " + started.error().message());
+  }
+}
+
+bool Login::ZUUpdate() {
+  if (zuConErr > 0) return false;
+  if (!zuConnect) return true;
+  switch (zu_Status) {
+    case _ZU_LOBBY:
+      zu_Status = 0;
+      RemoveHandlers();
+      gotoSceneFirstAD(m_gmbtn_cnt == config_.operatorTapCount ? Scenes::GM : Scenes::Lobby);
+      break;
+    case _ZU_LOGIN: {
+      ParameterTable op;
+      if (GDM::g_AccKind == 1) {
+        op = {{0, ServerCode::LoginOp::kGamesService},
+              {1, googleMenu::m_Account},
+              {2, googleMenu::m_nickName},
+              {3, googleMenu::m_Token}};
+      } else {
+        op = {{0, ServerCode::LoginOp::kDevice},
+              {1, GDM::deviceAccount.account},
+              {2, GDM::deviceAccount.Password}};
+      }
+      ps_.SendE(ServerCode::Op::kLogin, op);
+      ShowMessage("正在登入遊戲");
+      zu_Status = _ZU_WAIT_LOGIN;
+      break;
+    }
+    case _ZU_REGISTER: {
+      std::string guest = "guest";
+      guest += Number(Rand::R(kGuestNumbers));
+      ps_.SendE(ServerCode::Op::kRegister, {{0, ServerCode::RegisterOp::kRegister},
+                                            {1, GDM::deviceAccount.account},
+                                            {2, std::move(guest)},
+                                            {3, std::int32_t{GDM::g_AccKind}}});
+      ShowMessage("等待註冊帳號");
+      zu_Status = _ZU_WAIT_REGISTER;
+      break;
+    }
+    default:
+      break;
+  }
+  return true;
+}
+
+void Login::doEvent(std::uint8_t code, const ParameterTable& table) {
+  using Ev = ServerCode::Ev;
+  const std::optional<std::uint8_t> result = table.GetByte(ServerCode::kSubCodeKey);
+  if (!result) return;
+  if (code == Ev::kLoginResult && *result == ServerCode::LoginEv::kRefused) {
+    const auto reason = table.GetByte(1);
+    if (reason == ServerCode::LoginRefusal::kMaintenance) {
+      const auto minutes = table.GetInt(2);
+      if (!minutes) return;
+      ShowDialogEnterBtn(*minutes <= 0 ? std::string("伺服器維護中，請稍後再試。")
+                                       : "伺服器維護中，請" + Number(*minutes) + "分鐘後再試。");
+      return;
+    }
+  }
+  if (zu_Status == _ZU_WAIT_REGISTER && code == Ev::kRegisterResult) {
+    if (*result == ServerCode::RegisterEv::kRegistered) {
+      RegisterResult(table);
+    } else if (*result == ServerCode::RegisterEv::kRefused) {
+      ShowDialogEnterBtn("註冊帳號錯誤");
+    }
+  } else if (zu_Status == _ZU_WAIT_LOGIN && code == Ev::kLoginResult) {
+    LoginResult(*result, table);
+  }
+}
+
+void Login::RegisterResult(const ParameterTable& table) {
+  const auto password = table.GetString(1);
+  if (!password) return;
+  if (GDM::g_AccKind == 0) {
+    // Saved at once, also from the pump thread: a paused app may be killed, and this password
+    // is the only way back into the account.
+    GDM::deviceAccount.Password = *password;
+    if (SceneManager::gGameData) {
+      SceneManager::gGameData->SaveDeviceAccount();
+    } else {
+      Debug::Log("Login: no data holder; the device account is not saved");
+    }
+  }
+  zu_Status = _ZU_LOGIN;
+}
+
+void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
+  using LE = ServerCode::LoginEv;
+  if (result == LE::kLoggedIn) {
+    const auto score = table.GetInt(1);
+    if (!score) return;
+    GDM::g_score = *score;
+    auto nick = table.GetString(2);
+    if (!nick) return;
+    GDM::g_NickName = std::move(*nick);
+    for (auto [key, field] :
+         {std::pair{std::uint8_t{3}, &GDM::g_goldcoin}, std::pair{std::uint8_t{4}, &GDM::g_rgem},
+          std::pair{std::uint8_t{5}, &GDM::g_SecBonus},
+          std::pair{std::uint8_t{6}, &GDM::g_AdScore}}) {
+      const auto v = table.GetInt(key);
+      if (!v) return;
+      *field = *v;
+    }
+    const auto mode = table.GetInt(7);
+    if (mode && *mode >= static_cast<std::int32_t>(AdsIntMode::NORMAL) &&
+        *mode <= static_cast<std::int32_t>(AdsIntMode::FULL)) {
+      GDM::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
+    } else {
+      Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
+                      : "LoginCode.Ok:key 7 is missing or not a 32-bit integer");
+    }
+    zu_Status = _ZU_LOBBY;
+  } else if (result == LE::kAlreadyLoggedIn) {
+    ShowDialogEnterBtn("重復登入，請再試一次");
+  } else if (result == LE::kRefused) {
+    const auto reason = table.GetByte(1);
+    if (!reason) return;
+    if (*reason == ServerCode::LoginRefusal::kServerFull) {
+      ShowDialogEnterBtn("伺服器已滿，請稍後再試。");
+    } else {
+      ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(*reason));
+    }
+  }
+}
+
+void Login::ShowMessage(std::string text) {
+  if (m_message != nullptr) m_message->SetText(std::move(text));
+}
+
+void Login::ShowDialogEnterBtn(std::string text) {
+  zu_Status = 0;
+  m_Status = _LOGIN_END;
+  gate_.Run(*this, [this, text = std::move(text)]() mutable {
+    ShowMessage(std::move(text));
+    if (m_okBtn != nullptr) m_okBtn->SetActive(true);
+  });
+}
+
+void Login::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }
+
+void Login::OnApplicationPause(bool paused) {
+  if (!pump_) return;
+  if (paused) {
+    pump_->OnPause();
+  } else {
+    pump_->OnResume();
+  }
+}
+
+void Login::OnDestroy() {
+  if (pump_) pump_->Abort();
+  RemoveHandlers();
+}
+
+void Login::AddHandlers() {
+  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>([this](bool connect) {
+    if (connect) {
+      zuConnect = true;
+    } else {
+      zuConErr = 1;
+    }
+  });
+  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
+      [](std::uint8_t, const ParameterTable&) {});
+  eventHandler_ = std::make_shared<NetService::EventHandler>(
+      [this](std::uint8_t code, const ParameterTable& table) { doEvent(code, table); });
+  ps_.AddConnectEvent(connectHandler_);
+  ps_.AddResponse(responseHandler_);
+  ps_.AddEvent(eventHandler_);
+}
+
+void Login::RemoveHandlers() {
+  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
+  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
+  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
+}
+
+}  // namespace mj
