@@ -16,6 +16,7 @@
 #include "net/NetPump.h"
 #include "protocol/ServerCode.h"
 #include "scenes/Competition.h"
+#include "scenes/LoadingLobby.h"
 #include "scenes/PrizeMail.h"
 #include "scenes/RankTable.h"
 #include "scenes/SceneText.h"
@@ -91,7 +92,8 @@ void Lobby::Awake() {
   SceneText::Set(m_KindName, GDM::g_NickName);
   WriteWallet();
   SceneText::Set(m_Board, GDM::g_BoardMessage);
-  Show(m_AnnouncBox, show_Board);
+  // Open at start only for a board that the announcement loading scene found new.
+  Show(m_AnnouncBox, LoadingLobby::show_Board);
   Show(m_setDialog, false);
 
   if (m_Competition != nullptr) competition_ = m_Competition->GetComponent<Competition>();

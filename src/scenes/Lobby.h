@@ -89,8 +89,6 @@ class Lobby : public Component {
   SceneObject* m_outGoogleBtn = nullptr;
   SceneObject* m_googleExitTipText = nullptr;
   IInterstitial* AdsInterstital = nullptr;
-  // Whether the board is new to this device, as the announcement loading scene found.
-  bool show_Board = false;
 
   // The rule fetch: 1 while one is awaited, else 0.
   std::unique_ptr<getMJServerMsg> getRuleMsg;

@@ -22,6 +22,7 @@
 #include "engine/headless/HeadlessRunner.h"
 #include "net/NetService.h"
 #include "scenes/Competition.h"
+#include "scenes/LoadingLobby.h"
 #include "scenes/Lobby.h"
 #include "scenes/LobbyContent.h"
 #include "scenes/PrizeMail.h"
@@ -124,14 +125,15 @@ ParameterTable Event(std::uint8_t sub, ParameterTable rest = {}) {
 // to a scripted server, as the sign-in scene leaves it; Build() alone leaves it without a link.
 class LobbyTest : public ::testing::Test {
  protected:
-  LobbyTest() {
-    GDM::ResetToStartValues();
-    googleMenu::Reset();
-  }
+  LobbyTest() { Reset(); }
   ~LobbyTest() override {
     service.Disconnect();
-    googleMenu::Reset();
+    Reset();
+  }
+  static void Reset() {
     GDM::ResetToStartValues();
+    googleMenu::Reset();
+    LoadingLobby::show_Board = false;
   }
 
   void Open(ServerScript script) {
@@ -220,6 +222,20 @@ TEST_F(LobbyTest, FirstStartTurnsSoundOnAndTheTogglesStoreTheComplement) {
   EXPECT_EQ(lobby->music()->volume(), 0.25f);
   EXPECT_EQ(prefs.GetFloat(Lobby::kMusicVolKey), 0.25f);
   EXPECT_EQ(prefs.GetFloat(Lobby::kSoundVolKey), 0.75f);
+}
+
+TEST_F(LobbyTest, TheAnnouncementBoxOpensOnlyForANewBoardButTheTextIsAlwaysThere) {
+  GDM::g_BoardMessage = "新春活動";
+  for (const bool isNew : {true, false}) {
+    LoadingLobby::show_Board = isNew;
+    run.Restart();
+    Build();
+    run.Step();
+    EXPECT_EQ(lobby->m_AnnouncBox->activeSelf(), isNew);
+    EXPECT_EQ(Text(lobby->m_Board), "新春活動");
+  }
+  Tap(*lobby->m_AnnouncBox->parent(), LobbyContent::kBoardBtn);
+  EXPECT_TRUE(lobby->m_AnnouncBox->activeSelf());
 }
 
 TEST_F(LobbyTest, StoredSettingsAreReadAtTheNextVisit) {
