@@ -545,8 +545,11 @@ TEST_F(LobbyTest, WhilePausedEventsAreReadOnThePumpThreadAndShownOnTheMainThread
   run.backend().SetPaused(true);
   run.Step();  // the pause reaches the scene: the pump thread takes over
   EXPECT_FALSE(lobby->music()->isPlaying());
+  // The three events leave three effects for the main thread: the lottery dialog, the wallet
+  // texts, the scene change. Waiting on the dispatcher also orders the reads below after the
+  // pump thread's writes.
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (GDM::g_maxBet != 4 && std::chrono::steady_clock::now() < until) {
+  while (run.world().dispatcher().pending() < 3 && std::chrono::steady_clock::now() < until) {
     server->Step();
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
