@@ -73,8 +73,7 @@ Lobby::Lobby(NetService& ps, Config config)
                    [this](std::string text) {
                      // The panel hands a call from another thread to the main thread itself.
                      if (m_TextRollPanel != nullptr) m_TextRollPanel->Show(std::move(text));
-                   }}),
-      gate_() {
+                   }}) {
   sceneChange_.m_gotoScene = Scenes::Login;
 }
 
