@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include "app/FileText.h"
 #include "app/Subprocess.h"
 #include "app/TempDir.h"
+#include "engine/sdl/testing/XvfbServer.h"
 
 namespace mj {
 namespace {
@@ -78,6 +80,21 @@ TEST(ClientProgramTest, AHeadlessRunStartsTheGameAndEndsCleanly) {
   EXPECT_EQ(out.status, 0) << out.output;
   EXPECT_TRUE(std::filesystem::exists(data / "pelkor2.dat"));
   EXPECT_TRUE(std::filesystem::exists(data / "account.dat"));
+}
+
+// The same in a window, on a private X display.
+TEST(ClientProgramTest, AWindowedRunStartsTheGameAndEndsCleanly) {
+  auto xvfb = XvfbServer::Start(960, 640);
+  if (!xvfb) GTEST_SKIP() << xvfb.error().message();
+  setenv("DISPLAY", (*xvfb)->display().c_str(), 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  test::TempDir dir;
+  const std::filesystem::path data = dir / "data";
+  const auto out =
+      Subprocess::RunCaptured(Client({"--frames", "10", "--set", "data_dir=" + data.string()}));
+  EXPECT_EQ(out.status, 0) << out.output;
+  EXPECT_TRUE(std::filesystem::exists(data / "pelkor2.dat"));
 }
 
 }  // namespace
