@@ -2,6 +2,7 @@
 //   client [--settings PATH] [--set key=value]... [--headless] [--frames N] [--assets DIR]
 // Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings.
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -23,6 +24,11 @@
 #include "services/googleMenu.h"
 
 namespace {
+
+// Set by SIGINT or SIGTERM: the headless loop ends after its frame, so the world is ended
+// properly (the window's loop hears of them from SDL as a close).
+volatile std::sig_atomic_t gStop = 0;
+void OnStopSignal(int) { gStop = 1; }
 
 void Fail(const std::string& why) { std::fprintf(stderr, "client: %s\n", why.c_str()); }
 
@@ -46,13 +52,15 @@ std::unique_ptr<mj::HouseAdNetwork> StartGame(mj::World& world, const mj::AppSet
 }
 
 int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& options) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
   auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
   auto ads = StartGame(runner->world(), settings);
   const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
   auto next = std::chrono::steady_clock::now();
   for (std::uint64_t n = 0; options.frames == 0 || n < options.frames; ++n) {
-    if (runner->world().application().quitRequested()) break;
+    if (gStop != 0 || runner->world().application().quitRequested()) break;
     runner->Step();
     // Paced to the wall clock, so that a peer's answer comes within the game's time limits.
     next += frameTime;
