@@ -24,9 +24,9 @@
 #include "net/NetService.h"
 #include "scenes/LoadingLobby.h"
 #include "scenes/LoadingLobbyContent.h"
-#include "scenes/LocalWeb.h"
 #include "scenes/Login.h"
 #include "scenes/LoginContent.h"
+#include "support/LocalWeb.h"
 #include "support/ScriptedServer.h"
 
 namespace mj {

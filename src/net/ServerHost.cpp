@@ -415,6 +415,19 @@ bool ServerHost::IsConnected(SessionId session) const {
   return s != nullptr && !s->closing && s->phase == Phase::kSecured;
 }
 
+std::string ServerHost::PeerAddress(SessionId session) const {
+  const Session* s = impl_->Find(session);
+  if (s == nullptr) return {};
+  // ENet keeps the address in network byte order.
+  const auto* b = reinterpret_cast<const std::uint8_t*>(&s->address);
+  std::string text;
+  for (int i = 0; i < 4; ++i) {
+    if (i > 0) text += '.';
+    text += std::to_string(b[i]);
+  }
+  return text;
+}
+
 std::size_t ServerHost::SessionCount() const { return impl_->sessions.size(); }
 
 void ServerHost::SetPacketFilter(PacketFilter filter) {

@@ -71,6 +71,8 @@ class ServerHost {
 
   // The session finished its handshake and is not closing.
   bool IsConnected(SessionId session) const;
+  // The peer's IPv4 address, dotted ("127.0.0.1"); empty for an unknown session.
+  std::string PeerAddress(SessionId session) const;
   // Sessions, with and without a finished handshake.
   std::size_t SessionCount() const;
 

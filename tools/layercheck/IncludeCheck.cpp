@@ -71,6 +71,11 @@ std::optional<std::string_view> QuotedInclude(std::string_view line) {
   return line.substr(0, end);
 }
 
+std::size_t LayerPrefixSize(const std::string& path) {
+  constexpr std::string_view kSrc = "src/";
+  return path.rfind(kSrc, 0) == 0 ? kSrc.size() : 0;
+}
+
 std::string DirectoryOf(const std::string& path) {
   const auto slash = path.rfind('/');
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -84,11 +89,11 @@ IncludeCheck::IncludeCheck(const LayerManifest& manifest,
 
 std::vector<std::string> IncludeCheck::CheckSource(const std::string& path,
                                                    std::string_view text) const {
-  constexpr std::string_view kSrc = "src/";
-  const std::string inSrc = path.substr(kSrc.size());
+  // Layers under src/ are named from there; the server's keep their server/ prefix.
+  const std::string inSrc = path.substr(LayerPrefixSize(path));
   const Layer* own = manifest_.LayerOf(inSrc);
   if (own == nullptr) {
-    return {path + ":1: " + std::string(kSrc) + DirectoryOf(inSrc) +
+    return {path + ":1: " + DirectoryOf(path) +
             " is not a layer (declare it in cmake/MjLayerTable.cmake)"};
   }
   std::set<std::string> allowed(own->uses.begin(), own->uses.end());
@@ -127,7 +132,7 @@ std::vector<std::string> IncludeCheck::Check(const std::string& path, const std:
     std::string resolved(*header);
     if (exists_(directory + resolved)) {
       if (!underSrc) continue;
-      resolved = (directory + resolved).substr(4);
+      resolved = (directory + resolved).substr(LayerPrefixSize(path));
     }
     const Layer* layer = manifest_.LayerOf(resolved);
     if (layer == nullptr || allowed.count(layer->folder) != 0) continue;

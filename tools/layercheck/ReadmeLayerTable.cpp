@@ -28,6 +28,11 @@ std::string Joined(const std::set<std::string>& words) {
   return out.empty() ? "nothing" : out;
 }
 
+// A layer's folder as the README names it.
+std::string Shown(const std::string& folder) {
+  return (folder.rfind("server/", 0) == 0 ? "" : "src/") + folder + "/";
+}
+
 }  // namespace
 
 ReadmeLayerTable ReadmeLayerTable::Parse(std::string_view text) {
@@ -64,12 +69,12 @@ std::vector<std::string> ReadmeLayerTable::Compare(const LayerManifest& manifest
     const auto layer = std::find_if(layers.begin(), layers.end(),
                                     [&](const Layer& l) { return l.folder == row.folder; });
     if (layer == layers.end()) {
-      problems.push_back(where + "src/" + row.folder +
-                         "/ is in the layer table but not in cmake/MjLayerTable.cmake");
+      problems.push_back(where + Shown(row.folder) +
+                         " is in the layer table but not in cmake/MjLayerTable.cmake");
       continue;
     }
     if (layer->target != row.target) {
-      problems.push_back(where + "src/" + row.folder + "/ is " + row.target + " here but " +
+      problems.push_back(where + Shown(row.folder) + " is " + row.target + " here but " +
                          layer->target + " in cmake/MjLayerTable.cmake");
     }
     const std::set<std::string> readme(row.uses.begin(), row.uses.end());
@@ -83,8 +88,8 @@ std::vector<std::string> ReadmeLayerTable::Compare(const LayerManifest& manifest
     const bool listed = std::any_of(rows_.begin(), rows_.end(),
                                     [&](const Row& r) { return r.folder == layer.folder; });
     if (!listed) {
-      problems.push_back("README.md: the layer table has no row for " + layer.target + " (src/" +
-                         layer.folder + "/)");
+      problems.push_back("README.md: the layer table has no row for " + layer.target + " (" +
+                         Shown(layer.folder) + ")");
     }
   }
   return problems;

@@ -1,5 +1,5 @@
-// The layer check: every #include of src/ and of the registered test, benchmark and program
-// folders stays within the layers the build declares, and the README's layer table says the
+// The layer check: every #include of src/, server/ and of the registered test, benchmark and
+// program folders stays within the layers the build declares, and the README's layer table says the
 // same as the declaration. usage: mj_layer_check <source root> <manifest>
 #include <algorithm>
 #include <filesystem>
@@ -72,9 +72,11 @@ int main(int argc, char** argv) {
   auto report = [&problems](std::vector<std::string> found) {
     problems.insert(problems.end(), found.begin(), found.end());
   };
-  for (const auto& path : SourcesOf(root, "src", true)) {
-    ++files;
-    report(check.CheckSource(path, ReadFile(root / path)));
+  for (const char* tree : {"src", "server"}) {
+    for (const auto& path : SourcesOf(root, tree, true)) {
+      ++files;
+      report(check.CheckSource(path, ReadFile(root / path)));
+    }
   }
   for (const auto& [folder, allowed] : manifest->scans()) {
     for (const auto& path : SourcesOf(root, folder, false)) {

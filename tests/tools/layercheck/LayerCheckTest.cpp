@@ -22,14 +22,19 @@ constexpr const char* kManifest =
     "layer protocol mj_protocol wire core\n"
     "scan tests/net net wire core\n";
 
-LayerManifest Manifest() {
-  auto manifest = LayerManifest::Parse(kManifest);
+// The server's layers keep their server/ prefix.
+constexpr const char* kServerLayers =
+    "layer server/store mj_server_store core\n"
+    "layer server/accounts mj_server_accounts server/store net wire core\n";
+
+LayerManifest Manifest(bool withServer = false) {
+  auto manifest = LayerManifest::Parse(std::string(kManifest) + (withServer ? kServerLayers : ""));
   EXPECT_TRUE(manifest.ok()) << manifest.error();
   return *manifest;
 }
 
 TEST(LayerCheck, FlagsIncludesOutsideTheLayerWithFileAndLine) {
-  const LayerManifest manifest = Manifest();
+  const LayerManifest manifest = Manifest(true);
   // The files that exist, for headers named relative to their includer.
   const std::set<std::string> files = {"src/engine/headless/HeadlessRunner.h", "src/engine/World.h",
                                        "tests/net/LoopbackLink.h"};
@@ -62,6 +67,14 @@ TEST(LayerCheck, FlagsIncludesOutsideTheLayerWithFileAndLine) {
       {"src/engine/headless/HeadlessRunner.cpp", "#include \"engine/World.h\"", ""},
       {"src/util/Rand.cpp", "#include \"util/Rand.h\"",
        "src/util/ is not a layer (declare it in cmake/MjLayerTable.cmake)"},
+      {"server/accounts/A.cpp", "#include \"server/store/Store.h\"", ""},
+      {"server/accounts/A.cpp", "#include \"net/KeyPair.h\"", ""},
+      {"server/store/S.cpp", "#include \"server/accounts/A.h\"",
+       "server/store may not include server/accounts/A.h"},
+      {"server/store/S.cpp", "#include \"net/KeyPair.h\"",
+       "server/store may not include net/KeyPair.h"},
+      {"server/other/O.cpp", "#include \"core/Result.h\"",
+       "server/other/ is not a layer (declare it in cmake/MjLayerTable.cmake)"},
       {"tests/net/A.cpp", "#include \"LoopbackLink.h\"", ""},
       {"tests/net/A.cpp", "#include \"net/LoopbackLink.h\"", ""},
       {"tests/net/A.cpp", "#include \"protocol/ServerCode.h\"",

@@ -1,0 +1,156 @@
+// mjserver: the game server. Usage:
+//   mjserver [--config PATH]                                 serve until SIGINT or SIGTERM
+//   mjserver admin grant-operator ACCOUNT [--config PATH]    give an account the operator role
+//   mjserver admin revoke-operator ACCOUNT [--config PATH]
+#include <pthread.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GameServer.h"
+#include "KeyFile.h"
+#include "ServerConfig.h"
+#include "server/store/SqliteStore.h"
+#include "server/web/WebHost.h"
+
+namespace {
+
+// SIGINT and SIGTERM are blocked in every thread and taken by one thread with sigwait, so
+// stopping never runs code in a signal handler.
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGTERM);
+  return set;
+}
+
+void LogLine(const std::string& line) {
+  static std::mutex mutex;
+  std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%dT%H:%M:%SZ", &utc);
+  std::lock_guard lock(mutex);
+  std::cerr << stamp << ' ' << line << '\n';
+}
+
+int Usage() {
+  std::cerr << "usage: mjserver [--config PATH]\n"
+               "       mjserver admin grant-operator ACCOUNT [--config PATH]\n"
+               "       mjserver admin revoke-operator ACCOUNT [--config PATH]\n";
+  return 2;
+}
+
+int Admin(const mj::server::ServerConfig& config, const std::string& command,
+          const std::string& account) {
+  if (command != "grant-operator" && command != "revoke-operator") return Usage();
+  auto store = mj::server::SqliteStore::Open(config.DatabasePath());
+  if (!store) {
+    std::cerr << "mjserver: " << store.error() << "\n";
+    return 1;
+  }
+  const bool grant = command == "grant-operator";
+  if (auto done = (*store)->SetOperator(account, grant); !done) {
+    std::cerr << "mjserver: " << done.error() << "\n";
+    return 1;
+  }
+  std::cout << (grant ? "granted the operator role to " : "revoked the operator role of ")
+            << account << "\n";
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Before any thread starts, so that every thread inherits the mask.
+  const sigset_t stopSignals = StopSignals();
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::string configPath;
+  std::vector<std::string> rest;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--config" && i + 1 < args.size()) {
+      configPath = args[++i];
+    } else {
+      rest.push_back(args[i]);
+    }
+  }
+  auto config = configPath.empty() ? mj::server::ServerConfig::Parse("", "(defaults)")
+                                   : mj::server::ServerConfig::Load(configPath);
+  if (!config) {
+    std::cerr << "mjserver: " << config.error() << "\n";
+    return 2;
+  }
+  if (!rest.empty()) {
+    if (rest.size() == 3 && rest[0] == "admin") return Admin(*config, rest[1], rest[2]);
+    return Usage();
+  }
+
+  std::error_code ec;
+  std::filesystem::create_directories(config->dataDir, ec);
+  auto key = mj::server::KeyFile::LoadOrCreate(config->KeyFilePath());
+  if (!key) {
+    std::cerr << "mjserver: " << key.error() << "\n";
+    return 1;
+  }
+  const std::string publicHex = mj::KeyPair::ToHex(key->keyPair.publicKey());
+  if (auto written =
+          mj::server::KeyFile::WriteWhole(config->PublicKeyFilePath(), publicHex + "\n", 0644);
+      !written) {
+    std::cerr << "mjserver: " << written.error() << "\n";
+    return 1;
+  }
+  LogLine(std::string(key->created ? "made a new key pair in " : "loaded the key pair from ") +
+          config->KeyFilePath());
+  LogLine("public key " + publicHex + " (written to " + config->PublicKeyFilePath() +
+          "; the client takes it as --set server_public_key=" + publicHex + ")");
+
+  auto store = mj::server::SqliteStore::Open(config->DatabasePath());
+  if (!store) {
+    std::cerr << "mjserver: " << store.error() << "\n";
+    return 1;
+  }
+  auto server = mj::server::GameServer::Create(*config, **store, key->keyPair, LogLine);
+  if (!server) {
+    std::cerr << "mjserver: " << server.error() << "\n";
+    return 1;
+  }
+  std::unique_ptr<mj::server::WebHost> web;
+  if (config->webEnabled) {
+    auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web);
+    if (!started) {
+      std::cerr << "mjserver: " << started.error() << "\n";
+      return 1;
+    }
+    web = std::move(started).value();
+    LogLine("web host on http://" + config->webAddress + ":" + std::to_string(web->Port()) +
+            "/mahjong/");
+  }
+
+  std::atomic<bool> stop{false};
+  std::thread signals([&stop, stopSignals] {
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    LogLine(std::string("stopping on ") + (received == SIGINT ? "SIGINT" : "SIGTERM"));
+    stop.store(true);
+  });
+
+  LogLine("serving on " + config->bindAddress + ":" + std::to_string((*server)->Port()));
+  std::cout << "ready port=" << (*server)->Port() << std::endl;
+  (*server)->Run(stop);
+  signals.join();
+  if (web) web->Stop();
+  LogLine("stopped");
+  return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "server/store/StoreTypes.h"
+#include "wire/ParameterTable.h"
+
+namespace mj::server {
+
+// The lobby's wallet rules: the red-gem lottery, the video reward, and the events that report
+// a wallet. Pure: the caller applies the changes to the store.
+class LobbyRules {
+ public:
+  struct Prize {
+    std::int64_t redGems = 0;
+    std::uint32_t weight = 1;
+  };
+  struct Settings {
+    std::int64_t lotteryCost = 500;  // red gems one draw takes, and the least that may draw
+    // Gems paid per draw, by weight. Below the cost on average, so the draws end.
+    std::vector<Prize> lotteryPrizes{{0, 50}, {100, 30}, {300, 15}, {1000, 5}};
+    std::int64_t videoReward = 100;  // silver coins per watched video
+    std::int64_t videoCooldownSeconds = 600;
+  };
+
+  explicit LobbyRules(Settings settings) : settings_(std::move(settings)) {}
+  const Settings& settings() const { return settings_; }
+
+  // The change one lottery draw makes (cost and prize), or empty when the wallet may not draw.
+  // roll is uniform in [0, total weight).
+  std::optional<WalletChange> LotteryDraw(const Wallet& wallet, std::uint32_t roll) const;
+  std::uint32_t TotalWeight() const;
+  static std::uint32_t Roll(std::uint32_t bound);  // uniform, from libsodium
+
+  // The video reward, or empty while the cool-down runs.
+  std::optional<WalletChange> VideoReward(const Wallet& wallet, std::int64_t nowSeconds) const;
+  static std::int32_t SecondsUntilVideo(const Wallet& wallet, std::int64_t nowSeconds);
+
+  // Event 3/1.
+  static ParameterTable WalletEvent(const Wallet& wallet);
+  // Balances go out as 32-bit integers; a larger store value shows as the largest.
+  static std::int32_t Clamp32(std::int64_t value);
+
+ private:
+  Settings settings_;
+};
+
+}  // namespace mj::server

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "core/Result.h"
+#include "wire/ParameterTable.h"
+
+namespace mj::server {
+
+// One operator request (operation 7), checked field by field.
+struct ConsoleCommand {
+  std::uint8_t subCode = 0;  // ServerCode::ConsoleOp
+  std::string text;          // 7/1
+  std::int32_t number = 0;   // 7/4 minutes, 7/6 interval minutes, 7/7 mode
+  bool flag = false;         // 7/5
+
+  static Result<ConsoleCommand> Parse(const ParameterTable& params);
+};
+
+// What the console sets, and the maintenance countdown it starts.
+struct ConsoleState {
+  bool giftEvent = false;
+  std::int32_t giftIntervalMinutes = 60;
+  std::int32_t interstitialMode = 0;  // AdsIntMode: 0 normal, 1 double, 2 full
+  // Maintenance: announced, and the time at which every player is disconnected.
+  bool maintenance = false;
+  std::int64_t maintenanceAtMs = 0;
+
+  // Minutes left until the disconnect, rounded up; 0 once it has passed.
+  std::int32_t MaintenanceMinutes(std::int64_t nowMs) const;
+};
+
+}  // namespace mj::server

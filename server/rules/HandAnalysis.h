@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "server/rules/Hand.h"
+#include "server/rules/Reading.h"
+
+namespace mj::server {
+
+// Complete hands, waits and ready discards.
+class HandAnalysis {
+ public:
+  // A 14-card hand of four sets and a pair (melds count as sets), seven distinct pairs,
+  // thirteen orphans, or, when firstDrawNoClaim (the player's first draw, no claim yet in the
+  // hand), thirteen unrelated cards: one pair and no two other cards alike or within two
+  // numbers of one suit.
+  static bool IsComplete(const Hand& hand, bool firstDrawNoClaim = false);
+  // Every reading of a complete hand, in a fixed order; empty when it is not complete.
+  static std::vector<Reading> Readings(const Hand& hand, bool firstDrawNoClaim = false);
+  // The card codes, ascending, that complete a 13-card hand. A card the hand already holds
+  // all four of is no wait: it cannot come.
+  static std::vector<std::uint8_t> Waits(const Hand& hand);
+  // Waits(hand) is not empty; stops at the first wait.
+  static bool IsReady(const Hand& hand);
+  // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready.
+  // Whether the hand may declare (closed hands only) is the table's to decide.
+  static std::vector<std::uint8_t> ReadyDiscards(const Hand& hand);
+};
+
+}  // namespace mj::server

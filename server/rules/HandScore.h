@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "protocol/EndMJ13Data.h"
+
+namespace mj::server {
+
+// The scored patterns of a win and its total, in the shape of the end record.
+struct HandScore {
+  static constexpr std::uint8_t kTreasure = 31;  // the treasure's pattern number
+  static constexpr int kCap = 13;
+
+  struct Pattern {
+    std::uint8_t id = 0;   // an ordinary pattern number 0..31
+    std::uint8_t han = 0;  // its han; the treasure's is the number of cards it scores
+    bool operator==(const Pattern&) const = default;
+  };
+
+  // Ordinary patterns by number, with the treasure (if any) last. Empty when a limit scored:
+  // a limit makes the hand 13 whatever else it holds.
+  std::vector<Pattern> patterns;
+  std::vector<std::uint8_t> limits;  // limit pattern numbers 0..19, ascending
+
+  // 13 with any limit, else the sum of the han capped at 13: the client's own tally of the
+  // lists FillEnd writes.
+  std::int32_t Total() const;
+  // The reward tier 0..7 of Total().
+  std::uint8_t Tier() const;
+  bool Has(std::uint8_t id) const;
+  bool HasLimit(std::uint8_t id) const;
+
+  // Writes the pattern and limit lists, their han and counts into the record, and the
+  // winner's TiCount (total), TreasureTi (treasure han), HUType and HU2Type (bit n set for
+  // pattern or limit n) into end.Data[winner].
+  void FillEnd(EndMJ13Data& end, std::uint8_t winner) const;
+
+  bool operator==(const HandScore&) const = default;
+};
+
+}  // namespace mj::server

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <cstdint>
+
+#include "net/ServerListener.h"
+#include "wire/ParameterTable.h"
+
+namespace mj::server {
+
+// Where the game's events go: the transport in the server, a recorder in tests.
+class Outbox {
+ public:
+  virtual ~Outbox() = default;
+  virtual bool Send(SessionId session, std::uint8_t code, const ParameterTable& params) = 0;
+  // Disconnects after what is queued for the session.
+  virtual void Drop(SessionId session) = 0;
+};
+
+}  // namespace mj::server

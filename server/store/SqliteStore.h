@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "server/store/Store.h"
+
+struct sqlite3;
+
+namespace mj::server {
+
+// The embedded store: one SQLite file in WAL mode, brought to the newest schema on open. Calls
+// are serialised on one connection; each is one transaction.
+class SqliteStore final : public Store {
+ public:
+  static Result<std::unique_ptr<SqliteStore>> Open(const std::string& path);
+  ~SqliteStore() override;
+  SqliteStore(const SqliteStore&) = delete;
+  SqliteStore& operator=(const SqliteStore&) = delete;
+
+  // The schema version the file is at (the count of migrations applied).
+  int SchemaVersion();
+  // Every audit row of an account, oldest first, as "reason silver gold gems".
+  Result<std::vector<std::string>> AuditOf(AccountId id);
+
+  Result<std::optional<Account>> FindAccount(const std::string& name) override;
+  Result<std::optional<Account>> FindAccountById(AccountId id) override;
+  Result<Account> CreateAccount(const Account& account) override;
+  Result<void> SetOperator(const std::string& name, bool isOperator) override;
+  Result<Wallet> ChangeWallet(AccountId id, const WalletChange& change) override;
+  Result<bool> ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
+                            std::int64_t staleBefore) override;
+  Result<void> ReleaseSession(AccountId id, const std::string& serverId) override;
+  Result<void> Heartbeat(const std::string& serverId, std::int64_t now) override;
+  Result<void> ReleaseServerSessions(const std::string& serverId) override;
+  Result<bool> JoinPeriod(std::int64_t period, AccountId id, const std::string& nickname) override;
+  Result<void> AddPeriodWinnings(std::int64_t period, AccountId id, std::int64_t coins) override;
+  Result<std::vector<RankingRow>> Ranking(std::int64_t period) override;
+  Result<bool> ClaimPeriodAward(std::int64_t period, AccountId id, std::int64_t redGems) override;
+  Result<void> Audit(AccountId id, const std::string& what) override;
+
+ private:
+  explicit SqliteStore(sqlite3* db);
+  Result<void> Migrate();
+  Result<std::optional<Account>> FindWhere(const char* sql, const std::string* name, AccountId id);
+  Result<Wallet> ChangeWalletLocked(AccountId id, const WalletChange& change);
+
+  std::mutex mutex_;
+  sqlite3* db_;
+};
+
+}  // namespace mj::server

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Result.h"
+#include "server/store/StoreTypes.h"
+
+namespace mj::server {
+
+// What the game server keeps: accounts, wallets, live sessions, tournament entries and an audit
+// log. Every call is one transaction; an implementation is safe to call from several threads.
+class Store {
+ public:
+  virtual ~Store() = default;
+
+  virtual Result<std::optional<Account>> FindAccount(const std::string& name) = 0;
+  virtual Result<std::optional<Account>> FindAccountById(AccountId id) = 0;
+  // Fails with kNameTaken when the name exists.
+  virtual Result<Account> CreateAccount(const Account& account) = 0;
+  virtual Result<void> SetOperator(const std::string& name, bool isOperator) = 0;
+
+  // Applies the change and writes its audit row in one transaction; the new wallet.
+  // Fails with kInsufficient when a balance would go below zero (without floorAtZero).
+  virtual Result<Wallet> ChangeWallet(AccountId id, const WalletChange& change) = 0;
+
+  // The session row that makes "already logged in" hold across servers. False when another
+  // server holds a row for the account whose heartbeat is newer than staleBefore.
+  virtual Result<bool> ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
+                                    std::int64_t staleBefore) = 0;
+  virtual Result<void> ReleaseSession(AccountId id, const std::string& serverId) = 0;
+  // Keeps this server's rows live.
+  virtual Result<void> Heartbeat(const std::string& serverId, std::int64_t now) = 0;
+  // At start: rows this server left behind when it stopped without releasing them.
+  virtual Result<void> ReleaseServerSessions(const std::string& serverId) = 0;
+
+  // Tournament entries of one period.
+  virtual Result<bool> JoinPeriod(std::int64_t period, AccountId id,
+                                  const std::string& nickname) = 0;
+  virtual Result<void> AddPeriodWinnings(std::int64_t period, AccountId id, std::int64_t coins) = 0;
+  // Best first (most coins, then the earlier entry).
+  virtual Result<std::vector<RankingRow>> Ranking(std::int64_t period) = 0;
+  // Marks the entry claimed and pays the gems in one transaction; false when already claimed
+  // or not entered.
+  virtual Result<bool> ClaimPeriodAward(std::int64_t period, AccountId id,
+                                        std::int64_t redGems) = 0;
+
+  virtual Result<void> Audit(AccountId id, const std::string& what) = 0;
+
+  static constexpr const char* kNameTaken = "the account name is taken";
+  static constexpr const char* kInsufficient = "the wallet does not hold enough";
+};
+
+}  // namespace mj::server

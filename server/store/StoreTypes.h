@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace mj::server {
+
+using AccountId = std::int64_t;
+
+enum class AccountKind : std::int32_t { kDevice = 0, kGamesService = 1 };
+
+struct Wallet {
+  std::int64_t silver = 0;
+  std::int64_t gold = 0;
+  std::int64_t redGems = 0;
+  // Unix seconds from which the next video reward may be claimed.
+  std::int64_t videoReadyAt = 0;
+
+  bool operator==(const Wallet&) const = default;
+};
+
+struct Account {
+  AccountId id = 0;
+  std::string name;  // the device GUID or the games-service identifier
+  std::string nickname;
+  AccountKind kind = AccountKind::kDevice;
+  std::string passwordHash;  // argon2id string; empty for games-service accounts
+  bool isOperator = false;
+  Wallet wallet;
+};
+
+// One change of a wallet, applied as one transaction together with its audit row.
+struct WalletChange {
+  std::int64_t silver = 0;
+  std::int64_t gold = 0;
+  std::int64_t redGems = 0;
+  std::optional<std::int64_t> videoReadyAt;
+  // A loss is taken down to zero at most; otherwise a change that would go below zero fails.
+  bool floorAtZero = false;
+  std::string reason;  // for the audit log: "video", "lottery", "hand", ...
+};
+
+struct RankingRow {
+  AccountId account = 0;
+  std::string nickname;
+  std::int64_t coinsWon = 0;
+  bool claimed = false;
+};
+
+}  // namespace mj::server

@@ -1,0 +1,154 @@
+#include "server/tournament/Tournament.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "protocol/ServerCode.h"
+
+namespace mj::server {
+namespace {
+
+std::int32_t Int32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+ParameterTable StatusTable(std::uint8_t stage, std::int64_t seconds, std::int64_t coins,
+                           std::int64_t ranking, std::int64_t award, std::int64_t count,
+                           std::int64_t period) {
+  ParameterTable t;
+  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kStatus);
+  t.Set(1, stage);
+  t.Set(2, Int32(seconds));
+  t.Set(3, Int32(coins));
+  t.Set(4, Int32(ranking));
+  t.Set(5, Int32(award));
+  t.Set(6, Int32(count));
+  t.Set(7, Int32(period));
+  return t;
+}
+
+// The 1-based place of the account in the rows, or 0.
+std::size_t PlaceOf(const std::vector<RankingRow>& rows, AccountId id) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i].account == id) return i + 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+Tournament::Phase Tournament::PhaseAt(std::int64_t nowSeconds) const {
+  const std::int64_t cycle = settings_.prepSeconds + settings_.runSeconds;
+  if (!settings_.enabled || cycle <= 0 || nowSeconds < settings_.startSeconds) return {};
+  const std::int64_t since = nowSeconds - settings_.startSeconds;
+  const std::int64_t index = since / cycle;
+  const std::int64_t into = since % cycle;
+  Phase phase;
+  phase.period = index + 1;
+  phase.running = into >= settings_.prepSeconds;
+  phase.secondsLeft = (phase.running ? cycle : settings_.prepSeconds) - into;
+  return phase;
+}
+
+std::int64_t Tournament::AwardFor(std::size_t rank) const {
+  return rank >= 1 && rank <= settings_.awards.size() ? settings_.awards[rank - 1] : 0;
+}
+
+Result<std::int64_t> Tournament::UnclaimedEnded(Store& store, AccountId id,
+                                                const Phase& phase) const {
+  const std::int64_t ended = phase.period - 1;
+  if (ended < 1) return std::int64_t{0};
+  auto rows = store.Ranking(ended);
+  if (!rows) return rows.error();
+  const std::size_t place = PlaceOf(*rows, id);
+  if (place == 0 || (*rows)[place - 1].claimed) return std::int64_t{0};
+  return ended;
+}
+
+Result<ParameterTable> Tournament::Status(Store& store, AccountId id,
+                                          std::int64_t nowSeconds) const {
+  const Phase phase = PhaseAt(nowSeconds);
+  if (phase.period == 0) return StatusTable(kOff, 0, 0, 0, 0, 0, 0);
+  auto ended = UnclaimedEnded(store, id, phase);
+  if (!ended) return ended.error();
+  if (*ended != 0) {
+    auto rows = store.Ranking(*ended);
+    if (!rows) return rows.error();
+    const std::size_t place = PlaceOf(*rows, id);
+    return StatusTable(kEnded, 0, (*rows)[place - 1].coinsWon, static_cast<std::int64_t>(place),
+                       AwardFor(place), static_cast<std::int64_t>(rows->size()), *ended);
+  }
+  if (!phase.running) return StatusTable(kPreparing, phase.secondsLeft, 0, 0, 0, 0, phase.period);
+  auto rows = store.Ranking(phase.period);
+  if (!rows) return rows.error();
+  const std::size_t place = PlaceOf(*rows, id);
+  if (place == 0) return StatusTable(kOpen, phase.secondsLeft, 0, 0, 0, 0, phase.period);
+  return StatusTable(kIn, phase.secondsLeft, (*rows)[place - 1].coinsWon,
+                     static_cast<std::int64_t>(place), 0, static_cast<std::int64_t>(rows->size()),
+                     phase.period);
+}
+
+Result<ParameterTable> Tournament::Join(Store& store, AccountId id, const std::string& nickname,
+                                        std::int64_t nowSeconds) const {
+  const Phase phase = PhaseAt(nowSeconds);
+  std::uint8_t stage = kClosed;
+  if (phase.period != 0 && phase.running) {
+    auto joined = store.JoinPeriod(phase.period, id, nickname);
+    if (!joined) return joined.error();
+    stage = kJoined;  // joining twice still answers joined
+  }
+  ParameterTable t;
+  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kShortStatus);
+  t.Set(1, stage);
+  return t;
+}
+
+Result<ParameterTable> Tournament::EndAndClaim(Store& store, AccountId id,
+                                               std::int64_t nowSeconds) const {
+  const Phase phase = PhaseAt(nowSeconds);
+  auto ended = UnclaimedEnded(store, id, phase);
+  if (!ended) return ended.error();
+  if (*ended != 0) {
+    auto rows = store.Ranking(*ended);
+    if (!rows) return rows.error();
+    const std::int64_t award = AwardFor(PlaceOf(*rows, id));
+    if (auto claimed = store.ClaimPeriodAward(*ended, id, award); !claimed) {
+      return claimed.error();
+    }
+  }
+  return Status(store, id, nowSeconds);
+}
+
+Result<ParameterTable> Tournament::RankingEvent(Store& store, std::int64_t nowSeconds) const {
+  const Phase phase = PhaseAt(nowSeconds);
+  // While the next one prepares, the ranking of the one that ended.
+  const std::int64_t period = phase.running ? phase.period : phase.period - 1;
+  std::vector<std::string> cells;
+  if (period >= 1) {
+    auto rows = store.Ranking(period);
+    if (!rows) return rows.error();
+    const std::size_t shown = std::min(rows->size(), settings_.rankingRows);
+    cells.reserve(shown * 4);
+    for (std::size_t i = 0; i < shown; ++i) {
+      cells.push_back(std::to_string(i + 1));
+      cells.push_back((*rows)[i].nickname);
+      cells.push_back(std::to_string((*rows)[i].coinsWon));
+      cells.push_back(std::to_string(AwardFor(i + 1)));
+    }
+  }
+  ParameterTable t;
+  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kRanking);
+  t.Set(1, std::move(cells));
+  t.Set(2, Int32(std::max<std::int64_t>(period, 0)));
+  return t;
+}
+
+Result<void> Tournament::RecordWin(Store& store, AccountId id, std::int64_t coins,
+                                   std::int64_t nowSeconds) const {
+  const Phase phase = PhaseAt(nowSeconds);
+  if (!phase.running || coins <= 0) return {};
+  return store.AddPeriodWinnings(phase.period, id, coins);
+}
+
+}  // namespace mj::server

@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <thread>
+
+#include "server/rules/Card.h"
+#include "server/rules/HandAnalysis.h"
+#include "server/rules/HandNotation.h"
+#include "server/rules/Shanten.h"
+
+namespace mj::server {
+namespace {
+
+using test::HandNotation;
+
+Meld Pong(std::string_view card) { return {MeldKind::Pong, HandNotation::One(card)}; }
+Meld Chow(std::string_view low) { return {MeldKind::Chow, HandNotation::One(low)}; }
+Meld ConcealedKong(std::string_view card) {
+  return {MeldKind::ConcealedKong, HandNotation::One(card)};
+}
+
+struct CompleteCase {
+  const char* cards;
+  std::vector<Meld> melds;
+  bool firstDraw;
+  std::size_t readings;  // 0 = not complete
+};
+
+TEST(HandAnalysis, CompleteHandsAndTheirReadings) {
+  const std::vector<CompleteCase> cases = {
+      {"123m456p789s11122z", {}, false, 1},
+      {"111222333m456p77s", {}, false, 2},   // three pongs or three equal chows
+      {"22334455667788p", {}, false, 4},     // pair 2, 5 or 8, or seven pairs
+      {"1122m3344p5566s77z", {}, false, 1},  // seven pairs only
+      {"1111m3344p5566s77z", {}, false, 0},  // pairs must be distinct
+      {"19m19p19s12345677z", {}, false, 1},  // thirteen orphans
+      {"19m19p19s12345666z", {}, false, 0},  // no white dragon
+      {"147m258p369s11234z", {}, true, 1},   // thirteen unrelated on the first draw
+      {"147m258p369s11234z", {}, false, 0},  // ... and never later
+      {"147m258p359s11234z", {}, true, 0},   // 3 and 5 stand two apart
+      {"147m258p369s11123z", {}, true, 0},   // a second pair of one kind
+      {"123m456p11z", {Pong("5z"), Chow("7s")}, false, 1},
+      {"11z", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, false, 1},
+      {"123m456p789s1122z", {}, false, 0},  // thirteen cards
+      {"123m456p789s11223z", {}, false, 0},
+  };
+  for (const CompleteCase& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const Hand hand = HandNotation::Of(c.cards, c.melds);
+    EXPECT_EQ(HandAnalysis::Readings(hand, c.firstDraw).size(), c.readings);
+    EXPECT_EQ(HandAnalysis::IsComplete(hand, c.firstDraw), c.readings > 0);
+  }
+}
+
+TEST(HandAnalysis, ReadingsListMeldsFirstAndTheConcealedSetsAscending) {
+  const Hand hand = HandNotation::Of("123m456p11z", {Pong("5z"), Chow("7s")});
+  const auto readings = HandAnalysis::Readings(hand);
+  ASSERT_EQ(readings.size(), 1u);
+  const Reading& r = readings[0];
+  EXPECT_EQ(r.pair, 31);
+  EXPECT_EQ(r.sets[0], (Reading::Set{MeldKind::Pong, 35, true}));
+  EXPECT_EQ(r.sets[1], (Reading::Set{MeldKind::Chow, 27, true}));
+  EXPECT_EQ(r.sets[2], (Reading::Set{MeldKind::Chow, 1, false}));
+  EXPECT_EQ(r.sets[3], (Reading::Set{MeldKind::Chow, 14, false}));
+}
+
+struct WaitCase {
+  const char* cards;
+  std::vector<Meld> melds;
+  const char* waits;
+};
+
+TEST(HandAnalysis, Waits) {
+  const std::vector<WaitCase> cases = {
+      {"1112345678999m", {}, "123456789m"},            // nine gates
+      {"123m456p789s1122z", {}, "12z"},                // either pair
+      {"23m456p789s11122z", {}, "14m"},                // two-sided
+      {"12m456p789s11122z", {}, "3m"},                 // edge
+      {"1234m456p789s111z", {}, "14m"},                // a single on either end
+      {"19m19p19s1234567z", {}, "19m19p19s1234567z"},  // thirteen ways
+      {"1122m3344p5566s7z", {}, "7z"},                 // seven pairs
+      {"1111m234p567p789s", {}, ""},                   // the fifth 1 cannot come
+      {"5m", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, "5m"},
+      {"147m258p369s1234z", {}, ""},
+      {"123m456p789s11122z", {}, ""},  // fourteen cards
+  };
+  for (const WaitCase& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const Hand hand = HandNotation::Of(c.cards, c.melds);
+    EXPECT_EQ(HandAnalysis::Waits(hand), HandNotation::Cards(c.waits));
+    EXPECT_EQ(HandAnalysis::IsReady(hand), std::string(c.waits).size() > 0);
+  }
+}
+
+TEST(HandAnalysis, ReadyDiscards) {
+  EXPECT_EQ(HandAnalysis::ReadyDiscards(HandNotation::Of("123m456p789s1122z3z")),
+            HandNotation::Cards("3z"));
+  EXPECT_EQ(HandAnalysis::ReadyDiscards(HandNotation::Of("1112345678999m5p")),
+            HandNotation::Cards("258m5p"));  // the 5p, or a single 5p
+  // A complete hand is ready after any of its discards here.
+  EXPECT_EQ(HandAnalysis::ReadyDiscards(HandNotation::Of("234567m456p789s11z")),
+            HandNotation::Cards("234567m456p789s1z"));
+  EXPECT_TRUE(HandAnalysis::ReadyDiscards(HandNotation::Of("13579m13579p1357s")).empty());
+  EXPECT_TRUE(HandAnalysis::ReadyDiscards(HandNotation::Of("123m456p789s1122z")).empty());
+}
+
+TEST(Shanten, Table) {
+  const std::vector<std::pair<const char*, int>> cases = {
+      {"123m456p789s11122z", -1}, {"22334455667788p", -1},  {"19m19p19s12345677z", -1},
+      {"123m456p789s1122z", 0},   {"19m19p19s1234567z", 0}, {"1122m3344p5566s7z", 0},
+      {"1111m234p567p789s", 0},  // the usual count; the wait is out of reach
+      {"123m456p789s1234z", 2},   {"13579m13579p135s", 4},  {"147m258p369s1234z", 6},
+      {"1199m1199p1s1234z", 2},  // seven pairs lead: four pairs held
+  };
+  for (const auto& [cards, shanten] : cases) {
+    SCOPED_TRACE(cards);
+    EXPECT_EQ(Shanten::Of(HandNotation::Of(cards)), shanten);
+  }
+  const Hand melded = HandNotation::Of("57m12z", {Pong("5z"), Chow("7s"), Pong("9p")});
+  EXPECT_EQ(Shanten::Of(melded), 1);  // seven pairs and orphans need no melds
+  EXPECT_EQ(Shanten::Normal(melded.Counts(), 3), 1);
+}
+
+// Shanten's meaning, checked against the readings on random hands: 0 exactly when some card
+// completes the hand, and otherwise one swap (a discard and a draw) lowers it by one and no
+// swap by more.
+TEST(Shanten, AgreesWithReadingsOnRandomHands) {
+  std::mt19937 random(16);
+  std::vector<std::uint8_t> wall;
+  for (int i = 0; i < Card::kKinds; ++i) wall.insert(wall.end(), 4, Card::Code(i));
+  int checked = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::shuffle(wall.begin(), wall.end(), random);
+    // Half the hands are nearly complete: sets and a pair with a few cards replaced.
+    std::vector<std::uint8_t> cards(wall.begin(), wall.begin() + 13);
+    if (round % 2 == 0) {
+      cards = HandNotation::Cards(round % 4 == 0 ? "234m678p345s5556z" : "111m789p22345s99z");
+      for (int k = 0; k < round % 3; ++k) cards[static_cast<std::size_t>(random() % 13)] = wall[k];
+    }
+    auto built = Hand::FromCards(cards);
+    if (!built.ok()) continue;
+    const Hand hand = *built;
+    if (std::any_of(hand.Counts().begin(), hand.Counts().end(), [](int n) { return n == 4; }))
+      continue;
+    const int shanten = Shanten::Of(hand);
+    bool completes = false;
+    for (int c = 0; c < Card::kKinds; ++c) {
+      Hand more = hand;
+      if (more.Add(Card::Code(c)) && !HandAnalysis::Readings(more).empty()) completes = true;
+    }
+    ASSERT_EQ(shanten == 0, completes) << ::testing::PrintToString(hand.Concealed());
+    if (shanten == 0) continue;
+    int best = 99;
+    for (std::uint8_t out : hand.Concealed()) {
+      for (int c = 0; c < Card::kKinds; ++c) {
+        Hand swapped = hand;
+        swapped.Remove(out);
+        if (!swapped.Add(Card::Code(c))) continue;
+        best = std::min(best, Shanten::Of(swapped));
+      }
+    }
+    ASSERT_EQ(best, shanten - 1) << ::testing::PrintToString(hand.Concealed());
+    ++checked;
+  }
+  EXPECT_GT(checked, 100);
+}
+
+// Tables share the memo from their threads: hands never seen before, looked up by four
+// threads at once, give the answers one thread gives.
+TEST(Shanten, MemoSharedBetweenThreads) {
+  std::vector<Hand> hands;
+  for (int n = 1; n <= 9; ++n) {
+    for (int m = 1; m <= 9; ++m) {
+      std::vector<std::uint8_t> cards = {21, 21, 22, 23, 24, 26, 31, 32, 33, 37};
+      cards.push_back(static_cast<std::uint8_t>(10 + n));
+      cards.push_back(static_cast<std::uint8_t>(10 + m));
+      cards.push_back(static_cast<std::uint8_t>(n));
+      auto hand = Hand::FromCards(cards);
+      if (hand.ok()) hands.push_back(*hand);
+    }
+  }
+  std::vector<std::vector<int>> seen(4, std::vector<int>(hands.size()));
+  {
+    std::vector<std::jthread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      threads.emplace_back([&, t] {
+        for (std::size_t i = 0; i < hands.size(); ++i) seen[t][i] = Shanten::Of(hands[i]);
+      });
+    }
+  }
+  for (std::size_t i = 0; i < hands.size(); ++i) {
+    for (const auto& results : seen) EXPECT_EQ(results[i], Shanten::Of(hands[i]));
+  }
+}
+
+TEST(Hand, RefusesImpossibleCards) {
+  EXPECT_FALSE(Hand::FromCards(HandNotation::Cards("11111m")).ok());
+  EXPECT_FALSE(Hand::FromCards(std::vector<std::uint8_t>{10}).ok());
+  EXPECT_FALSE(Hand::FromCards(std::vector<std::uint8_t>{38}).ok());
+  EXPECT_FALSE(Hand::FromCards(HandNotation::Cards("123456789m123456p")).ok());  // 15 cards
+  const std::vector<Meld> fifth = {Pong("1m")};
+  EXPECT_FALSE(Hand::FromCards(HandNotation::Cards("11m"), fifth).ok());
+  const std::vector<Meld> badChow = {Chow("8m")};
+  EXPECT_FALSE(Hand::FromCards({}, badChow).ok());
+}
+
+TEST(Hand, FromTheHandModelsArrays) {
+  // A chow stored as [claimed, first, second], then a kong; the drawn card joins the hand.
+  const std::array<std::uint8_t, 13> handCards = {0, 0, 0, 0, 0, 0, 1, 2, 3, 9, 31, 31, 31};
+  const std::array<std::uint8_t, 16> epg = {16, 14, 15, 37, 37, 37, 37};
+  const std::array<std::uint8_t, 4> kinds = {1, 3, 0, 0};
+  auto hand = Hand::FromModel(handCards, 9, epg, kinds);
+  ASSERT_TRUE(hand.ok()) << hand.error();
+  EXPECT_EQ(hand->Size(), 14);
+  ASSERT_EQ(hand->Melds().size(), 2u);
+  EXPECT_EQ(hand->Melds()[0], (Meld{MeldKind::Chow, 14}));
+  EXPECT_EQ(hand->Melds()[1], (Meld{MeldKind::ConcealedKong, 37}));
+  EXPECT_EQ(hand->Count(9), 2);
+  EXPECT_FALSE(hand->IsClosed());
+  const std::array<std::uint8_t, 4> badKind = {7, 0, 0, 0};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, epg, badKind).ok());
+  const std::array<std::uint8_t, 16> gap = {16, 14, 17, 37, 37, 37, 37};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, gap, kinds).ok());
+  const std::array<std::uint8_t, 16> mixedKong = {16, 14, 15, 37, 37, 37, 36};
+  EXPECT_FALSE(Hand::FromModel(handCards, 9, mixedKong, kinds).ok());
+}
+
+}  // namespace
+}  // namespace mj::server

@@ -1,0 +1,91 @@
+#include <gtest/gtest.h>
+
+#include "server/TestDir.h"
+#include "server/store/SqliteStore.h"
+#include "server/tournament/Tournament.h"
+
+namespace mj::server {
+namespace {
+
+Tournament::Settings Settings() {
+  Tournament::Settings s;
+  s.startSeconds = 1000;
+  s.prepSeconds = 100;
+  s.runSeconds = 900;
+  s.awards = {300, 100};
+  return s;
+}
+
+TEST(Tournament, PeriodsPrepareThenRunOneAfterTheOther) {
+  const Tournament t(Settings());
+  struct Case {
+    std::int64_t now;
+    std::int64_t period;
+    bool running;
+    std::int64_t left;
+  } cases[] = {{999, 0, false, 0}, {1000, 1, false, 100}, {1099, 1, false, 1}, {1100, 1, true, 900},
+               {1999, 1, true, 1}, {2000, 2, false, 100}, {2150, 2, true, 850}};
+  for (const Case& c : cases) {
+    const auto phase = t.PhaseAt(c.now);
+    EXPECT_EQ(phase.period, c.period) << c.now;
+    if (c.period == 0) continue;
+    EXPECT_EQ(phase.running, c.running) << c.now;
+    EXPECT_EQ(phase.secondsLeft, c.left) << c.now;
+  }
+}
+
+class TournamentFlow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto opened = SqliteStore::Open(dir / "s.db");
+    ASSERT_TRUE(opened);
+    store = std::move(opened).value();
+    for (const char* name : {"a", "b", "c"}) {
+      Account account;
+      account.name = name;
+      account.nickname = std::string("N") + name;
+      ids.push_back(store->CreateAccount(account)->id);
+    }
+  }
+  ParameterTable Status(AccountId id, std::int64_t now) { return *t.Status(*store, id, now); }
+
+  test::ServerTestDir dir;
+  std::unique_ptr<SqliteStore> store;
+  std::vector<AccountId> ids;
+  Tournament t{Settings()};
+};
+
+TEST_F(TournamentFlow, AJoinedPlayerIsRankedAndClaimsItsAwardOnceAfterTheEnd) {
+  // Preparing: stage 1 with the seconds left; joining is closed.
+  EXPECT_EQ(Status(ids[0], 1050).GetByte(1), Tournament::kPreparing);
+  EXPECT_EQ(Status(ids[0], 1050).GetInt(2), 50);
+  EXPECT_EQ(t.Join(*store, ids[0], "Na", 1050)->GetByte(1), Tournament::kClosed);
+  // Running: stage 2 until joined, then 4 with the ranking.
+  EXPECT_EQ(Status(ids[0], 1200).GetByte(1), Tournament::kOpen);
+  EXPECT_EQ(t.Join(*store, ids[0], "Na", 1200)->GetByte(1), Tournament::kJoined);
+  EXPECT_EQ(t.Join(*store, ids[1], "Nb", 1200)->GetByte(1), Tournament::kJoined);
+  ASSERT_TRUE(t.RecordWin(*store, ids[1], 70, 1300));
+  ASSERT_TRUE(t.RecordWin(*store, ids[2], 70, 1300));  // not joined: not ranked
+  auto in = Status(ids[0], 1300);
+  EXPECT_EQ(in.GetByte(1), Tournament::kIn);
+  EXPECT_EQ(in.GetInt(4), 2);  // ranking
+  EXPECT_EQ(in.GetInt(6), 2);  // of two
+  EXPECT_EQ(in.GetInt(7), 1);  // period 1
+  auto rows = t.RankingEvent(*store, 1300)->GetStrings(1);
+  EXPECT_EQ(*rows, (std::vector<std::string>{"1", "Nb", "70", "300", "2", "Na", "0", "100"}));
+
+  // Ended: stage 5 with the award until confirmed; the claim pays once.
+  auto ended = Status(ids[1], 2010);
+  EXPECT_EQ(ended.GetByte(1), Tournament::kEnded);
+  EXPECT_EQ(ended.GetInt(4), 1);
+  EXPECT_EQ(ended.GetInt(5), 300);
+  EXPECT_EQ(Status(ids[2], 2010).GetByte(1), Tournament::kPreparing);
+  EXPECT_EQ(t.EndAndClaim(*store, ids[1], 2010)->GetByte(1), Tournament::kPreparing);
+  EXPECT_EQ(t.EndAndClaim(*store, ids[1], 2011)->GetByte(1), Tournament::kPreparing);
+  EXPECT_EQ((*store->FindAccountById(ids[1]))->wallet.redGems, 300);
+  // While period 2 prepares, the ranking shown is period 1's.
+  EXPECT_EQ(t.RankingEvent(*store, 2010)->GetInt(2), 1);
+}
+
+}  // namespace
+}  // namespace mj::server
