@@ -1,6 +1,8 @@
 #include "GameServer.h"
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 #include <utility>
 
@@ -78,7 +80,15 @@ GameServer::GameServer(const ServerConfig& config, Store& store, Log log, Clock 
       addressFailures_(config.loginFailuresPerAddress, config.loginFailureWindowSeconds * 1000),
       accountFailures_(config.loginFailuresPerAccount, config.loginFailureWindowSeconds * 1000),
       registrations_(config.registrationsPerAddress, config.loginFailureWindowSeconds * 1000),
-      refusals_([this](const std::string& line) { log_(line); }, config.refusalLogLinesPerMinute) {
+      refusals_([this](const std::string& line) { log_(line); }, config.refusalLogLinesPerMinute),
+      tables_(
+          TableHost::Sinks{[this](SessionId session, const ParameterTable& event) {
+                             Send(session, SC::Ev::kTable, event);
+                           },
+                           [this](SessionId session, std::uint8_t code, const std::string& why) {
+                             Refuse(session, SC::Op::kTable, code, why);
+                           },
+                           [this](const TableHost::Settlement& done) { Settle(done); }}) {
   console_.giftEvent = config.giftEvent;
   console_.giftIntervalMinutes = config.giftIntervalMinutes;
   console_.interstitialMode = config.interstitialMode;
@@ -186,6 +196,7 @@ void GameServer::OnPeerDisconnected(SessionId session) {
   Player* p = Find(session);
   if (p == nullptr) return;
   matchmaker_.Remove(session);
+  tables_.Leave(session);
   if (p->account != 0) {
     auto it = online_.find(p->account);
     if (it != online_.end() && it->second == session) {
@@ -239,7 +250,7 @@ void GameServer::OnOperation(SessionId session, std::uint8_t code, const Paramet
       OnBetTable(session, *p, *sub, params);
       return;
     case SC::Op::kTable:
-      OnTable(session, *p, *sub);
+      OnTable(session, *p, *sub, params);
       return;
     case SC::Op::kTournament:
       OnTournament(session, *p, *sub);
@@ -458,6 +469,7 @@ void GameServer::OnLobby(SessionId session, Player& p, std::uint8_t sub) {
       if (p.place != Place::kSeated) {
         return Refuse(session, SC::Op::kLobby, sub, "leaving a table while not seated");
       }
+      tables_.Leave(session);
       p.place = Place::kLobby;
       SendAccess(session, p);
       return;
@@ -560,6 +572,11 @@ void GameServer::OnBetTable(SessionId session, Player& p, std::uint8_t sub,
             t.Set(2, q->bigSlam);
             Send(seated, SC::Ev::kBetTable, t);
           }
+          Player* first = Find(pair->first);
+          if (first != nullptr && Find(pair->second) != nullptr) {
+            tables_.Open(pair->first, pair->second, TableConfig(*first, pair->stake, pair->bigSlam),
+                         clock_.nowMs());
+          }
           log_("sessions " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
                " seated together at stake " + std::to_string(pair->stake) +
                (pair->bigSlam ? " (big slam)" : ""));
@@ -604,13 +621,63 @@ void GameServer::OnBetTable(SessionId session, Player& p, std::uint8_t sub,
   }
 }
 
-void GameServer::OnTable(SessionId session, Player& p, std::uint8_t sub) {
-  if (p.place != Place::kSeated) {
+void GameServer::OnTable(SessionId session, Player& p, std::uint8_t sub,
+                         const ParameterTable& params) {
+  if (p.place != Place::kSeated || !tables_.Seated(session)) {
     return Refuse(session, SC::Op::kTable, sub, "table message while not seated");
   }
-  Refuse(session, SC::Op::kTable, sub, "the table is not played on this server yet");
+  tables_.Operation(session, params, clock_.nowMs());
 }
 
+TableEngine::Config GameServer::TableConfig(const Player& p, std::int32_t stake,
+                                            bool bigSlam) const {
+  TableEngine::Config c;
+  c.stake = stake;
+  c.bigSlam = bigSlam;
+  c.bigStake = StakeRules::BigBet(stake, stakes_.MaxBet(p.wallet));
+  return c;
+}
+
+// The winner receives the stake times the tier's multiplier (gold at a big-slam table), the
+// loser pays it down to zero at most; then both get the bet-table event with their wallets.
+void GameServer::Settle(const TableHost::Settlement& done) {
+  const int winner = done.outcome.winner;
+  for (int s = 0; s < 2; ++s) {
+    const SessionId session = done.seats[static_cast<std::size_t>(s)];
+    Player* p = session != 0 ? Find(session) : nullptr;
+    if (p == nullptr) continue;
+    if (winner >= 0) {
+      WalletChange change;
+      const std::int64_t amount = s == winner ? done.outcome.amount : -done.outcome.amount;
+      (done.config.bigSlam ? change.gold : change.silver) = amount;
+      change.floorAtZero = true;
+      change.reason = "hand";
+      StoreWork(session, [this, id = p->account, change] {
+        (void)store_.ChangeWallet(id, change);
+        return std::function<void(Player&)>();
+      });
+    }
+    SendAccess(session, *p);
+  }
+  // The hand's log, for mjserver replay; written off the game thread.
+  const std::string path = config_.dataDir + "/hands/hand-" + std::to_string(clock_.nowMs()) + "-" +
+                           std::to_string(++handsEnded_) + ".log";
+  pool_->Submit([this, path, text = done.log]() -> WorkerPool::Completion {
+    std::error_code ec;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ec);
+    const std::string partial = path + ".part";
+    {
+      std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+      out << text;
+      if (!out.flush()) return [this, path] { log_("writing " + path + " failed"); };
+    }
+    std::filesystem::rename(partial, path, ec);
+    return nullptr;
+  });
+  log_("hand ended: " +
+       std::string(winner < 0 ? "drawn" : "seat " + std::to_string(winner) + " won ") +
+       (winner < 0 ? "" : std::to_string(done.outcome.amount)));
+}
 // ---- tournament ----
 
 void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
@@ -760,11 +827,20 @@ void GameServer::Broadcast(const std::string& text) {
 void GameServer::Tick() {
   const std::int64_t now = clock_.nowMs();
   for (const SessionId waiting : matchmaker_.BotsDue(now)) {
-    // Bots take seats once they play; until then the seat keeps waiting for a person.
-    log_("session " + std::to_string(waiting) +
-         ": no partner within the wait; a bot seat is "
-         "due, the seat keeps waiting for a person");
+    // No person within the wait: a bot takes the other seat.
+    Player* p = Find(waiting);
+    if (p == nullptr || p->place != Place::kQueued) continue;
+    matchmaker_.Remove(waiting);
+    p->place = Place::kSeated;
+    ParameterTable t = SubCode(SC::BetTableEv::kSeat);
+    t.Set(1, LobbyRules::Clamp32(p->wallet.silver));
+    t.Set(2, p->bigSlam);
+    Send(waiting, SC::Ev::kBetTable, t);
+    tables_.Open(waiting, 0, TableConfig(*p, p->stake, p->bigSlam), now);
+    log_("session " + std::to_string(waiting) + " seated with a bot at stake " +
+         std::to_string(p->stake));
   }
+  tables_.Tick(now);
   if (console_.maintenance && !maintenanceDone_ && now >= console_.maintenanceAtMs) {
     maintenanceDone_ = true;
     std::size_t dropped = 0;

@@ -17,6 +17,7 @@
 #include "server/accounts/GamesServiceVerifier.h"
 #include "server/bettable/Matchmaker.h"
 #include "server/bettable/StakeRules.h"
+#include "server/bots/TableHost.h"
 #include "server/lobby/LobbyRules.h"
 #include "server/operator/ConsoleCommand.h"
 #include "server/session/RefusalLog.h"
@@ -93,7 +94,9 @@ class GameServer : public ServerListener {
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
   void OnLobby(SessionId session, Player& p, std::uint8_t sub);
   void OnBetTable(SessionId session, Player& p, std::uint8_t sub, const ParameterTable& params);
-  void OnTable(SessionId session, Player& p, std::uint8_t sub);
+  void OnTable(SessionId session, Player& p, std::uint8_t sub, const ParameterTable& params);
+  TableEngine::Config TableConfig(const Player& p, std::int32_t stake, bool bigSlam) const;
+  void Settle(const TableHost::Settlement& done);
   void OnTournament(SessionId session, Player& p, std::uint8_t sub);
   void OnConsole(SessionId session, Player& p, const ParameterTable& params);
   void SendAccess(SessionId session, Player& p);
@@ -118,6 +121,8 @@ class GameServer : public ServerListener {
   FailureLimiter registrations_;
   RefusalLog refusals_;
   ConsoleState console_;
+  TableHost tables_;
+  std::uint64_t handsEnded_ = 0;
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;
   std::int64_t lastHeartbeatMs_ = 0;

@@ -2,6 +2,7 @@
 //   mjserver [--config PATH]                                 serve until SIGINT or SIGTERM
 //   mjserver admin grant-operator ACCOUNT [--config PATH]    give an account the operator role
 //   mjserver admin revoke-operator ACCOUNT [--config PATH]
+//   mjserver replay LOG                                      print a hand's log move by move
 #include <pthread.h>
 
 #include <atomic>
@@ -9,8 +10,10 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +22,8 @@
 #include "KeyFile.h"
 #include "ServerConfig.h"
 #include "server/store/SqliteStore.h"
+#include "server/table/HandLog.h"
+#include "server/table/HandReplay.h"
 #include "server/web/WebHost.h"
 
 namespace {
@@ -47,7 +52,8 @@ void LogLine(const std::string& line) {
 int Usage() {
   std::cerr << "usage: mjserver [--config PATH]\n"
                "       mjserver admin grant-operator ACCOUNT [--config PATH]\n"
-               "       mjserver admin revoke-operator ACCOUNT [--config PATH]\n";
+               "       mjserver admin revoke-operator ACCOUNT [--config PATH]\n"
+               "       mjserver replay LOG\n";
   return 2;
 }
 
@@ -69,6 +75,23 @@ int Admin(const mj::server::ServerConfig& config, const std::string& command,
   return 0;
 }
 
+int Replay(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::cerr << "mjserver: cannot read " << path << "\n";
+    return 1;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto log = mj::server::HandLog::Parse(text.str());
+  if (!log) {
+    std::cerr << "mjserver: " << path << ": " << log.error() << "\n";
+    return 1;
+  }
+  std::cout << mj::server::HandReplay::Describe(*log);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -86,6 +109,7 @@ int main(int argc, char** argv) {
       rest.push_back(args[i]);
     }
   }
+  if (rest.size() == 2 && rest[0] == "replay") return Replay(rest[1]);
   auto config = configPath.empty() ? mj::server::ServerConfig::Parse("", "(defaults)")
                                    : mj::server::ServerConfig::Load(configPath);
   if (!config) {

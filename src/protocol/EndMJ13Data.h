@@ -12,7 +12,8 @@
 namespace mj {
 
 // The end of a hand (server code 7): everyone's cards, the winner and the scored patterns.
-// Hu2Count = HuCount = 0 is a drawn hand.
+// Hu2Count = HuCount = 0 is a drawn hand. Our server adds key 11, the hand's seed (HandSeal);
+// decoding skips it.
 class EndMJ13Data : public IMJ13Data {
  public:
   class Player {

@@ -12,6 +12,7 @@
 namespace mj {
 
 // The deal (server code 2): the receiver's 13 cards, the dice and the first treasure card.
+// Our server adds key 3, the commitment to the hand's seed (HandSeal); decoding skips it.
 class StartMJ13Data : public IMJ13Data {
  public:
   StartMJ13Data() : IMJ13Data(MJ13Kind::START) {}

@@ -9,6 +9,7 @@
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
+#include "protocol/HandSeal.h"
 #include "protocol/LizhMJ13Data.h"
 #include "protocol/MJ13CardData.h"
 #include "protocol/MJ13Message.h"
@@ -88,6 +89,10 @@ bool TableMessages::Deal(const ParameterTable& table) {
   const auto d = StartMJ13Data::ToData(table);
   if (!d) return false;
   turn_.m_Player = {};
+  turn_.m_SeedCommitment = HandSeal::Read(table, HandSeal::kCommitmentKey);
+  turn_.m_DealtCards = d->HandCards[0];
+  turn_.m_DealtRightCard = d->RightCard;
+  turn_.m_HandFair.reset();
   auto& hand = turn_.m_Player[0].HandCards;
   hand = d->HandCards[0];
   // The cards arrive in a random order; the end of the deal animation sorts them.
@@ -156,6 +161,13 @@ bool TableMessages::End(const ParameterTable& table) {
   const auto d = EndMJ13Data::ToData(table);
   if (!d) return false;
   turn_.m_EndData = *d;
+  if (turn_.m_SeedCommitment) {
+    const auto seed = HandSeal::Read(table, HandSeal::kSeedKey);
+    turn_.m_HandFair = seed && HandSeal::Fair(*turn_.m_SeedCommitment, *seed, turn_.m_DealtCards,
+                                              turn_.m_DealtRightCard);
+    Debug::Log(*turn_.m_HandFair ? "the hand's seed keeps its commitment and rebuilds the deal"
+                                 : "the hand's seed does not keep its commitment: unfair hand");
+  }
   for (std::size_t p = 0; p < 2; ++p) {
     auto& model = turn_.m_Player[p];
     model.HandCards = d->Data[p].HandCards;

@@ -6,6 +6,7 @@
 
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
+#include "protocol/SeedRandom.h"
 #include "rules/MJ13TwoClient.h"
 
 namespace mj {
@@ -58,6 +59,14 @@ struct TableTurn {
   std::uint8_t m_SelectEatID = 0;
   std::uint8_t m_SelectEatOutCard = 0;
   std::uint8_t m_SelectPongOutCard = 0;
+
+  // The seal on the hand's wall, when the server sends one: the commitment and the deal it
+  // must rebuild, then at the end whether the revealed seed kept the promise (empty: the server
+  // sent no seal).
+  std::optional<SeedRandom::Seed> m_SeedCommitment;
+  std::array<std::uint8_t, 13> m_DealtCards{};
+  std::uint8_t m_DealtRightCard = 0;
+  std::optional<bool> m_HandFair;
 };
 
 }  // namespace mj

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "server/TestDir.h"
+#include "server/bots/BotMatch.h"
 
 extern char** environ;
 
@@ -114,6 +115,32 @@ TEST(MjserverProgram, GrantsTheOperatorRoleOnlyToAnExistingAccount) {
   const std::string out = ReadUntil(r.out, "\n");
   EXPECT_NE(out.find("no account is named nobody"), std::string::npos) << out;
   EXPECT_EQ(Finish(r), 1);
+}
+
+// A hand's log, played back by the program move by move; a file that is no log is refused.
+TEST(MjserverProgram, ReplaysAHandLogMoveByMove) {
+  ServerTestDir dir;
+  SeedRandom::Seed seed{};
+  seed[0] = 42;
+  server::test::BotMatch match(seed, {.stake = 2});
+  match.Play();
+  ASSERT_TRUE(match.engine.Ended());
+  const std::string path = dir / "hand.log";
+  std::ofstream(path) << match.log.Text();
+  Running r = Spawn({MJSERVER, "replay", path});
+  std::string out = ReadUntil(r.out, "\x01");
+  EXPECT_EQ(Finish(r), 0);
+  EXPECT_NE(out.find("seat 0 is dealt"), std::string::npos) << out;
+  EXPECT_NE(out.find("discards"), std::string::npos) << out;
+  const bool won = match.engine.outcome().winner >= 0;
+  EXPECT_NE(out.find(won ? " receives " : "the hand is drawn"), std::string::npos) << out;
+
+  const std::string bad = dir / "bad.log";
+  std::ofstream(bad) << "not a log\n";
+  Running refused = Spawn({MJSERVER, "replay", bad});
+  out = ReadUntil(refused.out, "\n");
+  EXPECT_EQ(Finish(refused), 1);
+  EXPECT_NE(out.find("not a hand log"), std::string::npos) << out;
 }
 
 }  // namespace

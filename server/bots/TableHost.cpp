@@ -1,0 +1,101 @@
+#include "server/bots/TableHost.h"
+
+#include <deque>
+#include <vector>
+
+namespace mj::server {
+
+void TableHost::Open(Session first, Session second, const TableEngine::Config& config,
+                     std::int64_t nowMs) {
+  const std::uint64_t id = nextId_++;
+  auto table = std::make_unique<Table>(seeds_(), config, nowMs);
+  Table& t = *table;
+  t.seats = {first, second};
+  tables_.emplace(id, std::move(table));
+  for (int s = 0; s < 2; ++s) {
+    t.bot[static_cast<std::size_t>(s)] = t.seats[static_cast<std::size_t>(s)] == 0;
+    if (!t.bot[static_cast<std::size_t>(s)])
+      seatOf_[t.seats[static_cast<std::size_t>(s)]] = {id, s};
+  }
+  for (int s = 0; s < 2; ++s) {
+    if (t.bot[static_cast<std::size_t>(s)]) {
+      Feed(id, t, {TableInput::Kind::kOperation, s, nowMs, TableBot::Hello()});
+    }
+  }
+}
+
+void TableHost::Operation(Session session, const ParameterTable& params, std::int64_t nowMs) {
+  const auto at = seatOf_.find(session);
+  if (at == seatOf_.end()) return;
+  const auto [id, seat] = at->second;
+  Table& t = *tables_.at(id);
+  Feed(id, t, {TableInput::Kind::kOperation, seat, nowMs, params});
+}
+
+void TableHost::Leave(Session session) {
+  const auto at = seatOf_.find(session);
+  if (at == seatOf_.end()) return;
+  const auto [id, seat] = at->second;
+  tables_.at(id)->seats[static_cast<std::size_t>(seat)] = 0;
+  seatOf_.erase(at);
+}
+
+void TableHost::Tick(std::int64_t nowMs) {
+  std::vector<std::uint64_t> due;
+  for (const auto& [id, t] : tables_) {
+    if (nowMs >= t->engine.deadline()) due.push_back(id);
+  }
+  for (std::uint64_t id : due) {
+    auto it = tables_.find(id);
+    if (it != tables_.end()) Feed(id, *it->second, {TableInput::Kind::kTick, 0, nowMs, {}});
+  }
+}
+
+// Applies the input and delivers what it produced; a bot's answers are applied in turn, in
+// the order they arise, each logged like a person's.
+void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
+  std::deque<TableInput> inputs;
+  inputs.push_back(std::move(input));
+  while (!inputs.empty()) {
+    TableInput in = std::move(inputs.front());
+    inputs.pop_front();
+    t.log.Record(in);
+    const TableStep step = t.engine.Apply(in);
+    if (step.Refused()) {
+      const Session who = t.seats[static_cast<std::size_t>(in.seat)];
+      const auto code = in.params.GetByte(0);
+      if (who != 0 && sinks_.refuse) sinks_.refuse(who, code.value_or(0), step.refusal);
+      continue;
+    }
+    for (const TableMessage& m : step.messages) {
+      const auto seat = static_cast<std::size_t>(m.seat);
+      if (t.bot[seat]) {
+        for (ParameterTable& op : t.bots[seat].OnMessage(m.event)) {
+          inputs.push_back({TableInput::Kind::kOperation, m.seat, in.nowMs, std::move(op)});
+        }
+      } else if (t.seats[seat] != 0 && sinks_.send) {
+        sinks_.send(t.seats[seat], m.event);
+      }
+    }
+  }
+  if (t.engine.Ended()) Close(id);
+}
+
+void TableHost::Close(std::uint64_t id) {
+  auto it = tables_.find(id);
+  if (it == tables_.end()) return;
+  Table& t = *it->second;
+  Settlement done;
+  for (int s = 0; s < 2; ++s) {
+    const std::size_t k = static_cast<std::size_t>(s);
+    done.seats[k] = t.bot[k] ? 0 : t.seats[k];
+    if (done.seats[k] != 0) seatOf_.erase(done.seats[k]);
+  }
+  done.config = t.engine.config();
+  done.outcome = t.engine.outcome();
+  done.log = t.log.Text();
+  tables_.erase(it);
+  if (sinks_.ended) sinks_.ended(done);
+}
+
+}  // namespace mj::server

@@ -1,0 +1,172 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "protocol/CheckMJ13Data.h"
+#include "protocol/HandSeal.h"
+#include "protocol/SeedRandom.h"
+#include "server/rules/HandScore.h"
+#include "server/table/TableInput.h"
+#include "server/table/TableSeat.h"
+#include "server/table/TableStep.h"
+
+namespace mj::server {
+
+// One hand between two seats as pure logic: the state and an input (a seat's table message
+// or a timer tick) give the new state and the messages for each seat. No clock, no network:
+// the same seed, configuration and inputs give the same hand, message for message.
+//
+// The deal record carries the commitment to the hand's seed and the end record the seed, under
+// the keys and with the wall layout HandSeal documents.
+class TableEngine {
+ public:
+  static constexpr std::uint8_t kSeedKeyStart = HandSeal::kCommitmentKey;
+  static constexpr std::uint8_t kSeedKeyEnd = HandSeal::kSeedKey;
+  // A hidden card of the opponent: records show it face down by this code.
+  static constexpr std::uint8_t kHiddenCard = 37;
+
+  struct Config {
+    std::int32_t stake = 1;
+    bool bigSlam = false;
+    std::int32_t bigStake = 1;
+    std::array<std::int32_t, 8> multipliers{1, 2, 3, 5, 8, 15, 30, 50};
+    int magicPercent = 10;
+    bool operator==(const Config&) const = default;
+  };
+
+  enum class Phase : std::uint8_t {
+    kWaitReady,
+    kExchange,
+    kTurn,
+    kClaim,
+    kMagic,
+    kOpportunity,
+    kEnded
+  };
+
+  struct Outcome {
+    int winner = -1;  // -1: a drawn hand
+    bool selfDrawn = false;
+    std::vector<std::uint8_t> patterns;       // ordinary pattern numbers
+    std::vector<std::uint8_t> han;            // han of each
+    std::vector<std::uint8_t> limitPatterns;  // limit pattern numbers
+    int hanTotal = 0;
+    int tier = 0;
+    std::int64_t amount = 0;  // what the winner receives and the loser pays
+  };
+
+  // Limits: the client's own limit of each choice plus a grace, then the default is played.
+  static constexpr std::int64_t kGraceMs = 5000;
+  static constexpr std::int64_t kReadyWaitMs = 30000;
+  static constexpr std::int64_t kExchangeMs = 20000;
+  // A turn: the 10 s menu, then up to 5 s to pick the discard of a ready declaration.
+  static constexpr std::int64_t kTurnMs = 15000 + kGraceMs;
+  static constexpr std::int64_t kClaimMs = 15000 + kGraceMs;
+  static constexpr std::int64_t kMagicMs = 20000 + kGraceMs;
+  static constexpr std::int64_t kOpportunityMs = 10000 + kGraceMs;
+  static constexpr std::int64_t kDondenMs = 15000 + kGraceMs;
+
+  TableEngine(const SeedRandom::Seed& seed, Config config, std::int64_t startMs);
+
+  TableStep Apply(const TableInput& input);
+
+  Phase phase() const { return phase_; }
+  bool Ended() const { return phase_ == Phase::kEnded; }
+  const Outcome& outcome() const { return outcome_; }
+  const TableSeat& seat(int s) const { return seats_[static_cast<std::size_t>(s)]; }
+  int dealer() const { return dealer_; }
+  // The seat whose answer the table waits for (-1 while both may answer).
+  int Waiting() const;
+  std::int64_t deadline() const { return deadlineMs_; }
+  const SeedRandom::Seed& seedValue() const { return seed_; }
+  const Config& config() const { return config_; }
+  std::size_t LiveLeft() const { return live_.size(); }
+  std::vector<std::uint8_t> ShownIndicators() const;
+
+ private:
+  enum class ClaimKind : std::uint8_t { kDiscard, kRobKong };
+  using Out = std::vector<TableMessage>;
+
+  TableStep Operation(const TableInput& in);
+  TableStep Tick(std::int64_t nowMs);
+  std::string ReadyMessage(int s, Out& out);
+  std::string Exchange(int s, const ParameterTable* record, Out& out);
+  std::string OwnTurn(int s, std::uint8_t action, std::array<std::uint8_t, 3> p, Out& out);
+  std::string Answer(int s, std::uint8_t action, std::array<std::uint8_t, 3> p, Out& out);
+  std::string Donden(int s, Out& out);
+  std::string Magic(int s, std::uint8_t card, Out& out);
+  std::string Opportunity(int s, Out& out);
+
+  void Deal(Out& out);
+  void FinishExchange(Out& out);
+  void DoExchange(int s, const std::array<std::uint8_t, 13>& marks, Out& out);
+  void Draw(int s, bool replacement, Out& out);
+  void GiveCard(int s, std::uint8_t card, bool replacement, Out& out);
+  void OfferTurn(int s, Out& out);
+  void AfterDiscard(int s, std::uint8_t card, int slot, Out& out);
+  void OfferClaim(int claimer, std::uint8_t card, ClaimKind kind, Out& out);
+  void DoKong(int s, std::uint8_t option, Out& out);
+  void FinishAddedKong(int s, Out& out);
+  void RevealIndicator(Out& out);
+  void StartOpportunity(int due, Out& out);
+  void Win(int s, bool selfDrawn, std::uint8_t winCard, Out& out);
+  void EndHand(Out& out);
+  void Score(int s, bool selfDrawn, std::uint8_t winCard);
+
+  CheckMJ13Data TurnCheck(int s) const;
+  CheckMJ13Data ClaimCheck(int claimer, std::uint8_t card, ClaimKind kind) const;
+  bool CanWinWith(int s, std::uint8_t card) const;
+  bool CanWinDrawn(int s) const;
+  std::vector<std::uint8_t> WaitsOf(int s) const;
+
+  void Send(Out& out, int to, std::uint8_t code, ParameterTable record) const;
+  void SendTips(Out& out, int actor, std::uint8_t kind, std::uint8_t card, std::uint8_t pos) const;
+  void SendMeld(Out& out, int actor, std::uint8_t action, std::uint8_t took) const;
+  bool Revealed() const { return seats_[0].ready || seats_[1].ready; }
+  std::uint8_t Shown(std::uint8_t card) const;
+  static int Other(int s) { return 1 - s; }
+
+  SeedRandom::Seed seed_;
+  Config config_;
+  SeedRandom random_;
+  Phase phase_ = Phase::kWaitReady;
+  std::int64_t nowMs_ = 0;
+  std::int64_t deadlineMs_ = 0;
+  std::array<TableSeat, 2> seats_{};
+  int dealer_ = 0;
+  std::array<std::uint8_t, 2> dice_{1, 1};
+  std::array<std::uint8_t, 14> dead_{};
+  std::vector<std::uint8_t> live_;  // drawn from the back
+  int shownUpper_ = 0;
+  int kongs_ = 0;
+  std::array<bool, 2> answered_{};  // ready message and exchange, per seat
+  std::array<std::array<std::uint8_t, 13>, 2> marks_{};
+
+  // The offer waiting for an answer.
+  int actor_ = 0;
+  CheckMJ13Data offer_;
+  ClaimKind claimKind_ = ClaimKind::kDiscard;
+  std::uint8_t claimCard_ = 0;
+  int kongSeat_ = -1;  // the added kong waiting on a robbing answer
+  std::uint8_t kongOption_ = 0;
+  std::array<bool, 34> magicList_{};
+  std::array<std::uint8_t, 10> opportunityList_{};
+  std::uint8_t opportunityHit_ = 3;
+  std::array<bool, 2> opportunityDone_{};
+
+  // Hand history for the patterns.
+  bool anyClaim_ = false;
+  std::array<int, 2> draws_{};
+  std::array<int, 2> discards_{};
+  std::array<bool, 2> oneShot_{};
+  bool replacementDraw_ = false;
+  bool lastDiscard_ = false;
+
+  Outcome outcome_;
+  HandScore score_;
+};
+
+}  // namespace mj::server

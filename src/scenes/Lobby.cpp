@@ -1,0 +1,349 @@
+#include "scenes/Lobby.h"
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "app/GameDataManager.h"
+#include "app/IInterstitial.h"
+#include "engine/AudioSource.h"
+#include "engine/Debug.h"
+#include "engine/Input.h"
+#include "engine/SceneObject.h"
+#include "engine/Slider.h"
+#include "engine/Time.h"
+#include "engine/World.h"
+#include "net/NetPump.h"
+#include "protocol/ServerCode.h"
+#include "scenes/Competition.h"
+#include "scenes/LoadingLobby.h"
+#include "scenes/PrizeMail.h"
+#include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
+#include "scenes/TextRollPanel.h"
+#include "services/VideoAdsButton.h"
+#include "services/googleMenu.h"
+
+namespace mj {
+namespace {
+
+using GDM = GameDataManager;
+
+void Show(SceneObject* object, bool on) {
+  if (object != nullptr) object->SetActive(on);
+}
+
+// The stored value alternates between 1 (on) and -2 (off) by its bitwise complement. Of 0 and -1
+// (not stored by this app) both the value and its complement count as off, so the switch would
+// never turn on again: those turn it on.
+std::int32_t Toggled(std::int32_t value) {
+  const std::int32_t flipped = ~value;
+  return (flipped > 0) == (value > 0) ? 1 : flipped;
+}
+
+std::string LotteryText(std::int32_t gems) {
+  if (gems <= 0) return "可惜未抽中紅鑽，請下次累積更多金幣吧";
+  std::string text = "恭喜您抽中 ";
+  text += std::to_string(gems);
+  text += " 顆紅鑽";
+  return text;
+}
+
+}  // namespace
+
+Lobby::Config Lobby::Config::From(const AppSettings& settings) {
+  return {.ruleUrl = settings.DocumentUrl(kRulePath), .allowPlainHttp = settings.AllowsPlainHttp()};
+}
+
+Lobby::Lobby(NetService& ps, Config config)
+    : ps_(ps),
+      config_(std::move(config)),
+      shared_(SharedEvents::SceneKind::Lobby,
+              {.walletUpdated =
+                   [this] {
+                     sendRedGemtoAward();
+                     OnMain([this] { WriteWallet(); });
+                   },
+               .accessGranted =
+                   [this] {
+                     RemoveHandlers();
+                     OnMain([this] { gotoSceneFirstAD(Scenes::Odds); });
+                   },
+               .rollMessage =
+                   [this](std::string text) {
+                     // The panel hands a call from another thread to the main thread itself.
+                     if (m_TextRollPanel != nullptr) m_TextRollPanel->Show(std::move(text));
+                   }}) {
+  sceneChange_.m_gotoScene = Scenes::Login;
+}
+
+Lobby::~Lobby() {
+  // The pump's threads call back into this controller's handlers.
+  pump_.reset();
+  RemoveHandlers();
+}
+
+void Lobby::Awake() {
+  sceneChange_.AdsInterstital = AdsInterstital;
+  if (AdsInterstital != nullptr) AdsInterstital->LoadAd();
+  Show(exitDialog, false);
+
+  SceneText::Set(m_KindName, GDM::g_NickName);
+  WriteWallet();
+  SceneText::Set(m_Board, GDM::g_BoardMessage);
+  // Open at start only for a board that the announcement loading scene found new.
+  Show(m_AnnouncBox, LoadingLobby::show_Board);
+  Show(m_setDialog, false);
+
+  if (m_Competition != nullptr) competition_ = m_Competition->GetComponent<Competition>();
+  if (m_RankTable != nullptr) rankTable_ = m_RankTable->GetComponent<RankTable>();
+  if (SceneObject* source = world().FindWithTag(kMusicTag)) {
+    music_ = source->GetComponent<AudioSource>();
+  }
+  PlayerPrefs& prefs = world().prefs();
+  GDM::g_music = prefs.GetInt(kMusicKey, 1);
+  GDM::g_sound = prefs.GetInt(kSoundKey, 1);
+  GDM::g_musicVolume = prefs.GetFloat(kMusicVolKey, 0.5f);
+  GDM::g_soundVolume = prefs.GetFloat(kSoundVolKey, 0.5f);
+  SetMSBtn();
+  if (m_MusicSlider != nullptr) m_MusicSlider->SetValueWithoutNotify(GDM::g_musicVolume);
+  if (m_SoundSlider != nullptr) m_SoundSlider->SetValueWithoutNotify(GDM::g_soundVolume);
+
+  Show(m_CompetitionDialog, false);
+  Show(m_LoadingDialog, false);
+  if (GDM::g_music > 0 && music_ != nullptr) music_->SetVolume(GDM::g_musicVolume);
+
+  pump_ = std::make_unique<NetPump>(ps_, NetPump::Options{});
+  SetUpdating(true);
+}
+
+void Lobby::Start() {
+  AddHandlers();
+  sendRedGemtoAward();
+  if (GDM::g_AdScore > 0) {
+    if (VideoAdsButton* video = Video()) video->Setup(GDM::g_AdScore);
+  }
+  if (GDM::g_AccKind == 1 && googleMenu::isAuthenticated()) {
+    Show(m_outGoogleBtn, true);
+    Show(m_googleExitTipText, true);
+  }
+}
+
+void Lobby::Update() {
+  GDM::UpdateSecBonus(time().deltaTime());
+  if (input().backKeyDown()) Show(exitDialog, true);
+  ps_.Service();
+  if (zuConErr) Show(m_conErrDialog, true);
+  if (VideoAdsButton* video = Video()) {
+    if (!m_VideoBtn->activeSelf() && video->adIsReady) m_VideoBtn->SetActive(true);
+    if (video->m_PlayOK) {
+      ps_.Send(ServerCode::Op::kLobby,
+               ParameterTable{{ServerCode::kSubCodeKey, ServerCode::LobbyOp::kVideoReward}});
+      GDM::g_AdScore = 0;
+      video->setPlayOK(false);
+      m_VideoBtn->SetActive(false);
+    }
+  }
+  updateRule();
+  sceneChange_.Update();
+}
+
+VideoAdsButton* Lobby::Video() const {
+  return m_VideoBtn != nullptr ? m_VideoBtn->GetComponent<VideoAdsButton>() : nullptr;
+}
+
+void Lobby::SetMSBtn() {
+  if (GDM::g_music <= 0) {
+    if (music_ != nullptr) music_->Stop();
+    Show(m_dismusicImg, true);
+  } else {
+    if (music_ != nullptr && !music_->isPlaying()) music_->Play();
+    Show(m_dismusicImg, false);
+  }
+  Show(m_dissoundImg, GDM::g_sound <= 0);
+}
+
+void Lobby::MusicOnOff() {
+  GDM::g_music = Toggled(GDM::g_music);
+  world().prefs().SetInt(kMusicKey, GDM::g_music);
+  SetMSBtn();
+}
+
+void Lobby::SoundOnOff() {
+  GDM::g_sound = Toggled(GDM::g_sound);
+  world().prefs().SetInt(kSoundKey, GDM::g_sound);
+  Show(m_dissoundImg, GDM::g_sound <= 0);
+}
+
+void Lobby::SetMusicSlider() {
+  if (m_MusicSlider == nullptr) return;
+  GDM::g_musicVolume = m_MusicSlider->value();
+  if (music_ != nullptr) music_->SetVolume(GDM::g_musicVolume);
+  world().prefs().SetFloat(kMusicVolKey, GDM::g_musicVolume);
+}
+
+void Lobby::SetSoundSlider() {
+  if (m_SoundSlider == nullptr) return;
+  GDM::g_soundVolume = m_SoundSlider->value();
+  world().prefs().SetFloat(kSoundVolKey, GDM::g_soundVolume);
+}
+
+void Lobby::getRuleTab() {
+  ruleGetTime = 0.0f;
+  ruleStage = 1;
+  getRuleMsg = std::make_unique<getMJServerMsg>(config_.allowPlainHttp,
+                                                [](std::string_view line) { Debug::Log(line); });
+  getRuleMsg->DoRequest(config_.ruleUrl);
+}
+
+void Lobby::updateRule() {
+  if (ruleStage != 1 || !getRuleMsg) return;
+  getRuleMsg->Step();
+  if (!getRuleMsg->JsonStr.empty()) {
+    // A document that does not parse ends the fetch and keeps the old text.
+    if (const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getRuleMsg->JsonStr)) {
+      if (std::optional<std::string> msg = doc->ReadString("msg")) SceneText::Set(m_ruleText, *msg);
+    }
+    ruleStage = 0;
+    getRuleMsg.reset();
+    return;
+  }
+  ruleGetTime += time().deltaTime();
+  if (ruleGetTime > kRuleSeconds) {
+    ruleStage = 0;
+    getRuleMsg.reset();  // abandoned: the transfer stops with it
+  }
+}
+
+void Lobby::CompetitionBtn() {
+  if (competition_ != nullptr) {
+    competition_->SendGetDataCompetition();
+    competition_->SendRankList();
+  }
+  Show(m_CompetitionDialog, true);
+}
+
+void Lobby::toOdds() {
+  Show(m_LoadingDialog, true);
+  ps_.Send(ServerCode::Op::kBetTable,
+           ParameterTable{{ServerCode::kSubCodeKey, ServerCode::BetTableOp::kRequestAccess}});
+}
+
+void Lobby::SendEmail() {
+  Show(m_GiftBtn, false);
+  const std::optional<std::string> link = PrizeMail::Link(gem_email, gem_account, gem_uuid);
+  if (!link) {
+    Debug::Log("Lobby: the prize-claim address is not a plain e-mail address; no mail");
+    return;
+  }
+  world().application().OpenURL(*link);
+}
+
+void Lobby::sendRedGemtoAward() {
+  if (GDM::g_rgem < kRedGemAwardMin) return;
+  ps_.Send(ServerCode::Op::kLobby,
+           ParameterTable{{ServerCode::kSubCodeKey, ServerCode::LobbyOp::kRedGemAward}});
+}
+
+void Lobby::ExitOKBtn() {
+  RemoveHandlers();
+  ps_.Disconnect();
+  gotoSceneFirstAD(Scenes::Login);
+}
+
+void Lobby::outGoogleBtn() {
+  googleMenu::SignOut();
+  ExitOKBtn();
+}
+
+void Lobby::WriteWallet() {
+  SceneText::Set(m_SliverCoin, std::to_string(GDM::g_score));
+  SceneText::Set(m_GoldCoin, std::to_string(GDM::g_goldcoin));
+  SceneText::Set(m_RgemText, std::to_string(GDM::g_rgem));
+}
+
+void Lobby::doEvent(std::uint8_t kind, const ParameterTable& table) {
+  if (shared_.Handle(kind, table)) return;
+  if (kind == ServerCode::Ev::kWallet) {
+    PrizeClaim(table);
+  } else if (kind == ServerCode::Ev::kTournament) {
+    // The panel takes the status (6/1, 6/2), the table the ranking (6/4); the lottery is ours.
+    if (competition_ != nullptr && competition_->doEvent(table)) return;
+    if (rankTable_ != nullptr && rankTable_->doEvent(table)) return;
+    Lottery(table);
+  }
+}
+
+void Lobby::PrizeClaim(const ParameterTable& table) {
+  if (table.GetByte(ServerCode::kSubCodeKey) != ServerCode::WalletEv::kPrizeClaim) return;
+  // Read up to the first key that is missing or mistyped; what was read is stored all the same.
+  std::vector<std::string> read;
+  for (std::uint8_t key = 1; key <= 3; ++key) {
+    std::optional<std::string> value = table.GetString(key);
+    if (!value) break;
+    read.push_back(std::move(*value));
+  }
+  OnMain([this, read = std::move(read)] {
+    std::string* const fields[] = {&gem_email, &gem_account, &gem_uuid};
+    for (std::size_t i = 0; i < read.size(); ++i) *fields[i] = read[i];
+    if (read.size() == 3) Show(m_GiftBtn, true);
+  });
+}
+
+void Lobby::Lottery(const ParameterTable& table) {
+  if (table.GetByte(ServerCode::kSubCodeKey) != ServerCode::TournamentEv::kLottery) return;
+  const std::optional<std::int32_t> gems = table.GetInt(1);
+  if (!gems) return;
+  OnMain([this, text = LotteryText(*gems)] {
+    SceneText::Set(m_LotAwardText, text);
+    Show(m_LotAwardDlg, true);
+  });
+}
+
+void Lobby::gotoSceneFirstAD(Scenes scene) { sceneChange_.gotoSceneFirstAD(scene); }
+
+void Lobby::OnApplicationPause(bool paused) {
+  if (GDM::g_music > 0 && music_ != nullptr) {
+    if (paused) {
+      music_->Pause();
+    } else {
+      music_->UnPause();
+    }
+  }
+  if (!pump_) return;
+  if (paused) {
+    pump_->OnPause();
+  } else {
+    pump_->OnResume();
+  }
+}
+
+void Lobby::OnDestroy() {
+  if (pump_) pump_->Abort();
+  RemoveHandlers();
+}
+
+void Lobby::AddHandlers() {
+  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>([this](bool connect) {
+    if (connect) {
+      zuConnect = true;
+    } else {
+      zuConErr = true;
+    }
+  });
+  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
+      [](std::uint8_t, const ParameterTable&) {});
+  eventHandler_ = std::make_shared<NetService::EventHandler>(
+      [this](std::uint8_t kind, const ParameterTable& table) { doEvent(kind, table); });
+  ps_.AddConnectEvent(connectHandler_);
+  ps_.AddResponse(responseHandler_);
+  ps_.AddEvent(eventHandler_);
+}
+
+void Lobby::RemoveHandlers() {
+  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
+  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
+  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
+}
+
+}  // namespace mj
