@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "scenes/GMContent.h"
 #include "scenes/LoadingLobbyContent.h"
+#include "scenes/LobbyContent.h"
 #include "scenes/LoginContent.h"
 #include "scenes/OddsContent.h"
 #include "services/VideoAdsInterstitial.h"
@@ -64,6 +65,7 @@ void GameScenes::Register(World& world, const AppSettings& settings, NetService&
       lobby != nullptr && !lobby->loading.empty()) {
     scenes.Register(lobby->loading, LoadingLobbyContent::Builder(settings));
   }
+  scenes.Register(NameOf(names, Scenes::Lobby), LobbyContent::Builder(settings, ps, ads));
   scenes.Register(NameOf(names, Scenes::Odds),
                   [&ps, ads, settings, name = NameOf(names, Scenes::Odds)](World& w) {
                     SceneObject& root = w.CreateObject(name);
