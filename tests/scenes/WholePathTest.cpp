@@ -9,12 +9,14 @@
 #include <utility>
 
 #include "app/GameDataManager.h"
+#include "app/SceneNames.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "net/KeyPair.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
+#include "scenes/GM.h"
 #include "scenes/GameScenes.h"
 #include "scenes/Lobby.h"
 #include "scenes/LobbyContent.h"
@@ -295,6 +297,22 @@ TEST_F(WholePathTest, FromSignInThroughAHandAndBackOut) {
   EXPECT_EQ(web.Hits("/mahjong/board.json"), 2);
   // Every scene change went through an interstitial first.
   EXPECT_EQ(interstitials, 6);
+}
+
+// Every row of the scene table, and the lobby's loading scene, has its builder; the operator
+// console, which the path above does not pass, opens with its controller.
+TEST_F(WholePathTest, EverySceneOfTheTableIsRegistered) {
+  HeadlessRunner fresh;  // without the fixture's stand-in scenes
+  HouseAdNetwork network(fresh.world(), HouseAdNetwork::FromSettings(settings));
+  GameScenes::Register(fresh.world(), settings, service, &network);
+  for (const SceneNameHolder& row : SceneNames::Default().scenes) {
+    EXPECT_TRUE(fresh.world().scenes().Has(row.own)) << row.own;
+    if (!row.loading.empty()) {
+      EXPECT_TRUE(fresh.world().scenes().Has(row.loading)) << row.loading;
+    }
+  }
+  ASSERT_TRUE(fresh.world().scenes().LoadScene("GM"));
+  EXPECT_NE(fresh.world().FindObjectOfType<GM>(), nullptr);
 }
 
 }  // namespace
