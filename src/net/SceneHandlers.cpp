@@ -4,6 +4,11 @@
 
 namespace mj {
 
+NetService::ConnectEventHandler SceneHandlers::RaiseFlags(std::atomic<bool>& connected,
+                                                          std::atomic<bool>& lost) {
+  return [&connected, &lost](bool connect) { (connect ? connected : lost) = true; };
+}
+
 void SceneHandlers::Add(NetService& ps, Callbacks callbacks) {
   Remove();
   ps_ = &ps;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,10 @@ class SceneHandlers {
   SceneHandlers(const SceneHandlers&) = delete;
   SceneHandlers& operator=(const SceneHandlers&) = delete;
   ~SceneHandlers() { Remove(); }
+
+  // The connection handler of most scenes: true raises connected, false raises lost.
+  static NetService::ConnectEventHandler RaiseFlags(std::atomic<bool>& connected,
+                                                    std::atomic<bool>& lost);
 
   // Replaces any handlers added before.
   void Add(NetService& ps, Callbacks callbacks);

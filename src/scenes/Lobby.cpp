@@ -325,13 +325,7 @@ void Lobby::OnDestroy() {
 
 void Lobby::AddHandlers() {
   SceneHandlers::Callbacks callbacks;
-  callbacks.connect = [this](bool connect) {
-    if (connect) {
-      zuConnect = true;
-    } else {
-      zuConErr = true;
-    }
-  };
+  callbacks.connect = SceneHandlers::RaiseFlags(zuConnect, zuConErr);
   callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
     doEvent(kind, table);
   };

@@ -225,13 +225,7 @@ void Game::Send(std::uint8_t code, const ParameterTable& parameters) { ps_.Send(
 
 void Game::AddHandlers() {
   SceneHandlers::Callbacks callbacks;
-  callbacks.connect = [this](bool connect) {
-    if (connect) {
-      zuConnect = true;
-    } else {
-      zuConErr = true;
-    }
-  };
+  callbacks.connect = SceneHandlers::RaiseFlags(zuConnect, zuConErr);
   callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
     doEvent(kind, table);
   };
