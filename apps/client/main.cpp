@@ -1,0 +1,121 @@
+// The game client: the whole game from the start scene on, in a window or headless.
+//   client [--settings PATH] [--set key=value]... [--headless] [--frames N] [--assets DIR]
+// Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings.
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "client/ClientOptions.h"
+#include "engine/World.h"
+#include "engine/headless/HeadlessRunner.h"
+#include "engine/sdl/FrameLoop.h"
+#include "net/Global.h"
+#include "scenes/GameScenes.h"
+#include "services/HouseAdNetwork.h"
+#include "services/LocalGamesService.h"
+#include "services/googleMenu.h"
+
+namespace {
+
+// Set by SIGINT or SIGTERM: the headless loop ends after its frame, so the world is ended
+// properly (the window's loop hears of them from SDL as a close).
+volatile std::sig_atomic_t gStop = 0;
+void OnStopSignal(int) { gStop = 1; }
+
+void Fail(const std::string& why) { std::fprintf(stderr, "client: %s\n", why.c_str()); }
+
+std::int64_t UnixSeconds() {
+  return std::chrono::duration_cast<std::chrono::seconds>(
+             std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
+// The providers of the ads and the games service, and every scene, over world; then the start
+// scene, as the engine opens it at launch.
+std::unique_ptr<mj::HouseAdNetwork> StartGame(mj::World& world, const mj::AppSettings& settings) {
+  auto ads =
+      std::make_unique<mj::HouseAdNetwork>(world, mj::HouseAdNetwork::FromSettings(settings));
+  mj::googleMenu::InstallPlugin(std::make_shared<mj::LocalGamesService>(
+                                    mj::LocalGamesService::FromSettings(settings), UnixSeconds),
+                                &world.dispatcher());
+  mj::GameScenes::Register(world, settings, mj::Global::PS, ads.get());
+  mj::GameScenes::Launch(world);
+  return ads;
+}
+
+int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& options) {
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
+  auto ads = StartGame(runner->world(), settings);
+  const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
+  auto next = std::chrono::steady_clock::now();
+  for (std::uint64_t n = 0; options.frames == 0 || n < options.frames; ++n) {
+    if (gStop != 0 || runner->world().application().quitRequested()) break;
+    runner->Step();
+    // Paced to the wall clock, so that a peer's answer comes within the game's time limits.
+    next += frameTime;
+    std::this_thread::sleep_until(next);
+  }
+  runner.reset();  // the scenes go before what they were given
+  return 0;
+}
+
+int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& options) {
+  mj::FrameLoopOptions loopOptions;
+  loopOptions.backend.title = "十三張麻將";
+  loopOptions.backend.assetsDir = options.assetsDir;
+  loopOptions.dataPath = settings.dataDir;
+  loopOptions.maxFrames = options.frames;
+  auto opened = mj::FrameLoop::Open(loopOptions);
+  if (!opened) {
+    Fail(opened.error().message());
+    return 1;
+  }
+  std::unique_ptr<mj::FrameLoop> loop = std::move(opened).value();
+  auto ads = StartGame(loop->world(), settings);
+  loop->Run();
+  loop.reset();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  auto options = mj::ClientOptions::Parse(args);
+  if (!options) {
+    Fail(options.error().message());
+    return 2;
+  }
+  if (options->help) {
+    std::fputs(mj::ClientOptions::Usage().c_str(), stdout);
+    return 0;
+  }
+  auto settings = mj::AppSettings::FromCommandLine(args, mj::AppSettings::ProcessEnv);
+  if (!settings) {
+    Fail(settings.error().message());
+    return 2;
+  }
+  std::error_code ec;
+  std::filesystem::create_directories(settings->dataDir, ec);
+  if (ec) {
+    Fail("data directory " + settings->dataDir + " cannot be made: " + ec.message());
+    return 2;
+  }
+
+  const int status =
+      options->headless ? RunHeadless(*settings, *options) : RunWindowed(*settings, *options);
+  mj::googleMenu::Reset();
+  mj::Global::PS.Disconnect();
+  return status;
+}
