@@ -140,9 +140,7 @@ void World::Step(float dt) {
 }
 
 bool World::busy() const {
-  const auto live = [](const Component* c) {
-    return c != nullptr && c->live_ && !c->destroyed_;
-  };
+  const auto live = [](const Component* c) { return c != nullptr && c->live_ && !c->destroyed_; };
   return std::any_of(updates_.begin(), updates_.end(), live) ||
          std::any_of(routines_.begin(), routines_.end(), live) ||
          std::any_of(startQueue_.begin(), startQueue_.end(), live) || dispatcher_.pending() > 0 ||

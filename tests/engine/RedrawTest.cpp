@@ -55,8 +55,15 @@ TEST(RedrawTest, AStillWorldDrawsNothingAndEachChangeDrawsOneFrame) {
   };
   const std::vector<Case> cases = {
       {"nothing", [](Scene&) {}, false},
-      {"a parent moves", [](Scene& s) { s.parent->SetLocalPosition({1, 0, 0}); }, true},
-      {"a sprite turns", [](Scene& s) { s.sprite->object().SetLocalEulerAngles({0, 0, 90}); },
+      {"a parent moves",
+       [](Scene& s) {
+         s.parent->SetLocalPosition({1, 0, 0});
+       },
+       true},
+      {"a sprite turns",
+       [](Scene& s) {
+         s.sprite->object().SetLocalEulerAngles({0, 0, 90});
+       },
        true},
       {"a sprite changes picture", [](Scene& s) { s.sprite->SetSprite("wan6"); }, true},
       {"a tint", [](Scene& s) { s.sprite->SetMaterialColor("_Color", Color::Red()); }, true},
@@ -64,19 +71,30 @@ TEST(RedrawTest, AStillWorldDrawsNothingAndEachChangeDrawsOneFrame) {
       {"a sort order", [](Scene& s) { s.text->SetSortingOrder(3); }, true},
       {"a text", [](Scene& s) { s.text->SetText("南風"); }, true},
       {"a font size", [](Scene& s) { s.text->SetFontSize(40); }, true},
-      {"an image's size", [](Scene& s) { s.image->SetSize({3.0f, 1.0f}); }, true},
+      {"an image's size",
+       [](Scene& s) {
+         s.image->SetSize({3.0f, 1.0f});
+       },
+       true},
       {"an object hidden", [](Scene& s) { s.parent->SetActive(false); }, true},
       {"a renderer disabled", [](Scene& s) { s.text->SetEnabled(false); }, true},
       {"an object made", [](Scene& s) { s.w.CreateObject("new").AddComponent<SpriteRenderer>(); },
        true},
       {"an object destroyed", [](Scene& s) { s.w.Destroy(s.image->object()); }, true},
       {"the camera zooms", [](Scene& s) { s.camera->SetOrthographicSize(6.0f); }, true},
-      {"the camera moves", [](Scene& s) { s.camera->object().SetLocalPosition({0, 1, 0}); },
+      {"the camera moves",
+       [](Scene& s) {
+         s.camera->object().SetLocalPosition({0, 1, 0});
+       },
        true},
       {"the window resizes", [](Scene& s) { s.run.backend().SetScreenSize(1280, 720); }, true},
       // Setting what is already there, or changing what is not drawn, is no change.
       {"the same text again", [](Scene& s) { s.text->SetText("東風"); }, false},
-      {"the same place again", [](Scene& s) { s.parent->SetLocalPosition({0, 0, 0}); }, false},
+      {"the same place again",
+       [](Scene& s) {
+         s.parent->SetLocalPosition({0, 0, 0});
+       },
+       false},
       {"a hidden object moves",
        [](Scene& s) {
          s.parent->SetActive(false);

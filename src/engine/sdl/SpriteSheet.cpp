@@ -241,10 +241,9 @@ SDL_Texture* SpriteSheet::Scaled(std::string_view id, bool quarter, int w, int h
         const auto mix = [f](Uint8 a, Uint8 b) {
           return static_cast<Uint32>(std::lround(a + (static_cast<float>(b) - a) * f));
         };
-        const SDL_Color tint{static_cast<Uint8>(mix(top.r, bottom.r)),
-                             static_cast<Uint8>(mix(top.g, bottom.g)),
-                             static_cast<Uint8>(mix(top.b, bottom.b)),
-                             static_cast<Uint8>(mix(top.a, bottom.a))};
+        const SDL_Color tint{
+            static_cast<Uint8>(mix(top.r, bottom.r)), static_cast<Uint8>(mix(top.g, bottom.g)),
+            static_cast<Uint8>(mix(top.b, bottom.b)), static_cast<Uint8>(mix(top.a, bottom.a))};
         auto* in = static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < w; ++x) {

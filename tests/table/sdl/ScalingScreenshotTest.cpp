@@ -103,8 +103,7 @@ class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
   // A world point to window pixels (y down).
   std::pair<int, int> Pixel(float x, float y) const {
     const Vector2 s = world_->WorldToScreenPoint({x, y, 0.0f});
-    return {static_cast<int>(std::lround(s.x)),
-            h_ - 1 - static_cast<int>(std::lround(s.y))};
+    return {static_cast<int>(std::lround(s.x)), h_ - 1 - static_cast<int>(std::lround(s.y))};
   }
   // With MJ_SHOT_DIR set, the window as a PNG file there, to look at.
   void Keep() {
@@ -140,7 +139,8 @@ TEST_P(ScalingScreenshotTest, TheDesignRectangleStaysWholeAndTheClothReachesTheS
       ASSERT_LT(x, w_);
       ASSERT_GE(y, 0);
       ASSERT_LT(y, h_);
-      EXPECT_FALSE(IsBackground(PixelAt(x, y))) << "no cloth at the design corner " << x << "," << y;
+      EXPECT_FALSE(IsBackground(PixelAt(x, y)))
+          << "no cloth at the design corner " << x << "," << y;
     }
   }
   // Wider than the design: the cloth still reaches the window's corners.
@@ -178,8 +178,8 @@ TEST_P(ScalingScreenshotTest, ACentredCardIsWholeAndTheCaptionIsDrawnAtItsShownS
       white += c.r > 245 && c.g > 245 && c.b > 245;
     }
   }
-  const float area = (40.0f * scale / UiCanvas::kPixelsPerUnit) *
-                     (40.0f * scale / UiCanvas::kPixelsPerUnit);
+  const float area =
+      (40.0f * scale / UiCanvas::kPixelsPerUnit) * (40.0f * scale / UiCanvas::kPixelsPerUnit);
   EXPECT_GT(static_cast<float>(white), 0.5f * area) << "too few text pixels";
 }
 
