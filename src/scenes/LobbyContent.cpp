@@ -30,7 +30,7 @@ constexpr int kSceneOrder = 10;
 constexpr int kBoxOrder = 40;
 constexpr int kDialogOrder = 60;
 constexpr Color kMarkColor{0.8f, 0.1f, 0.1f, 0.8f};
-constexpr Color kTrackColor{0.03f, 0.08f, 0.06f, 1.0f};
+constexpr Color kTrackColor{0.22f, 0.30f, 0.28f, 1.0f};
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
                   Vector2 size, int order, const Color& color = UiLook::kSecondary,
