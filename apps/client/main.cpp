@@ -1,6 +1,8 @@
 // The game client: the whole game from the start scene on, in a window or headless.
-//   client [--settings PATH] [--set key=value]... [--headless] [--frames N] [--assets DIR]
-// Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings.
+//   client [--settings PATH] [--set key=value]... [--headless | --autoplay] [--frames N]
+//          [--assets DIR]
+// Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings,
+// 3 when the automatic player meets a connection error.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "client/AutoPlayer.h"
 #include "client/ClientOptions.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
@@ -56,18 +59,23 @@ int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& option
   std::signal(SIGTERM, OnStopSignal);
   auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
   auto ads = StartGame(runner->world(), settings);
+  std::unique_ptr<mj::AutoPlayer> player;
+  if (options.autoplay) player = std::make_unique<mj::AutoPlayer>(*runner, stdout);
   const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
   auto next = std::chrono::steady_clock::now();
   for (std::uint64_t n = 0; options.frames == 0 || n < options.frames; ++n) {
     if (gStop != 0 || runner->world().application().quitRequested()) break;
+    if (player) player->Step();
     runner->Step();
     // Paced to the wall clock, so that a peer's answer comes within the game's time limits.
     next += frameTime;
     std::this_thread::sleep_until(next);
   }
+  const int status = player ? player->status() : 0;
+  player.reset();
   runner.reset();  // the scenes go before what they were given
-  return 0;
+  return status;
 }
 
 int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& options) {
