@@ -1,13 +1,13 @@
 #include "client/AutoPlayer.h"
 
 #include <string>
+#include <utility>
 
 #include "app/GameDataManager.h"
 #include "engine/Button.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
-#include "engine/headless/HeadlessRunner.h"
 #include "scenes/Lobby.h"
 #include "scenes/LobbyContent.h"
 #include "scenes/Login.h"
@@ -40,7 +40,8 @@ bool Shown(const SceneObject* object) { return object != nullptr && object->acti
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(HeadlessRunner& runner, std::FILE* out) : runner_(runner), out_(out) {}
+AutoPlayer::AutoPlayer(World& world, Tapper tap, std::FILE* out)
+    : world_(world), tap_(std::move(tap)), out_(out) {}
 
 void AutoPlayer::Step() {
   if (phase_ == Phase::Done) return;
@@ -59,7 +60,7 @@ void AutoPlayer::Step() {
       Odds();
       break;
     case Phase::Table:
-      if (Game* game = runner_.world().FindObjectOfType<Game>()) Table(*game);
+      if (Game* game = world_.FindObjectOfType<Game>()) Table(*game);
       break;
     case Phase::Tally:
       Tally();
@@ -70,7 +71,7 @@ void AutoPlayer::Step() {
 }
 
 void AutoPlayer::SignIn() {
-  World& world = runner_.world();
+  World& world = world_;
   if (world.FindObjectOfType<mj::Lobby>() != nullptr) {
     Say("signed in as " + GDM::g_NickName + "; wallet: " + Wallet());
     phase_ = Phase::Lobby;
@@ -93,7 +94,7 @@ void AutoPlayer::SignIn() {
 }
 
 void AutoPlayer::Lobby() {
-  World& world = runner_.world();
+  World& world = world_;
   if (world.FindObjectOfType<mj::Odds>() != nullptr) {
     phase_ = Phase::Odds;
     tapped_ = false;
@@ -110,7 +111,7 @@ void AutoPlayer::Lobby() {
 }
 
 void AutoPlayer::Odds() {
-  World& world = runner_.world();
+  World& world = world_;
   if (world.FindObjectOfType<Game>() != nullptr) {
     Say("seated at the table; wallet: " + Wallet());
     phase_ = Phase::Table;
@@ -142,8 +143,7 @@ void AutoPlayer::Table(Game& game) {
     for (Button* offer : {buttons[4], buttons[3]}) {
       if (offer != nullptr && offer->interactable() && Shown(&offer->object())) {
         Say(offer == buttons[4] ? "declaring a win" : "declaring ready");
-        runner_.TapObject(offer->object());
-        wait_ = kPause;
+        TapAt(offer->object().position().xy());
         return;
       }
     }
@@ -157,15 +157,14 @@ void AutoPlayer::Table(Game& game) {
             : nullptr;
     if (area != nullptr) {
       const Vector2 at = area->position().xy();
-      runner_.TapWorld(
-          {at.x + TableLayoutContent::kTouchOffset.x, at.y + TableLayoutContent::kTouchOffset.y});
-      wait_ = entered ? kPause : kPause * 2;
+      TapAt({at.x + TableLayoutContent::kTouchOffset.x, at.y + TableLayoutContent::kTouchOffset.y});
+      if (!entered) wait_ = kPause * 2;
     }
   }
 }
 
 void AutoPlayer::Tally() {
-  World& world = runner_.world();
+  World& world = world_;
   if (const Game* game = world.FindObjectOfType<Game>()) {
     // A won hand's tally stays until its exit is pressed.
     const SceneObject* tally = game->m_AccEndDialog ? &game->m_AccEndDialog->object() : nullptr;
@@ -188,9 +187,13 @@ bool AutoPlayer::Tap(const SceneObject* under, const char* name) {
   if (under == nullptr) return false;
   const SceneObject* target = under->FindDescendant(name);
   if (!Shown(target)) return false;
-  runner_.TapObject(*target);
-  wait_ = kPause;
+  TapAt(target->position().xy());
   return true;
+}
+
+void AutoPlayer::TapAt(Vector2 worldPoint) {
+  tap_(world_.WorldToScreenPoint(Vector3(worldPoint)));
+  wait_ = kPause;
 }
 
 bool AutoPlayer::ConnectionLost(const SceneObject* dialog) {
@@ -208,7 +211,7 @@ void AutoPlayer::Say(const std::string& line) {
 void AutoPlayer::Finish(int status) {
   status_ = status;
   phase_ = Phase::Done;
-  runner_.world().application().Quit();
+  world_.application().Quit();
 }
 
 }  // namespace mj

@@ -2,13 +2,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "engine/Vector2.h"
 
 namespace mj {
 
 class Game;
-class HeadlessRunner;
 class SceneObject;
+class World;
 
 // Plays the headless client as a person would, through the scenes' own controls: signs in with
 // the device account, closes the announcement, goes to the bet table, starts, plays one hand
@@ -21,9 +24,12 @@ class AutoPlayer {
   static constexpr int kPlayed = 0;
   static constexpr int kConnectionError = 3;
 
-  AutoPlayer(HeadlessRunner& runner, std::FILE* out);
+  // tap touches a screen point (pixels, origin at the bottom left) as a finger would: down on
+  // the next frame, up on the one after.
+  using Tapper = std::function<void(Vector2 screen)>;
+  AutoPlayer(World& world, Tapper tap, std::FILE* out);
 
-  // Looks at the world once, before a frame; may tap, which runs the tap's frames.
+  // Looks at the world once, between frames; may start a tap.
   void Step();
   bool done() const { return phase_ == Phase::Done; }
   int status() const { return status_; }
@@ -38,12 +44,14 @@ class AutoPlayer {
   void Tally();
   // Taps the active descendant of under named name; false when there is none.
   bool Tap(const SceneObject* under, const char* name);
+  void TapAt(Vector2 worldPoint);
   // Ends the run on a connection-error dialog when one shows; whether it did.
   bool ConnectionLost(const SceneObject* dialog);
   void Say(const std::string& line);
   void Finish(int status);
 
-  HeadlessRunner& runner_;
+  World& world_;
+  Tapper tap_;
   std::FILE* out_;
   Phase phase_ = Phase::SignIn;
   int status_ = kPlayed;

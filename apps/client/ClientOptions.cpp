@@ -21,8 +21,9 @@ Result<ClientOptions> ClientOptions::Parse(std::span<const std::string> args) {
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--autoplay") {
-      o.headless = true;
       o.autoplay = true;
+    } else if (a == "--measure") {
+      o.measure = true;
     } else if (a == "--settings" || a == "--set") {
       if (!hasValue) return Fail(a + " needs a value");
       ++i;
@@ -59,9 +60,10 @@ options:
   --set KEY=VALUE    override one setting; any number of times. The environment
                      overrides the file too: MJ_<KEY>, e.g. MJ_WEB_HOST
   --headless         no window: frames of 1/60 s on the headless backend
-  --autoplay         headless, with an automatic player: signs in with the device
-                     account, plays one hand at the bet table's stake and quits,
-                     printing each step
+  --autoplay         an automatic player: signs in with the device account, plays
+                     one hand at the bet table's stake and quits, printing each step
+  --measure          in a window, frames as fast as they go: prints when the sign-in
+                     scene is drawn, the memory, and the frame times at the table
   --frames N         stop after N frames
   --assets DIR       the generated card pictures and sounds
   --help             this text

@@ -16,7 +16,9 @@
 
 #include "app/AppSettings.h"
 #include "client/AutoPlayer.h"
+#include "client/ClientMeasure.h"
 #include "client/ClientOptions.h"
+#include "client/SdlTapper.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/sdl/FrameLoop.h"
@@ -60,7 +62,11 @@ int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& option
   auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
   auto ads = StartGame(runner->world(), settings);
   std::unique_ptr<mj::AutoPlayer> player;
-  if (options.autoplay) player = std::make_unique<mj::AutoPlayer>(*runner, stdout);
+  if (options.autoplay) {
+    player = std::make_unique<mj::AutoPlayer>(
+        runner->world(), [&backend = runner->backend()](mj::Vector2 at) { backend.Tap(at); },
+        stdout);
+  }
   const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
   auto next = std::chrono::steady_clock::now();
@@ -84,6 +90,7 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   loopOptions.backend.assetsDir = options.assetsDir;
   loopOptions.dataPath = settings.dataDir;
   loopOptions.maxFrames = options.frames;
+  if (options.measure) loopOptions.maxFps = 0;  // the frames' own cost, not the pacing
   auto opened = mj::FrameLoop::Open(loopOptions);
   if (!opened) {
     Fail(opened.error().message());
@@ -91,9 +98,24 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   }
   std::unique_ptr<mj::FrameLoop> loop = std::move(opened).value();
   auto ads = StartGame(loop->world(), settings);
-  loop->Run();
+  mj::SdlTapper tapper(loop->backend().window());
+  std::unique_ptr<mj::AutoPlayer> player;
+  if (options.autoplay) {
+    player = std::make_unique<mj::AutoPlayer>(
+        loop->world(), [&tapper](mj::Vector2 at) { tapper.Tap(at); }, stdout);
+  }
+  std::unique_ptr<mj::ClientMeasure> measure;
+  if (options.measure) measure = std::make_unique<mj::ClientMeasure>(loop->world(), stdout);
+  loop->Run([&](std::uint64_t) {
+    if (measure) measure->AfterFrame();
+    tapper.AfterFrame();
+    if (player) player->Step();
+  });
+  const int status = player ? player->status() : 0;
+  measure.reset();
+  player.reset();
   loop.reset();
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ class EndToEndTest : public ::testing::Test {
   }
   std::unique_ptr<ChildProcess> StartClient(int n) {
     return std::make_unique<ChildProcess>(
-        std::vector<std::string>{MJ_CLIENT_PROGRAM, "--autoplay", "--set",
+        std::vector<std::string>{MJ_CLIENT_PROGRAM, "--headless", "--autoplay", "--set",
                                  "data_dir=" + (dir / ("client" + std::to_string(n))).string(),
                                  "--set", "server_public_key=" + key, "--set", "web_host=" + web,
                                  "--set", "ads_interstitial_seconds=1"});
