@@ -652,9 +652,16 @@ void GameServer::Settle(const TableHost::Settlement& done) {
       (done.config.bigSlam ? change.gold : change.silver) = amount;
       change.floorAtZero = true;
       change.reason = "hand";
-      StoreWork(session, [this, id = p->account, change] {
-        (void)store_.ChangeWallet(id, change);
-        return std::function<void(Player&)>();
+      // Silver won at an ordinary table counts towards a running tournament period.
+      const bool ranked = s == winner && !done.config.bigSlam;
+      StoreWork(session, [this, id = p->account, change, ranked] {
+        if (!store_.ChangeWallet(id, change) || !ranked) return std::function<void(Player&)>();
+        auto recorded = tournament_.RecordWin(store_, id, change.silver, clock_.nowSeconds());
+        if (recorded) return std::function<void(Player&)>();
+        // Logged back on the game thread, which owns the log.
+        return std::function<void(Player&)>([this, why = recorded.error().message()](Player&) {
+          log_("tournament winnings not recorded: " + why);
+        });
       });
     }
     SendAccess(session, *p);

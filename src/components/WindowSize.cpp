@@ -17,12 +17,26 @@ float WindowSize::FittedSize(int width, int height) const {
   return std::max(baseOrthographicSize * (baseWidth * aspect / baseHeight), baseOrthographicSize);
 }
 
+void WindowSize::Fit(int width, int height) {
+  if (auto* camera = object().GetComponent<Camera>()) {
+    camera->SetOrthographicSize(FittedSize(width, height));
+  }
+}
+
 void WindowSize::Start() {
   Screen& screen = world().screen();
-  if (auto* camera = object().GetComponent<Camera>()) {
-    camera->SetOrthographicSize(FittedSize(screen.width(), screen.height()));
-  }
+  Fit(screen.width(), screen.height());
   screen.SetSleepTimeout(Screen::NeverSleep);
+}
+
+void WindowSize::OnEnable() {
+  resizeListener_ =
+      world().screen().resized.AddListener([this](int width, int height) { Fit(width, height); });
+}
+
+void WindowSize::OnDisable() {
+  world().screen().resized.RemoveListener(resizeListener_);
+  resizeListener_ = 0;
 }
 
 }  // namespace mj

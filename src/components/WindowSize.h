@@ -1,12 +1,14 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Signal.h"
 
 namespace mj {
 
-// Fits the orthographic camera of its object to the screen's aspect so that the design width
-// stays visible on screens narrower than the design, and keeps the display from dimming. Acts
-// once, at its first frame, when the screen's size is known.
+// Fits the orthographic camera of its object to the screen's aspect so that the whole design
+// rectangle stays visible: on screens narrower than the design (a phone held upright) the view
+// grows in height, on wider ones in width. Fits at its first frame, when the screen's size is
+// known, and again whenever the screen changes size; keeps the display from dimming.
 class WindowSize : public Cloneable<WindowSize> {
  public:
   WindowSize() = default;
@@ -22,6 +24,13 @@ class WindowSize : public Cloneable<WindowSize> {
 
  protected:
   void Start() override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  void Fit(int width, int height);
+
+  Signal<int, int>::Id resizeListener_ = 0;
 };
 
 }  // namespace mj

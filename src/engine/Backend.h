@@ -31,6 +31,9 @@ struct FrameInput {
   int screenWidth = 960;
   int screenHeight = 640;
   bool quit = false;  // the platform asked to close the window
+  // The shown picture was lost (the window was uncovered, the renderer reset): draw this frame
+  // even if nothing in the world changed.
+  bool redraw = false;
 };
 
 enum class AudioCommandKind { Play, Pause, Resume, Stop, SetVolume, PlayOneShot };
@@ -53,7 +56,8 @@ class Backend {
 
   // Fills in the input of the frame about to run.
   virtual void PollInput(FrameInput& input) = 0;
-  // Shows the frame just run.
+  // Shows the frame just run. Frames in which nothing drawn changed are not presented: the last
+  // picture still stands.
   virtual void Present(const DrawList& list) = 0;
   virtual void Audio(const AudioCommand& command) = 0;
   // Opens a link with the system's handler (never through a shell); false when it could not.

@@ -8,8 +8,20 @@ void Dispatcher::Post(std::function<void()> effect) {
   if (!effect) {
     return;
   }
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    queue_.push_back(std::move(effect));
+    wake = wake_;
+  }
+  if (wake) {
+    wake();
+  }
+}
+
+void Dispatcher::SetWakeup(std::function<void()> wake) {
   std::lock_guard lock(mutex_);
-  queue_.push_back(std::move(effect));
+  wake_ = std::move(wake);
 }
 
 std::size_t Dispatcher::pending() const {

@@ -13,6 +13,9 @@ class Dispatcher {
   void Post(std::function<void()> effect);
   // Number of effects waiting; any thread.
   std::size_t pending() const;
+  // Called (on the posting thread) after each Post, so that a loop waiting for input wakes up
+  // and runs the effect; it must be safe to call from any thread. Empty: no call.
+  void SetWakeup(std::function<void()> wake);
 
  private:
   friend class World;
@@ -22,6 +25,7 @@ class Dispatcher {
   mutable std::mutex mutex_;
   std::vector<std::function<void()>> queue_;
   std::vector<std::function<void()>> running_;
+  std::function<void()> wake_;
 };
 
 }  // namespace mj

@@ -18,9 +18,9 @@ class Image : public Cloneable<Image, Renderer> {
   DrawKind drawKind() const override { return DrawKind::Image; }
 
   const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string id) { sprite_ = std::move(id); }
+  void SetSprite(std::string id) { Change(sprite_, std::move(id)); }
   Vector2 size() const { return size_; }
-  void SetSize(Vector2 size) { size_ = size; }
+  void SetSize(Vector2 size) { Change(size_, size); }
 
  private:
   std::string sprite_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 
 #include "engine/Color.h"
 #include "engine/Component.h"
@@ -17,14 +18,25 @@ class Renderer : public Component {
   virtual DrawKind drawKind() const = 0;
 
   const Color& color() const { return color_; }
-  void SetColor(const Color& c) { color_ = c; }
-  void SetAlpha(float a) { color_.a = a; }
+  void SetColor(const Color& c) { Change(color_, c); }
+  void SetAlpha(float a) { Change(color_.a, a); }
   int sortingOrder() const { return sortingOrder_; }
-  void SetSortingOrder(int order) { sortingOrder_ = order; }
+  void SetSortingOrder(int order) { Change(sortingOrder_, order); }
 
  protected:
   Renderer() = default;
   Renderer(const Renderer&) = default;
+
+  // Sets a property that shows on screen; the next frame is drawn when it differs.
+  template <class T, class U>
+  void Change(T& field, U&& value) {
+    if (!(field == value)) {
+      field = std::forward<U>(value);
+      Changed();
+    }
+  }
+  // Tells the registry that what this renderer draws changed (when it draws at all).
+  void Changed();
 
  private:
   friend class RendererRegistry;  // keeps drawSlot_

@@ -46,6 +46,9 @@ void SceneObject::SetLocalRotation(Quaternion r) {
 
 // A dirty object always has dirty descendants, so marking can stop at the first dirty one.
 void SceneObject::MarkTransformDirty() {
+  if (!template_ && activeInHierarchy_) {
+    world_->renderers().MarkChanged();
+  }
   if (worldDirty_) {
     return;
   }

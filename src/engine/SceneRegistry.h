@@ -49,6 +49,8 @@ class SceneRegistry {
   // Open scenes in load order.
   std::vector<std::string> openScenes() const;
   bool IsOpen(std::string_view name) const;
+  // A load or unload is under way or waits for the end of the frame.
+  bool busy() const { return !requests_.empty() || !loading_.empty(); }
 
  private:
   friend class World;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Signal.h"
+
 namespace mj {
 
 class World;
@@ -15,6 +17,10 @@ class Screen {
   // Seconds of idleness before the display dims; NeverSleep keeps it on.
   int sleepTimeout() const { return sleepTimeout_; }
   void SetSleepTimeout(int seconds);
+
+  // Raised at the beginning of a frame whose screen size (width, height) differs from the last
+  // frame's, before anything else of the frame runs.
+  Signal<int, int> resized;
 
  private:
   friend class World;

@@ -5,11 +5,12 @@ namespace mj {
 void SpriteRenderer::SetMaterialColor(std::string_view name, const Color& c) {
   for (auto& [key, value] : material_) {
     if (key == name) {
-      value = c;
+      Change(value, c);
       return;
     }
   }
   material_.emplace_back(std::string(name), c);
+  Changed();
 }
 
 std::optional<Color> SpriteRenderer::GetMaterialColor(std::string_view name) const {

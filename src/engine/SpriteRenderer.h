@@ -20,7 +20,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
   DrawKind drawKind() const override { return DrawKind::Sprite; }
 
   const std::string& sprite() const { return sprite_; }
-  void SetSprite(std::string id) { sprite_ = std::move(id); }
+  void SetSprite(std::string id) { Change(sprite_, std::move(id)); }
 
   // Named material colours; a name that was never set has no value.
   void SetMaterialColor(std::string_view name, const Color& c);
@@ -28,7 +28,7 @@ class SpriteRenderer : public Cloneable<SpriteRenderer, Renderer> {
   const std::vector<std::pair<std::string, Color>>& materialColors() const { return material_; }
 
   bool flipX() const { return flipX_; }
-  void SetFlipX(bool on) { flipX_ = on; }
+  void SetFlipX(bool on) { Change(flipX_, on); }
 
  private:
   std::string sprite_;

@@ -19,11 +19,11 @@ class TextLabel : public Cloneable<TextLabel, Renderer> {
   DrawKind drawKind() const override { return DrawKind::Text; }
 
   const std::string& text() const { return text_; }
-  void SetText(std::string text) { text_ = std::move(text); }
+  void SetText(std::string text) { Change(text_, std::move(text)); }
   int fontSize() const { return fontSize_; }
-  void SetFontSize(int size) { fontSize_ = size; }
+  void SetFontSize(int size) { Change(fontSize_, size); }
   TextAlign alignment() const { return align_; }
-  void SetAlignment(TextAlign a) { align_ = a; }
+  void SetAlignment(TextAlign a) { Change(align_, a); }
 
  private:
   std::string text_;

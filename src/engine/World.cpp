@@ -14,6 +14,11 @@ constexpr int kPersistentScene = -1;
 // rounds rather than loop for ever.
 constexpr int kMaxTeardownRounds = 16;
 
+bool SameView(const CameraView& a, const CameraView& b) {
+  return a.present == b.present && a.position == b.position && a.rotation == b.rotation &&
+         a.orthographicSize == b.orthographicSize && a.background == b.background;
+}
+
 std::filesystem::path PrefsFile(const WorldOptions& o) {
   if (o.dataPath.empty()) {
     return {};
@@ -82,7 +87,10 @@ void World::Step(float dt) {
   frame_.text.clear();
   frame_.appEvents.clear();
   frame_.quit = false;
+  frame_.redraw = false;
   backend_.PollInput(frame_);
+  const bool resized =
+      screen_.width_ != frame_.screenWidth || screen_.height_ != frame_.screenHeight;
   screen_.width_ = frame_.screenWidth;
   screen_.height_ = frame_.screenHeight;
   input_.touches_ = frame_.touches;
@@ -92,6 +100,9 @@ void World::Step(float dt) {
     application_.quitRequested_ = true;
   }
 
+  if (resized) {
+    screen_.resized.Invoke(screen_.width_, screen_.height_);
+  }
   for (const AppEvent& e : frame_.appEvents) {
     DeliverAppEvent(e);
   }
@@ -115,8 +126,25 @@ void World::Step(float dt) {
   }
   inFrame_ = false;
 
-  BuildDrawList();
-  backend_.Present(drawList_);
+  const CameraView view = cameras_.mainView();
+  drewLastFrame_ = framesDrawn_ == 0 || frame_.redraw || renderers_.changed() ||
+                   !SameView(view, drawList_.camera) || screen_.width_ != drawList_.screenWidth ||
+                   screen_.height_ != drawList_.screenHeight;
+  if (drewLastFrame_) {
+    renderers_.ClearChanged();
+    drawList_.camera = view;
+    BuildDrawList();
+    ++framesDrawn_;
+    backend_.Present(drawList_);
+  }
+}
+
+bool World::busy() const {
+  const auto live = [](const Component* c) { return c != nullptr && c->live_ && !c->destroyed_; };
+  return std::any_of(updates_.begin(), updates_.end(), live) ||
+         std::any_of(routines_.begin(), routines_.end(), live) ||
+         std::any_of(startQueue_.begin(), startQueue_.end(), live) || dispatcher_.pending() > 0 ||
+         scenes_.busy() || !destroyQueue_.empty() || !componentDestroyQueue_.empty();
 }
 
 // ---- objects ----
@@ -705,7 +733,6 @@ std::string World::SceneOf(const SceneObject& object) const {
 // ---- drawing ----
 
 void World::BuildDrawList() {
-  drawList_.camera = cameras_.mainView();
   drawList_.screenWidth = screen_.width_;
   drawList_.screenHeight = screen_.height_;
   renderers_.Collect(drawList_.items);

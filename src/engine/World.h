@@ -53,7 +53,13 @@
 //   8. asynchronous scene loads advance;
 //   9. end of frame: scene loads are applied, destroyed objects are removed (OnDisable,
 //      OnDestroy), changed preferences are saved;
-//  10. the draw list is built (from the RendererRegistry) and presented.
+//  10. the draw list is built (from the RendererRegistry) and presented, when anything drawn
+//      changed: a renderer joined or left or changed what it draws, an object moved, the camera
+//      or the screen size changed, or the backend lost its picture. Otherwise the last picture
+//      stands and the frame costs no drawing.
+//
+// A loop that steps frames may wait for input instead of stepping while the world is idle():
+// nothing changed on screen in the last frame and nothing asks for per-frame work.
 
 #include <cstdint>
 #include <filesystem>
@@ -101,6 +107,18 @@ class World {
   // Runs one frame of dt seconds (negative or non-finite counts as 0). Not reentrant.
   void Step(float dt);
   bool inFrame() const { return inFrame_; }
+
+  // Whether the last frame presented a new picture.
+  bool drewLastFrame() const { return drewLastFrame_; }
+  // Frames presented so far.
+  std::uint64_t framesDrawn() const { return framesDrawn_; }
+  // Whether the next frame has work of its own, with no input: a component updates every frame,
+  // a routine runs, a component waits to start, an effect was posted, a scene is loading or
+  // objects wait to be removed.
+  bool busy() const;
+  // Nothing moved on screen in the last frame and the next one has no work of its own: a loop
+  // may wait for input (or a posted effect) before stepping again.
+  bool idle() const { return !drewLastFrame_ && !busy(); }
 
   // A new active object at the top of the active scene, or under parent.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -250,6 +268,8 @@ class World {
   std::vector<Component::RoutineId> routineIds_;
 
   DrawList drawList_;
+  bool drewLastFrame_ = false;
+  std::uint64_t framesDrawn_ = 0;
 };
 
 }  // namespace mj

@@ -9,6 +9,7 @@
 #include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -105,9 +106,7 @@ class GM : public Component {
   SharedEvents shared_;
   MainThreadGate gate_;
   std::shared_ptr<GM*> self_;  // lets the drop-down's listener outlive the console safely
-  std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
-  std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
-  std::shared_ptr<NetService::EventHandler> eventHandler_;
+  SceneHandlers handlers_;
 };
 
 }  // namespace mj

@@ -15,6 +15,7 @@
 #include "app/getMJServerMsg.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -153,9 +154,7 @@ class Lobby : public Component {
   RankTable* rankTable_ = nullptr;
   std::unique_ptr<NetPump> pump_;
   MainThreadGate gate_;
-  std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
-  std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
-  std::shared_ptr<NetService::EventHandler> eventHandler_;
+  SceneHandlers handlers_;
 };
 
 }  // namespace mj

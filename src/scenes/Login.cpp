@@ -382,26 +382,20 @@ void Login::OnDestroy() {
 }
 
 void Login::AddHandlers() {
-  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>([this](bool connect) {
+  SceneHandlers::Callbacks callbacks;
+  callbacks.connect = [this](bool connect) {
     if (connect) {
       zuConnect = true;
     } else {
       zuConErr = 1;
     }
-  });
-  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
-      [](std::uint8_t, const ParameterTable&) {});
-  eventHandler_ = std::make_shared<NetService::EventHandler>(
-      [this](std::uint8_t code, const ParameterTable& table) { doEvent(code, table); });
-  ps_.AddConnectEvent(connectHandler_);
-  ps_.AddResponse(responseHandler_);
-  ps_.AddEvent(eventHandler_);
+  };
+  callbacks.event = [this](std::uint8_t code, const ParameterTable& table) {
+    doEvent(code, table);
+  };
+  handlers_.Add(ps_, std::move(callbacks));
 }
 
-void Login::RemoveHandlers() {
-  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
-  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
-  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
-}
+void Login::RemoveHandlers() { handlers_.Remove(); }
 
 }  // namespace mj

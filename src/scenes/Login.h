@@ -14,6 +14,7 @@
 #include "engine/Component.h"
 #include "net/ClientPeer.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
@@ -134,9 +135,7 @@ class Login : public Component {
   std::unique_ptr<NetPump> pump_;
   // The dialog is the main thread's; a final message from the pump thread waits for it.
   MainThreadGate gate_;
-  std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
-  std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
-  std::shared_ptr<NetService::EventHandler> eventHandler_;
+  SceneHandlers handlers_;
 };
 
 }  // namespace mj

@@ -327,21 +327,17 @@ SceneObject* Odds::FindInScene(std::string_view name) const {
 }
 
 void Odds::AddHandlers() {
-  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>(
-      [this](bool connect) { doConnectEvent(connect); });
-  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
-      [this](std::uint8_t kind, const ParameterTable& table) { doResponse(kind, table); });
-  eventHandler_ = std::make_shared<NetService::EventHandler>(
-      [this](std::uint8_t kind, const ParameterTable& table) { doEvent(kind, table); });
-  ps_.AddConnectEvent(connectHandler_);
-  ps_.AddResponse(responseHandler_);
-  ps_.AddEvent(eventHandler_);
+  SceneHandlers::Callbacks callbacks;
+  callbacks.connect = [this](bool connect) { doConnectEvent(connect); };
+  callbacks.response = [this](std::uint8_t kind, const ParameterTable& table) {
+    doResponse(kind, table);
+  };
+  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
+    doEvent(kind, table);
+  };
+  handlers_.Add(ps_, std::move(callbacks));
 }
 
-void Odds::RemoveHandlers() {
-  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
-  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
-  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
-}
+void Odds::RemoveHandlers() { handlers_.Remove(); }
 
 }  // namespace mj

@@ -17,6 +17,7 @@
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
@@ -147,9 +148,7 @@ class Odds : public Component {
   std::unique_ptr<NetPump> pump_;
   MainThreadGate gate_;
   TextRollPanel* rollPanel_ = nullptr;  // found on the main thread when the scene starts
-  std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
-  std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
-  std::shared_ptr<NetService::EventHandler> eventHandler_;
+  SceneHandlers handlers_;
 };
 
 }  // namespace mj

@@ -20,4 +20,15 @@ std::string_view ToString(AdError error) {
   return "UNKNOWN";
 }
 
+std::string AdErrorLine(std::string_view lead, std::string_view placementId,
+                        std::string_view separator, AdError error, std::string_view message) {
+  std::string line(lead);
+  line += placementId;
+  line += separator;
+  line += ToString(error);
+  line += " - ";
+  line += message;
+  return line;
+}
+
 }  // namespace mj

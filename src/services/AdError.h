@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace mj {
@@ -15,5 +16,10 @@ enum class AdError {
 };
 
 std::string_view ToString(AdError error);
+
+// The log line of a failed load or show: lead, the placement, then separator, the error's name,
+// " - " and the network's message.
+std::string AdErrorLine(std::string_view lead, std::string_view placementId,
+                        std::string_view separator, AdError error, std::string_view message);
 
 }  // namespace mj

@@ -69,13 +69,7 @@ void VideoAdsButton::OnAdLoaded(std::string_view placementId) {
 
 void VideoAdsButton::OnAdFailedToLoad(std::string_view placementId, AdError error,
                                       std::string_view message) {
-  std::string line = "Error loading Ad Unit ";
-  line += placementId;
-  line += ": ";
-  line += ToString(error);
-  line += " - ";
-  line += message;
-  Debug::Log(line);
+  Debug::Log(AdErrorLine("Error loading Ad Unit ", placementId, ": ", error, message));
 }
 
 void VideoAdsButton::OnShowStart(std::string_view /*placementId*/) {}
@@ -92,13 +86,7 @@ void VideoAdsButton::OnShowComplete(std::string_view placementId, AdShowCompleti
 
 void VideoAdsButton::OnShowFailure(std::string_view placementId, AdError error,
                                    std::string_view message) {
-  std::string line = "Error showing Ad Unit ";
-  line += placementId;
-  line += ": ";
-  line += ToString(error);
-  line += " - ";
-  line += message;
-  Debug::Log(line);
+  Debug::Log(AdErrorLine("Error showing Ad Unit ", placementId, ": ", error, message));
 }
 
 }  // namespace mj

@@ -44,13 +44,7 @@ void VideoAdsInterstitial::OnAdLoaded(std::string_view placementId) {
 
 void VideoAdsInterstitial::OnAdFailedToLoad(std::string_view placementId, AdError error,
                                             std::string_view message) {
-  std::string line = "Error loading Ad Unit: ";
-  line += placementId;
-  line += " - ";
-  line += ToString(error);
-  line += " - ";
-  line += message;
-  Debug::Log(line);
+  Debug::Log(AdErrorLine("Error loading Ad Unit: ", placementId, " - ", error, message));
 }
 
 void VideoAdsInterstitial::OnShowStart(std::string_view /*placementId*/) {}
@@ -65,13 +59,7 @@ void VideoAdsInterstitial::OnShowComplete(std::string_view /*placementId*/,
 
 void VideoAdsInterstitial::OnShowFailure(std::string_view placementId, AdError error,
                                          std::string_view message) {
-  std::string line = "Error showing Ad Unit ";
-  line += placementId;
-  line += ": ";
-  line += ToString(error);
-  line += " - ";
-  line += message;
-  Debug::Log(line);
+  Debug::Log(AdErrorLine("Error showing Ad Unit ", placementId, ": ", error, message));
   isLoaded_ = false;
   isPlayOK_ = true;
 }

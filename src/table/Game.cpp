@@ -224,26 +224,14 @@ void Game::OnDestroy() {
 void Game::Send(std::uint8_t code, const ParameterTable& parameters) { ps_.Send(code, parameters); }
 
 void Game::AddHandlers() {
-  connectHandler_ = std::make_shared<NetService::ConnectEventHandler>([this](bool connect) {
-    if (connect) {
-      zuConnect = true;
-    } else {
-      zuConErr = true;
-    }
-  });
-  responseHandler_ = std::make_shared<NetService::ResponseEventHandler>(
-      [](std::uint8_t, const ParameterTable&) {});
-  eventHandler_ = std::make_shared<NetService::EventHandler>(
-      [this](std::uint8_t kind, const ParameterTable& table) { doEvent(kind, table); });
-  ps_.AddConnectEvent(connectHandler_);
-  ps_.AddResponse(responseHandler_);
-  ps_.AddEvent(eventHandler_);
+  SceneHandlers::Callbacks callbacks;
+  callbacks.connect = SceneHandlers::RaiseFlags(zuConnect, zuConErr);
+  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
+    doEvent(kind, table);
+  };
+  handlers_.Add(ps_, std::move(callbacks));
 }
 
-void Game::RemoveHandlers() {
-  if (connectHandler_) ps_.RemoveConnectEvent(connectHandler_);
-  if (responseHandler_) ps_.RemoveResponse(responseHandler_);
-  if (eventHandler_) ps_.RemoveEvent(eventHandler_);
-}
+void Game::RemoveHandlers() { handlers_.Remove(); }
 
 }  // namespace mj

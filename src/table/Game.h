@@ -12,6 +12,7 @@
 #include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "table/IDiscardSounds.h"
 #include "table/ITableLink.h"
 #include "table/TableMessageQueue.h"
@@ -172,9 +173,7 @@ class Game : public Component,
   std::unique_ptr<TableCommands> commands_;
   std::unique_ptr<TableTurnFlow> flow_;
   std::unique_ptr<NetPump> pump_;
-  std::shared_ptr<NetService::ConnectEventHandler> connectHandler_;
-  std::shared_ptr<NetService::ResponseEventHandler> responseHandler_;
-  std::shared_ptr<NetService::EventHandler> eventHandler_;
+  SceneHandlers handlers_;
 };
 
 }  // namespace mj

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 #include "table/IDiscardSounds.h"
@@ -59,7 +60,7 @@ class ITableScene : public IDiscardSounds, public ICardClickSound {
   virtual bool EndTextOK() = 0;
   virtual void AccEndInit(const EndMJ13Data& data) = 0;
   // The tally dialog, on the big-slam table's look when the player came from it.
-  virtual void AccEndShow() = 0;
+  virtual void AccEndShow(std::optional<bool> handFair) = 0;
 
   virtual void SoundMagic() = 0;
   virtual void SoundHit() = 0;

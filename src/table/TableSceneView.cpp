@@ -131,8 +131,10 @@ void TableSceneView::AccEndInit(const EndMJ13Data& data) {
   if (parts_.m_AccEndDialog != nullptr) parts_.m_AccEndDialog->Init(data);
 }
 
-void TableSceneView::AccEndShow() {
-  if (parts_.m_AccEndDialog != nullptr) parts_.m_AccEndDialog->Show(parts_.oddsBigMode);
+void TableSceneView::AccEndShow(std::optional<bool> handFair) {
+  if (parts_.m_AccEndDialog == nullptr) return;
+  parts_.m_AccEndDialog->ShowFairness(handFair);
+  parts_.m_AccEndDialog->Show(parts_.oddsBigMode);
 }
 
 void TableSceneView::SoundMagic() {

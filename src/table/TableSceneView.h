@@ -70,7 +70,7 @@ class TableSceneView : public ITableScene {
   void ShowEndText(END_TEXT kind, std::uint8_t pid) override;
   bool EndTextOK() override;
   void AccEndInit(const EndMJ13Data& data) override;
-  void AccEndShow() override;
+  void AccEndShow(std::optional<bool> handFair) override;
   void SoundMagic() override;
   void SoundHit() override;
   void SoundCardClick() override;

@@ -91,7 +91,7 @@ bool TableTurnFlow::Step(float delta, bool cantoOdds) {
       break;
     case T::GAME_SHOWENDTEXT:
       if (scene_.EndTextOK()) {
-        scene_.AccEndShow();
+        scene_.AccEndShow(turn_.m_HandFair);
         turn_.State = T::GAME_END;
       }
       break;

@@ -45,7 +45,7 @@ TEST(WindowSizeTest, KeepsTheDesignWidthVisible) {
   EXPECT_FLOAT_EQ(custom.FittedSize(1000, 1000), 4.0f * 800.0f / 600.0f);
 }
 
-TEST(WindowSizeTest, FitsTheCameraOnceAndKeepsTheScreenOn) {
+TEST(WindowSizeTest, FitsTheCameraToTheScreenAndKeepsTheScreenOn) {
   ScreenBackend backend;
   backend.width = 1024;
   backend.height = 768;
@@ -58,11 +58,24 @@ TEST(WindowSizeTest, FitsTheCameraOnceAndKeepsTheScreenOn) {
   EXPECT_FLOAT_EQ(camera.orthographicSize(), 5.625f);
   EXPECT_EQ(backend.sleepTimeout, Screen::NeverSleep);
 
-  // Once only: a later change of the screen does not refit.
-  backend.width = 960;
-  backend.height = 640;
+  // A window turned upright, then wider than the design: refitted each time, in the frame of
+  // the change.
+  backend.width = 640;
+  backend.height = 960;
   world.Step(0.1f);
-  EXPECT_FLOAT_EQ(camera.orthographicSize(), 5.625f);
+  EXPECT_FLOAT_EQ(camera.orthographicSize(), 11.25f);
+  backend.width = 1280;
+  backend.height = 720;
+  world.Step(0.1f);
+  EXPECT_FLOAT_EQ(camera.orthographicSize(), 5.0f);
+
+  // Gone from the camera: a resize no longer reaches it.
+  world.Destroy(*eye.GetComponent<WindowSize>());
+  world.Step(0.1f);
+  backend.width = 640;
+  backend.height = 960;
+  world.Step(0.1f);
+  EXPECT_FLOAT_EQ(camera.orthographicSize(), 5.0f);
 }
 
 TEST(BillBoardTest, FollowsTheMainCameraRotationEveryFrame) {

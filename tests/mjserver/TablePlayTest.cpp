@@ -1,7 +1,9 @@
 // A person plays a whole hand on the real server: no partner comes within the wait, a bot
-// takes the other seat, and the hand's end pays out and releases the person to the bet table.
+// takes the other seat, and the hand's end pays out, counts towards the running tournament and
+// releases the person to the bet table.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "ServerFixture.h"
@@ -21,9 +23,16 @@ TEST(GameServerTable, APersonPlaysAWholeHandAgainstTheBotSeat) {
   server::ServerConfig config = RunningServer::Config();
   config.botWaitMs = 50;
   config.dataDir = data / "data";
+  // A period that has been running for a minute.
+  const auto now = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch())
+                       .count();
+  config.tournament.startSeconds = now - config.tournament.prepSeconds - 60;
   RunningServer server(config);
   Client person(server);
   ASSERT_TRUE(person.SignIn(Guid(40)));
+  person.Send(SC::Op::kTournament, {{0, SC::TournamentOp::kJoin}});
+  ASSERT_TRUE(person.Take(SC::Ev::kTournament, SC::TournamentEv::kShortStatus));
   person.Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}});
   ASSERT_TRUE(person.Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess));
   person.Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestSeat}, {1, std::int32_t{2}}});
@@ -52,6 +61,17 @@ TEST(GameServerTable, APersonPlaysAWholeHandAgainstTheBotSeat) {
   const std::int32_t amount = 2 * kMultiplier[MJ_D::GetReward(MJ_D::CalculationTi(*end))];
   const std::int32_t expected = drawn ? 1000 : end->HuPlayerID == 0 ? 1000 + amount : 1000 - amount;
   EXPECT_EQ(released->GetInt(SC::AccessKey::kSilverCoin), expected);
+
+  // Back in the lobby, the ranking holds the coins won (none for a lost or drawn hand).
+  person.Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kLeave}});
+  person.Send(SC::Op::kTournament, {{0, SC::TournamentOp::kRanking}});
+  auto ranking = person.Take(SC::Ev::kTournament, SC::TournamentEv::kRanking);
+  ASSERT_TRUE(ranking);
+  const auto rows = ranking->GetStrings(1);
+  ASSERT_TRUE(rows);
+  ASSERT_EQ(rows->size(), 4u);  // rank, nickname, coins won, award
+  const bool won = !drawn && end->HuPlayerID == 0;
+  EXPECT_EQ((*rows)[2], std::to_string(won ? amount : 0));
   EXPECT_TRUE(person.WaitFor([&] { return server.Logged("hand ended") == 1; }));
   EXPECT_EQ(server.Logged("refused"), 0u);
   // The hand's log is on disk for replay.

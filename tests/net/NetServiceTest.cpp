@@ -8,6 +8,7 @@
 #include "LoopbackServer.h"
 #include "RawEnet.h"
 #include "net/NetService.h"
+#include "net/SceneHandlers.h"
 #include "protocol/ServerCode.h"
 
 namespace mj {
@@ -193,6 +194,32 @@ TEST_F(NetServiceTest, EventsReachEveryHandlerInRegistrationOrder) {
   ASSERT_EQ(next.events.size(), 1u);
   EXPECT_EQ(next.events[0].first, ServerCode::Ev::kWallet);
   EXPECT_EQ(first.events.size(), 2u);
+}
+
+TEST_F(NetServiceTest, SceneHandlersAddedAgainReplaceAndEndWithTheirScene) {
+  Scene witness;
+  witness.Register(service);
+  int heard = 0;
+  const ParameterTable rolling{{0, std::uint8_t{1}}};
+  SessionId session = 0;
+  {
+    SceneHandlers handlers;
+    SceneHandlers::Callbacks first;
+    first.event = [&](std::uint8_t, const ParameterTable&) { heard += 100; };
+    handlers.Add(service, std::move(first));
+    SceneHandlers::Callbacks second;
+    second.event = [&](std::uint8_t, const ParameterTable&) { ++heard; };
+    handlers.Add(service, std::move(second));  // no connection or response handler: ignored
+    session = ConnectSecured(witness);
+    server.host->SendEvent(session, ServerCode::Ev::kBroadcast, rolling);
+    ASSERT_TRUE(Pump([&] { return witness.events.size() == 1; }));
+    Settle();
+    EXPECT_EQ(heard, 1);
+  }
+  server.host->SendEvent(session, ServerCode::Ev::kBroadcast, rolling);
+  ASSERT_TRUE(Pump([&] { return witness.events.size() == 2; }));
+  Settle();
+  EXPECT_EQ(heard, 1);  // gone with the scene
 }
 
 TEST_F(NetServiceTest, RemovingAnUnknownHandlerChangesNothing) {

@@ -25,6 +25,7 @@
 #include "scenes/LinkedService.h"
 #include "scenes/SceneText.h"
 #include "scenes/TextRollPanel.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {
@@ -156,8 +157,7 @@ TEST_F(GMTest, EnteringAsksForTheReportAndEachControlSendsItsRequest) {
 
 TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
   ASSERT_NO_FATAL_FAILURE(Enter());
-  std::vector<std::string> log;
-  const Debug::Sink old = Debug::SetSink([&](std::string_view line) { log.emplace_back(line); });
+  test::LogCapture log;
   const ParameterTable full{{0, std::uint8_t{3}}, {1, 12}, {2, "x"}, {3, true}, {4, 30}, {5, 2}};
   auto with = [&](ParameterTable::Key key, std::optional<ParameterValue> v) {
     ParameterTable t = full;
@@ -202,7 +202,7 @@ TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
     Entry(gm->m_InputGiftMinute).SetText("");
     GameDataManager::g_AdsInterstitialMode = AdsIntMode::DOUBLE;
     Select().SetValue(1);
-    log.clear();
+    log.Clear();
 
     gm->doEvent(ServerCode::Ev::kBroadcast, c.table);
     EXPECT_EQ(SceneText::Get(gm->m_DataText), c.text);
@@ -210,13 +210,12 @@ TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
     EXPECT_EQ(Entry(gm->m_InputGiftMinute).text(), c.minutes);
     EXPECT_EQ(GameDataManager::g_AdsInterstitialMode, c.mode);
     EXPECT_EQ(Select().value(), static_cast<int>(c.mode));
-    EXPECT_EQ(log, c.logLine != nullptr ? Names{c.logLine} : Names{});
+    EXPECT_EQ(log.Lines(), c.logLine != nullptr ? Names{c.logLine} : Names{});
   }
   // A mode the drop-down has no entry for is kept as sent, to be sent back as it is.
   gm->doEvent(ServerCode::Ev::kBroadcast, with(5, ParameterValue(7)));
   EXPECT_EQ(GameDataManager::g_AdsInterstitialMode, static_cast<AdsIntMode>(7));
   EXPECT_EQ(Select().value(), 2);
-  Debug::SetSink(old);
 }
 
 TEST_F(GMTest, TheRollingMessageShowsOnTheStripAndOtherEventsChangeNothing) {

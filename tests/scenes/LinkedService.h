@@ -22,13 +22,7 @@ class LinkedService {
   // Call with ASSERT_NO_FATAL_FAILURE.
   void Connect(ServerScript script) {
     server = std::make_unique<ScriptedServer>(std::move(script));
-    service.SetPeerSettings(server->ClientSettings());
-    ASSERT_TRUE(service.Connect("127.0.0.1", server->Port(), "ZUServer"));
-    for (int i = 0; i < 1000 && !service.ServerConnect(); ++i) {
-      server->Step();
-      service.Service();
-    }
-    ASSERT_TRUE(service.ServerConnect());
+    ASSERT_TRUE(server->ConnectClient(service));
   }
 
   // Operation `code`/`sub` whose only other key, 1, holds exactly `value`; with no value, key 0

@@ -138,13 +138,7 @@ class LobbyTest : public ::testing::Test {
 
   void Open(ServerScript script) {
     server = std::make_unique<ScriptedServer>(std::move(script));
-    service.SetPeerSettings(server->ClientSettings());
-    ASSERT_TRUE(service.Connect("127.0.0.1", server->Port(), "ZUServer"));
-    for (int i = 0; i < 1000 && !service.ServerConnect(); ++i) {
-      server->Step();
-      service.Service();
-    }
-    ASSERT_TRUE(service.ServerConnect());
+    ASSERT_TRUE(server->ConnectClient(service));
     Build();
   }
   void Build() {

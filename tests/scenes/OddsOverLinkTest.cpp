@@ -63,13 +63,7 @@ class OddsOverLinkTest : public ::testing::Test {
     GDM::ResetToStartValues();
     Odds::oldsec = 0;
     server = std::make_unique<ScriptedServer>(std::move(script));
-    service.SetPeerSettings(server->ClientSettings());
-    ASSERT_TRUE(service.Connect("127.0.0.1", server->Port(), "ZUServer"));
-    for (int i = 0; i < 1000 && !service.ServerConnect(); ++i) {
-      server->Step();
-      service.Service();
-    }
-    ASSERT_TRUE(service.ServerConnect());
+    ASSERT_TRUE(server->ConnectClient(service));
     world.resources().RegisterClip(Odds::kMusicPath, 30.0f);
     SceneObject& root = world.CreateObject("Odds");
     odds = &OddsContent::Build(world, root, service, &ad, video);

@@ -12,6 +12,7 @@
 #include "scenes/CompetitionContent.h"
 #include "scenes/RankTable.h"
 #include "scenes/SceneText.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {
@@ -85,21 +86,20 @@ TEST_F(RankTableTest, RowsAreMadeOnceAndAShorterRankingBlanksTheRest) {
 }
 
 TEST_F(RankTableTest, ARankingOfMoreRowsThanTheLimitIsRefusedAsAWhole) {
-  std::vector<std::string> log;
-  const Debug::Sink old = Debug::SetSink([&](std::string_view line) { log.emplace_back(line); });
+  test::LogCapture capture;
   auto event = [](std::size_t strings) {
     return ParameterTable{{0, std::uint8_t{4}}, {1, Strings(strings)}, {2, 5}};
   };
   EXPECT_TRUE(table->doEvent(event(4 * (RankTable::kMaxRows + 1))));
   EXPECT_TRUE(table->m_RowList().empty());
   EXPECT_EQ(Title(), "");
+  const std::vector<std::string> log = capture.Lines();
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("refused"), std::string::npos);
 
   EXPECT_TRUE(table->doEvent(event(4 * RankTable::kMaxRows + 3)));
   EXPECT_EQ(table->m_RowList().size(), RankTable::kMaxRows);
   EXPECT_EQ(Title(), "第5期排名");
-  Debug::SetSink(old);
 }
 
 }  // namespace

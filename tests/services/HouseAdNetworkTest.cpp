@@ -11,9 +11,9 @@
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "services/HouseAdNetwork.h"
-#include "services/LogCapture.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInterstitial.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {

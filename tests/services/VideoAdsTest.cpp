@@ -10,11 +10,11 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "services/LogCapture.h"
 #include "services/ScriptedAdNetwork.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInitializer.h"
 #include "services/VideoAdsInterstitial.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {

@@ -13,8 +13,8 @@
 #include "net/IdToken.h"
 #include "services/IGamesService.h"
 #include "services/LocalGamesService.h"
-#include "services/LogCapture.h"
 #include "services/googleMenu.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ class RecordingTableScene : public ITableScene {
   std::vector<std::uint8_t> spoken;
   std::vector<bool> magicList;
   EndMJ13Data accEnd;
+  std::optional<bool> fair;  // what the last AccEndShow was told of the wall check
 
   // Whether a call was made, and how often.
   int Count(const std::string& call) const {
@@ -87,7 +89,10 @@ class RecordingTableScene : public ITableScene {
     accEnd = data;
     Log("AccEndInit");
   }
-  void AccEndShow() override { Log("AccEndShow"); }
+  void AccEndShow(std::optional<bool> handFair) override {
+    fair = handFair;
+    Log("AccEndShow");
+  }
   void SoundMagic() override { Log("SoundMagic"); }
   void SoundHit() override { Log("SoundHit"); }
   void SoundCardClick() override { Log("SoundCardClick"); }

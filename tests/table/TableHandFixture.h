@@ -23,6 +23,7 @@
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "support/LogCapture.h"
 #include "support/ScriptedServer.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
@@ -81,10 +82,6 @@ class TableHandFixture : public ::testing::Test {
   TableHandFixture() {
     GameDataManager::ResetToStartValues();
     TableAudio::ForgetSharedClick();
-    previousSink_ = Debug::SetSink([this](std::string_view line) {
-      std::lock_guard lock(logLock_);
-      log_.emplace_back(line);
-    });
     CardTemplateBuilder::RegisterAll(world.resources());
     SceneObject& eye = world.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
@@ -93,7 +90,6 @@ class TableHandFixture : public ::testing::Test {
   }
   ~TableHandFixture() override {
     service.Disconnect();
-    Debug::SetSink(previousSink_);
     GameDataManager::ResetToStartValues();
   }
 
@@ -187,16 +183,9 @@ class TableHandFixture : public ::testing::Test {
   }
   std::int32_t State() const { return game->m_Turn.State; }
   std::size_t Sent() const { return server->Received().size(); }
-  std::vector<std::string> Log() {
-    std::lock_guard lock(logLock_);
-    return log_;
-  }
+  std::vector<std::string> Log() const { return log_.Lines(); }
   // Log lines that contain part.
-  std::size_t LogLines(std::string_view part) {
-    std::size_t n = 0;
-    for (const std::string& line : Log()) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
+  std::size_t LogLines(std::string_view part) const { return log_.Count(part); }
 
   NetService service;
   std::unique_ptr<test::ScriptedServer> server;
@@ -206,9 +195,7 @@ class TableHandFixture : public ::testing::Test {
   Game* game = nullptr;
 
  private:
-  Debug::Sink previousSink_;
-  std::mutex logLock_;
-  std::vector<std::string> log_;
+  test::LogCapture log_;
 };
 
 }  // namespace mj

@@ -238,11 +238,13 @@ TEST_F(TableTurnFlowTest, SpecialChoicesEndEarlyWhenTheirOverlayIsDone) {
 
 TEST_F(TableTurnFlowTest, ADrawnHandLeavesOnceReleasedAndAWonHandWaitsForTheTally) {
   turn.State = T::GAME_SHOWENDTEXT;
+  turn.m_HandFair = false;
   Step();
   scene.endTextOK = true;
   Step();
   EXPECT_EQ(turn.State, T::GAME_END);
   EXPECT_TRUE(scene.Has("AccEndShow"));
+  EXPECT_EQ(scene.fair, std::optional<bool>(false));  // the tally hears the wall check
   EXPECT_FALSE(Step(false));
   EXPECT_TRUE(Step(true));
   EXPECT_EQ(turn.State, T::GAME_EXIT);

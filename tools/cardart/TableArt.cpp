@@ -11,6 +11,7 @@ constexpr int kRim = 18;     // the dark band round the edge
 constexpr int kBevel = 3;    // its light inner lip
 constexpr int kLineAt = 34;  // a thin line printed on the cloth inside the rim
 constexpr int kLineWidth = 2;
+constexpr float kBandShade = 0.36f;  // the felt beyond the rim, at the sides
 
 // Repeatable noise in -1..1 per pixel, so every build draws the same picture.
 float Grain(int x, int y) {
@@ -51,12 +52,16 @@ std::uint8_t Channel(float v) {
 SDL_Surface* TableArt::Cloth(int width, int height) {
   SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
   if (out == nullptr) return nullptr;
+  const int design = std::min(width, height * kWidth / kHeight);
+  const int left = (width - design) / 2;
   for (int y = 0; y < height; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
     for (int x = 0; x < width; ++x) {
       // Fine grain and a coarser weave of the felt, both faint.
       const float grain = 0.018f * Grain(x, y) + 0.012f * Grain(x / 3, y / 3 + 7919);
-      const float s = Shade(x, y, width, height) + grain;
+      const int dx = x - left;
+      // Beyond the rim, plain dark felt.
+      const float s = (dx < 0 || dx >= design ? kBandShade : Shade(dx, y, design, height)) + grain;
       std::uint8_t* o = row + x * 4;
       // Barely green, so the tints keep their own colour.
       o[0] = Channel(s * 0.97f);

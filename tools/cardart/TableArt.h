@@ -5,9 +5,11 @@
 namespace mj {
 
 // Draws the table cloth behind the table scene: felt with a soft light in the middle, a fine
-// grain and a rim round the edge. It is drawn in light neutral tones because the scene tints it
-// with its material colours (the top with one, the bottom with the other); untinted it reads as
-// a pale cloth.
+// grain and a rim round the edge of the design screen, and beyond that rim, on the left and the
+// right, a dark band of felt, so that windows wider than the design (up to kCoverWidth) still
+// show cloth to their edges. The height stays the design's, so the two tints keep their place on
+// the screen. It is drawn in light neutral tones because the scene tints it with its material
+// colours (the top with one, the bottom with the other); untinted it reads as a pale cloth.
 class TableArt {
  public:
   static constexpr const char* kSpriteId = "table/back";
@@ -15,9 +17,11 @@ class TableArt {
   static constexpr int kWidth = 960;
   static constexpr int kHeight = 640;
   static constexpr float kUnits = 64.0f;
+  // The width of the whole picture: 24 world units, enough for a 2.4 : 1 window.
+  static constexpr int kCoverWidth = 1536;
 
-  // A new RGBA32 surface of width x height (the caller frees it); nullptr when SDL cannot make
-  // one.
+  // A new RGBA32 surface of width x height (the caller frees it), the design picture of
+  // height * 3 / 2 pixels in its middle; nullptr when SDL cannot make one.
   static SDL_Surface* Cloth(int width, int height);
 };
 

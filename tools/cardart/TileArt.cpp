@@ -291,8 +291,9 @@ bool TileArt::WriteAll(const std::filesystem::path& dir) {
     ok = Save(c, "card/face/" + face, kFaceWidth, kFaceHeight, dir) && ok;
   }
   {
-    SDL_Surface* cloth = TableArt::Cloth(TableArt::kWidth, TableArt::kHeight);
-    ok = Save(cloth, TableArt::kSpriteId, static_cast<float>(TableArt::kWidth) / TableArt::kUnits,
+    SDL_Surface* cloth = TableArt::Cloth(TableArt::kCoverWidth, TableArt::kHeight);
+    ok = Save(cloth, TableArt::kSpriteId,
+              static_cast<float>(TableArt::kCoverWidth) / TableArt::kUnits,
               static_cast<float>(TableArt::kHeight) / TableArt::kUnits, dir) &&
          ok;
     SDL_FreeSurface(cloth);

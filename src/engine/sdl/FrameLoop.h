@@ -21,11 +21,19 @@ struct FrameLoopOptions {
   float maxFrameTime = 0.25f;
   // Stop after this many frames; 0 runs until the window closes or the app quits.
   std::uint64_t maxFrames = 0;
+  // When a frame drew nothing new, the loop waits for input (or a posted effect) before the next
+  // one: at most busyWait seconds while components still update every frame (their clocks and
+  // the network they service keep going), at most idleWait seconds when nothing does.
+  float busyWait = 0.05f;
+  float idleWait = 0.5f;
 };
 
 // What every program on the SDL backend runs: a window at the design size, a world over it, and
 // frames stepped with the measured frame time, at most maxFps a second, until the window is
-// closed or the app quits. The world is ended (OnDestroy, preferences saved) before the window.
+// closed or the app quits. While nothing moves on screen it draws nothing and waits for input
+// instead of stepping at the full rate; the frame after a wait is given the real time that
+// passed, so what counts time in Update stays on the clock. The world is ended (OnDestroy,
+// preferences saved) before the window.
 class FrameLoop {
  public:
   // The loop, or why its window cannot be opened.
@@ -50,6 +58,7 @@ class FrameLoop {
   std::unique_ptr<SdlBackend> backend_;
   std::unique_ptr<World> world_;
   std::uint64_t frames_ = 0;
+  std::uint32_t wakeEvent_ = 0;
 };
 
 }  // namespace mj

@@ -188,6 +188,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, FrameInput& input) {
     case SDL_QUIT:
       quitRequested_ = true;
       break;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      redraw_ = true;
+      break;
     case SDL_APP_WILLENTERBACKGROUND:
       minimised_ = true;
       ReportBackground(true, input);
@@ -213,6 +217,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, FrameInput& input) {
           break;
         case SDL_WINDOWEVENT_CLOSE:
           quitRequested_ = true;
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+          redraw_ = true;
           break;
         default:
           break;
@@ -316,6 +324,8 @@ void SdlBackend::PollInput(FrameInput& input) {
     nextFinger_ = 1;
   }
   input.quit = input.quit || quitRequested_;
+  input.redraw = redraw_;
+  redraw_ = false;
 }
 
 // ---- drawing ----
@@ -400,7 +410,10 @@ void SdlBackend::DrawQuad(const Quad& q, std::string_view spriteId, SDL_Texture*
   const bool flat = top == bottom;
   const bool upright = std::fabs(q.uy) < kAxisEpsilon && std::fabs(q.dx) < kAxisEpsilon;
   const bool quarter = std::fabs(q.ux) < kAxisEpsilon && std::fabs(q.dy) < kAxisEpsilon;
-  if (flat && (upright || quarter)) {
+  // Without a GPU an upright picture in two tones is a scaled copy too: the software renderer
+  // mis-draws triangles of large textures.
+  const bool shadedCopy = !flat && software_ && upright && texture != nullptr && !spriteId.empty();
+  if ((flat || shadedCopy) && (upright || quarter)) {
     // A quarter turn is drawn from the picture turned beforehand: its left-to-right runs along
     // the quad's top-to-bottom.
     const float w = upright ? q.ux : q.dx;
@@ -421,8 +434,9 @@ void SdlBackend::DrawQuad(const Quad& q, std::string_view spriteId, SDL_Texture*
       // No GPU: a copy at the drawn size makes this a plain blit instead of a scaled one.
       const SDL_Rect px{static_cast<int>(std::lround(dst.x)), static_cast<int>(std::lround(dst.y)),
                         static_cast<int>(std::lround(dst.w)), static_cast<int>(std::lround(dst.h))};
-      if (SDL_Texture* s =
-              sprites_->Scaled(spriteId, quarter && !upright, px.w, px.h, ToSdl(top))) {
+      // The tints follow the picture: its top row gets top, flipped or not.
+      if (SDL_Texture* s = sprites_->Scaled(spriteId, quarter && !upright, px.w, px.h, ToSdl(top),
+                                            ToSdl(bottom))) {
         if (flip == SDL_FLIP_NONE) {
           SDL_RenderCopy(renderer_, s, nullptr, &px);
         } else {

@@ -63,6 +63,9 @@ class SdlBackend : public Backend {
 
   // The window was closed or the program asked to end.
   bool quitRequested() const { return quitRequested_; }
+  // A finger (or the mouse button) is down or has just been lifted: the frames that report it
+  // must come without waiting for another event.
+  bool touching() const { return !fingers_.empty(); }
   SDL_Window* window() const { return window_; }
   SDL_Renderer* renderer() const { return renderer_; }
   const std::string& rendererName() const { return rendererName_; }
@@ -127,6 +130,7 @@ class SdlBackend : public Backend {
   bool background_ = false;  // reported as paused
   bool minimised_ = false;
   bool focused_ = true;
+  bool redraw_ = false;  // the window lost its picture
 
   // The mouse is finger 0, touch fingers count from 1. Positions are screen pixels, y up.
   struct FingerState {

@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -28,6 +29,7 @@ std::size_t SpriteSheet::ScaledHash::operator()(const ScaledKey& k) const {
   h = h * 31 + static_cast<std::size_t>(k.w);
   h = h * 31 + static_cast<std::size_t>(k.h);
   h = h * 31 + k.tint;
+  h = h * 31 + k.bottom;
   return h * 2 + (k.quarter ? 1 : 0);
 }
 
@@ -207,14 +209,17 @@ SDL_Texture* SpriteSheet::QuarterTurned(std::string_view id) {
   return e->quarter;
 }
 
-SDL_Texture* SpriteSheet::Scaled(std::string_view id, bool quarter, int w, int h, SDL_Color tint) {
+SDL_Texture* SpriteSheet::Scaled(std::string_view id, bool quarter, int w, int h, SDL_Color top,
+                                 SDL_Color bottom) {
   Entry* e = FindEntry(id);
   if (e == nullptr || w <= 0 || h <= 0 || w > 4096 || h > 4096) {
     return nullptr;
   }
-  const std::uint32_t tintKey = (std::uint32_t{tint.r} << 24) | (std::uint32_t{tint.g} << 16) |
-                                (std::uint32_t{tint.b} << 8) | tint.a;
-  const ScaledKey key{e, quarter, w, h, tintKey};
+  const auto pack = [](SDL_Color c) {
+    return (std::uint32_t{c.r} << 24) | (std::uint32_t{c.g} << 16) | (std::uint32_t{c.b} << 8) |
+           c.a;
+  };
+  const ScaledKey key{e, quarter, w, h, pack(top), pack(bottom)};
   if (auto it = scaled_.find(key); it != scaled_.end()) {
     return it->second;
   }
@@ -231,6 +236,14 @@ SDL_Texture* SpriteSheet::Scaled(std::string_view id, bool quarter, int w, int h
     if (scaled != nullptr && SDL_SoftStretchLinear(src, nullptr, scaled, nullptr) == 0) {
       // Tinted once here rather than on every blit.
       for (int y = 0; y < h; ++y) {
+        // The row's tint, from top at the centre of the first row to bottom at the last.
+        const float f = h > 1 ? static_cast<float>(y) / static_cast<float>(h - 1) : 0.0f;
+        const auto mix = [f](Uint8 a, Uint8 b) {
+          return static_cast<Uint32>(std::lround(a + (static_cast<float>(b) - a) * f));
+        };
+        const SDL_Color tint{
+            static_cast<Uint8>(mix(top.r, bottom.r)), static_cast<Uint8>(mix(top.g, bottom.g)),
+            static_cast<Uint8>(mix(top.b, bottom.b)), static_cast<Uint8>(mix(top.a, bottom.a))};
         auto* in = static_cast<Uint8*>(scaled->pixels) + y * scaled->pitch;
         auto* out = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + y * dst->pitch);
         for (int x = 0; x < w; ++x) {

@@ -47,9 +47,13 @@ class SpriteSheet {
   // The texture of sprite id turned a quarter counter-clockwise (width and height swapped).
   SDL_Texture* QuarterTurned(std::string_view id);
   // The texture (turned a quarter when quarter is set) scaled to w x h pixels and tinted with
-  // tint (8-bit RGBA), in the display's pixel layout: for the software renderer, which then
-  // blends it with a plain copy.
-  SDL_Texture* Scaled(std::string_view id, bool quarter, int w, int h, SDL_Color tint);
+  // top (8-bit RGBA) at its top row, blending to bottom at its bottom row, in the display's pixel
+  // layout: for the software renderer, which then blends it with a plain copy.
+  SDL_Texture* Scaled(std::string_view id, bool quarter, int w, int h, SDL_Color top,
+                      SDL_Color bottom);
+  SDL_Texture* Scaled(std::string_view id, bool quarter, int w, int h, SDL_Color tint) {
+    return Scaled(id, quarter, w, h, tint, tint);
+  }
   // Forgets the scaled copies (after the window changed size).
   void DropScaled();
   std::size_t size() const { return sprites_.size(); }
@@ -67,6 +71,7 @@ class SpriteSheet {
     int w;
     int h;
     std::uint32_t tint;
+    std::uint32_t bottom;
     bool operator==(const ScaledKey&) const = default;
   };
   struct ScaledHash {

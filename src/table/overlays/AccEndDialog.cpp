@@ -129,6 +129,11 @@ void AccEndDialog::Update() {
   }
 }
 
+void AccEndDialog::ShowFairness(std::optional<bool> fair) {
+  if (fair) SetText(FairText, *fair ? kFairText : kUnfairText);
+  SetShown(FairText, fair.has_value());
+}
+
 void AccEndDialog::ShowTotal() {
   SetText(TotalText, "合計  " + std::to_string(m_Ti) + "  飜");
   SetShown(TotalText, true);

@@ -58,10 +58,17 @@ class AccEndDialog : public Cloneable<AccEndDialog> {
   SceneObject* WinText = nullptr;
   SceneObject* CoinImg = nullptr;
   SceneObject* m_firework = nullptr;
+  SceneObject* FairText = nullptr;  // whether the sealed wall kept its commitment
 
   void Init(const EndMJ13Data& data) { m_EndData = data; }
   // bigmode: the hand was played at the big stake.
   void Show(bool bigmode);
+  // The wall check of a sealed hand: kept (true) or broken (false); no line for a hand the
+  // server did not seal.
+  void ShowFairness(std::optional<bool> fair);
+
+  static constexpr std::string_view kFairText = "牌局公正：牌山與承諾相符";
+  static constexpr std::string_view kUnfairText = "牌局驗證失敗：牌山與承諾不符";
 
   ACC_ST stage() const { return Stage; }
   std::int32_t ti() const { return m_Ti; }

@@ -57,6 +57,7 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
   tally.WinText = &Text(dialog, "WinText", {30.0f, -255.0f, 0.0f}, 40, kGold);
   tally.CoinImg =
       &Picture(dialog, "CoinImg", {-70.0f, -255.0f, 0.0f}, "ui/coin", {44.0f, 44.0f}, kTextOrder);
+  tally.FairText = &Text(dialog, "FairText", {0.0f, -285.0f, 0.0f}, 22, kWhite);
   tally.m_firework = &Picture(dialog, "Firework", {0.0f, 120.0f, 1.0f}, "effect/firework",
                               {720.0f, 420.0f}, kEffectOrder);
 

@@ -18,6 +18,7 @@
 #include "protocol/HandSeal.h"
 #include "protocol/MJ13Message.h"
 #include "server/bots/TableHost.h"
+#include "support/LogCapture.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
 #include "table/RecordingInterstitial.h"
@@ -97,10 +98,6 @@ class ClientScene : public ::testing::Test {
   ClientScene() {
     GameDataManager::ResetToStartValues();
     TableAudio::ForgetSharedClick();
-    previousSink_ = Debug::SetSink([this](std::string_view line) {
-      std::lock_guard lock(logLock_);
-      log_.emplace_back(line);
-    });
     CardTemplateBuilder::RegisterAll(world.resources());
     SceneObject& eye = world.CreateObject("Main Camera");
     eye.SetTag("MainCamera");
@@ -109,7 +106,6 @@ class ClientScene : public ::testing::Test {
   }
   ~ClientScene() override {
     service.Disconnect();
-    Debug::SetSink(previousSink_);
     GameDataManager::ResetToStartValues();
   }
 
@@ -155,12 +151,7 @@ class ClientScene : public ::testing::Test {
     return false;
   }
 
-  std::size_t LogLines(std::string_view part) {
-    std::lock_guard lock(logLock_);
-    std::size_t n = 0;
-    for (const std::string& line : log_) n += line.find(part) != std::string::npos ? 1 : 0;
-    return n;
-  }
+  std::size_t LogLines(std::string_view part) const { return log_.Count(part); }
 
   NetService service;
   std::unique_ptr<EnginePeer> peer;
@@ -171,9 +162,7 @@ class ClientScene : public ::testing::Test {
 
  private:
   double now_ = 1000.0;
-  Debug::Sink previousSink_;
-  std::mutex logLock_;
-  std::vector<std::string> log_;
+  test::LogCapture log_;
 };
 
 TEST_F(ClientScene, PlaysAWholeHandAgainstTheServerAndFindsItFair) {

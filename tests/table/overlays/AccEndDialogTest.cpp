@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +116,23 @@ TEST_F(AccEndDialogTest, OpponentsWinTalliesWithoutCoinsOrFirework) {
   EXPECT_EQ(Shown(dialog.WinText), "hidden");
   EXPECT_FALSE(dialog.CoinImg->activeInHierarchy());
   EXPECT_EQ(dialog.winScore(), 0);
+}
+
+TEST_F(AccEndDialogTest, TheWallCheckOfASealedHandHasALineOfItsOwn) {
+  const struct {
+    std::optional<bool> fair;
+    std::string shown;
+  } cases[] = {
+      {true, std::string(AccEndDialog::kFairText)},
+      {false, std::string(AccEndDialog::kUnfairText)},
+      {std::nullopt, "hidden"},  // a hand the server did not seal
+  };
+  for (const auto& c : cases) {
+    dialog.ShowFairness(c.fair);
+    Start(Record(0, {{3, 1}}));
+    run.Step(kFrame);
+    EXPECT_EQ(Shown(dialog.FairText), c.shown);
+  }
 }
 
 TEST_F(AccEndDialogTest, SevenPatternsFillTwoColumns) {
