@@ -21,7 +21,8 @@ void ClientMeasure::AfterFrame() {
     Memory("signin");
   }
   const bool atTable = world_.FindObjectOfType<Game>() != nullptr;
-  if (atTable && atTable_) {
+  // Only frames that drew: one that changed nothing on screen costs next to nothing.
+  if (atTable && atTable_ && world_.drewLastFrame()) {
     tableFrames_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
     // A few seconds in: every card, sound and overlay of the table is loaded.
     if (tableFrames_.size() == 300) Memory("table");

@@ -11,7 +11,7 @@ class World;
 
 // What --measure reports, one "measure:" line each: when the sign-in scene is first drawn (Unix
 // time, for the launcher to subtract its start), the memory once the table is up (VmRSS and
-// VmHWM), and the frame times at the table (median and worst, in ms).
+// VmHWM), and the times of the frames drawn at the table (median and worst, in ms).
 class ClientMeasure {
  public:
   ClientMeasure(World& world, std::FILE* out) : world_(world), out_(out) {}

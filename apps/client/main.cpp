@@ -90,7 +90,12 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   loopOptions.backend.assetsDir = options.assetsDir;
   loopOptions.dataPath = settings.dataDir;
   loopOptions.maxFrames = options.frames;
-  if (options.measure) loopOptions.maxFps = 0;  // the frames' own cost, not the pacing
+  if (options.measure) {
+    // The frames' own cost, not the pacing or the waits between them.
+    loopOptions.maxFps = 0;
+    loopOptions.busyWait = 0.0f;
+    loopOptions.idleWait = 0.0f;
+  }
   auto opened = mj::FrameLoop::Open(loopOptions);
   if (!opened) {
     Fail(opened.error().message());
