@@ -11,6 +11,7 @@
 #include "scenes/Competition.h"
 #include "scenes/RankTable.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -51,7 +52,7 @@ Competition& Panel(World& world, SceneObject& parent, NetService& ps) {
 
   SceneObject& button = panel.CreateChild("CBtn");
   button.SetLocalPosition({280.0f, 0.0f, -0.1f});
-  button.AddComponent<Image>("", Vector2{170.0f, 60.0f}).SetSortingOrder(kOrder);
+  UiLook::ButtonFace(button, {170.0f, 60.0f}, kOrder, UiLook::kPrimary);
   button.AddComponent<BoxCollider2D>(Vector2{170.0f, 60.0f});
   button.AddComponent<Button>().onClick().AddListener([&competition] { competition.CBtnClick(); });
   competition.m_CBtnText = &Text(button, "CBtnText", {0.0f, 0.0f, -0.1f}, 28);

@@ -15,6 +15,7 @@
 #include "scenes/GM.h"
 #include "scenes/TextRollPanel.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -38,7 +39,11 @@ SceneObject& Control(SceneObject& parent, const char* name, Vector3 place, Vecto
 
 Button& AddButton(SceneObject& parent, const char* name, const char* caption, Vector3 place,
                   int order = kOrder) {
-  SceneObject& button = Control(parent, name, place, {150.0f, 52.0f}, kControlColor, order);
+  constexpr Vector2 kSize{150.0f, 52.0f};
+  SceneObject& button = parent.CreateChild(name);
+  button.SetLocalPosition(place);
+  UiLook::ButtonFace(button, kSize, order);
+  button.AddComponent<BoxCollider2D>(kSize);
   UiCanvas::AddText(button, caption, 24, order + 1);
   return button.AddComponent<Button>();
 }
@@ -90,7 +95,7 @@ SceneObject& AdsSelect(SceneObject& parent, Vector3 place) {
   auto& drop = select.AddComponent<Dropdown>();
   drop.SetCaptionText(&caption);
   drop.SetItemHeight(size.y);
-  drop.SetOptions({"NORMAL", "DOUBLE", "FULL"});
+  drop.SetOptions({"一般", "加倍", "全部"});
   return select;
 }
 
@@ -115,6 +120,7 @@ SceneObject& ConErrDialog(World& world, SceneObject& parent, GM& gm) {
   SceneObject& dialog = world.CreateObject("conErrDialog", &parent);
   dialog.SetLocalPosition({0.0f, 0.0f, -3.0f});
   dialog.SetLocalScale({kPixel, kPixel, 1.0f});
+  UiLook::Dim(dialog, kDialogOrder);
   UiCanvas::AddPanel(dialog, {0.0f, 0.0f, 0.0f}, {520.0f, 240.0f}, kDialogOrder);
   Label(dialog, "Message", std::string(GMContent::kConErrPrompt), {0.0f, 50.0f, -0.1f}, 30,
         kDialogOrder);
@@ -137,7 +143,8 @@ GM& GMContent::Build(World& world, SceneObject& parent, NetService& ps) {
   canvas.SetLocalScale({kPixel, kPixel, 1.0f});
   UiCanvas::AddPanel(canvas, {0.0f, 0.0f, 1.0f}, {960.0f, 640.0f}, 0);
 
-  Label(canvas, "Title", "GM", {-420.0f, 240.0f, -0.1f}, 32);
+  UiCanvas::TextOf(Label(canvas, "Title", "管理", {-420.0f, 240.0f, -0.1f}, 32))
+      ->SetColor(UiLook::kGold);
   gm.m_inputMessage = &Entry(canvas, "InputMessage", {-90.0f, 240.0f, -0.1f}, 500.0f);
   AddButton(canvas, kSendMessageBtn, "廣播", {300.0f, 240.0f, -0.1f}).onClick().AddListener([&gm] {
     gm.SendGMMessage();

@@ -7,13 +7,18 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "scenes/LoadingLobby.h"
+#include "table/TableLayoutContent.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 
 LoadingLobby& LoadingLobbyContent::Build(World& world, SceneObject& parent,
                                          const AppSettings& settings) {
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
   SceneObject& caption = world.CreateObject("caption", &parent);
-  caption.AddComponent<TextLabel>(std::string(kCaption));
+  auto& text = caption.AddComponent<TextLabel>(std::string(kCaption));
+  text.SetFontSize(36);
+  text.SetColor(UiLook::kGold);
   return parent.AddComponent<LoadingLobby>(settings.DocumentUrl(LoadingLobby::kBoardPath),
                                            settings.AllowsPlainHttp());
 }

@@ -19,7 +19,9 @@
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInterstitial.h"
+#include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -28,14 +30,16 @@ constexpr int kSceneOrder = 10;
 constexpr int kBoxOrder = 40;
 constexpr int kDialogOrder = 60;
 constexpr Color kMarkColor{0.8f, 0.1f, 0.1f, 0.8f};
+constexpr Color kTrackColor{0.22f, 0.30f, 0.28f, 1.0f};
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
-                  Vector2 size, int order) {
+                  Vector2 size, int order, const Color& color = UiLook::kSecondary,
+                  int fontSize = 28) {
   SceneObject& button = parent.CreateChild(name);
   button.SetLocalPosition({at.x, at.y, -0.1f});
-  button.AddComponent<Image>("", size).SetSortingOrder(order);
+  UiLook::ButtonFace(button, size, order, color);
   button.AddComponent<BoxCollider2D>(size);
-  if (!caption.empty()) UiCanvas::AddText(button, std::string(caption), 28, order + 1);
+  if (!caption.empty()) UiCanvas::AddText(button, std::string(caption), fontSize, order + 1);
   return button.AddComponent<Button>();
 }
 
@@ -47,10 +51,25 @@ SceneObject& AddText(SceneObject& parent, const char* name, std::string text, Ve
   return object;
 }
 
+SceneObject& Title(SceneObject& dialog, const char* text, float y, int order) {
+  SceneObject& title = AddText(dialog, "Title", text, {0.0f, y}, 34, order);
+  UiCanvas::TextOf(title)->SetColor(UiLook::kGold);
+  return title;
+}
+
+// A wallet entry of the bar: its icon, its name and (returned) its value.
+SceneObject& WalletEntry(SceneObject& bar, const char* label, const char* name, const char* value,
+                         const char* icon, const Color& tint, float x) {
+  UiLook::Icon(bar, icon, {x - 48.0f, 280.0f}, 30.0f, tint, kSceneOrder);
+  UiCanvas::TextOf(AddText(bar, label, name, {x, 280.0f}, 24, kSceneOrder))->SetColor(tint);
+  return AddText(bar, value, "", {x + 80.0f, 280.0f}, 24, kSceneOrder);
+}
+
 // A panel drawn over the home screen, hidden until the controller or a button shows it.
 SceneObject& Dialog(SceneObject& canvas, const char* name, Vector2 size, int order) {
   SceneObject& dialog = canvas.CreateChild(name);
   dialog.SetLocalPosition({0.0f, 0.0f, -1.0f});
+  UiLook::Dim(dialog, order);
   UiCanvas::AddPanel(dialog, {0.0f, 0.0f, 0.0f}, size, order);
   dialog.SetActive(false);
   return dialog;
@@ -77,10 +96,12 @@ SceneObject& Switch(SceneObject& parent, const char* name, std::string_view capt
 Slider& AddSlider(SceneObject& parent, const char* name, Vector2 at) {
   SceneObject& object = parent.CreateChild(name);
   object.SetLocalPosition({at.x, at.y, -0.1f});
-  object.AddComponent<Image>("", Vector2{300.0f, 16.0f}).SetSortingOrder(kDialogOrder + 1);
+  auto& track = object.AddComponent<Image>("", Vector2{300.0f, 16.0f});
+  track.SetColor(kTrackColor);
+  track.SetSortingOrder(kDialogOrder + 1);
   object.AddComponent<BoxCollider2D>(Vector2{300.0f, 40.0f});
   SceneObject& handle = object.CreateChild("Handle");
-  handle.AddComponent<Image>("", Vector2{24.0f, 40.0f}).SetSortingOrder(kDialogOrder + 2);
+  UiLook::ButtonFace(handle, {28.0f, 40.0f}, kDialogOrder + 2, UiLook::kGold);
   Slider& slider = object.AddComponent<Slider>();
   slider.SetHandle(&handle);
   return slider;
@@ -88,7 +109,7 @@ Slider& AddSlider(SceneObject& parent, const char* name, Vector2 at) {
 
 void SettingsDialog(SceneObject& canvas, Lobby& lobby) {
   SceneObject& dialog = Dialog(canvas, "setDialog", {600.0f, 380.0f}, kDialogOrder);
-  AddText(dialog, "Title", "設定", {0.0f, 140.0f}, 32, kDialogOrder + 1);
+  Title(dialog, "設定", 140.0f, kDialogOrder + 1);
   lobby.m_musicBtn =
       &Switch(dialog, LobbyContent::kMusicBtn, "音樂", {-180.0f, 60.0f}, lobby.m_dismusicImg);
   lobby.m_sountBtn =
@@ -161,15 +182,17 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   source.SetClip(world.resources().LoadClip(kMusicPath));
   source.SetLoop(true);
 
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   // The wallet bar.
+  UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {940.0f, 56.0f}, kSceneOrder - 1);
   lobby.m_KindName = &AddText(canvas, "KindName", "", {-360.0f, 280.0f}, 28, kSceneOrder);
-  AddText(canvas, "SliverLabel", "銀幣", {-160.0f, 280.0f}, 24, kSceneOrder);
-  lobby.m_SliverCoin = &AddText(canvas, "SliverCoin", "", {-80.0f, 280.0f}, 24, kSceneOrder);
-  AddText(canvas, "GoldLabel", "金幣", {40.0f, 280.0f}, 24, kSceneOrder);
-  lobby.m_GoldCoin = &AddText(canvas, "GoldCoin", "", {120.0f, 280.0f}, 24, kSceneOrder);
-  AddText(canvas, "RgemLabel", "紅鑽", {240.0f, 280.0f}, 24, kSceneOrder);
-  lobby.m_RgemText = &AddText(canvas, "RgemText", "", {320.0f, 280.0f}, 24, kSceneOrder);
+  lobby.m_SliverCoin = &WalletEntry(canvas, "SliverLabel", "銀幣", "SliverCoin",
+                                    UiLook::kCoinSprite, UiLook::kSilver, -160.0f);
+  lobby.m_GoldCoin = &WalletEntry(canvas, "GoldLabel", "金幣", "GoldCoin", UiLook::kCoinSprite,
+                                  UiLook::kGold, 60.0f);
+  lobby.m_RgemText = &WalletEntry(canvas, "RgemLabel", "紅鑽", "RgemText", UiLook::kGemSprite,
+                                  UiLook::kRuby, 280.0f);
 
   // The rolling message strip under the bar.
   SceneObject& strip = canvas.CreateChild("TextRollPanel");
@@ -181,7 +204,8 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   // The home screen's buttons.
   const Vector2 wide{220.0f, 70.0f};
-  AddButton(canvas, kOddsBtn, "開始遊戲", {0.0f, -40.0f}, {300.0f, 100.0f}, kSceneOrder)
+  AddButton(canvas, kOddsBtn, "開始遊戲", {0.0f, -40.0f}, {300.0f, 100.0f}, kSceneOrder,
+            UiLook::kPrimary, 40)
       .onClick()
       .AddListener([&lobby] { lobby.toOdds(); });
   AddButton(canvas, kCompetitionBtn, "錦標賽", {-300.0f, 100.0f}, wide, kSceneOrder)
@@ -213,7 +237,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   // The announcement box, open at start when the board is new, and its button.
   SceneObject& box = Dialog(canvas, "AnnouncBox", {640.0f, 420.0f}, kBoxOrder);
-  AddText(box, "Title", "公告", {0.0f, 170.0f}, 32, kBoxOrder + 1);
+  Title(box, "公告", 170.0f, kBoxOrder + 1);
   lobby.m_Board = &AddText(box, "Board", "", {0.0f, 20.0f}, 24, kBoxOrder + 1);
   CloseButton(box, {0.0f, -170.0f}, kBoxOrder);
   lobby.m_AnnouncBox = &box;
@@ -223,7 +247,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   // The rules: opening them fetches the current text.
   SceneObject& rules = Dialog(canvas, kRuleDialog, {700.0f, 460.0f}, kBoxOrder);
-  AddText(rules, "Title", "規則", {0.0f, 190.0f}, 32, kBoxOrder + 1);
+  Title(rules, "規則", 190.0f, kBoxOrder + 1);
   lobby.m_ruleText = &AddText(rules, "ruleText", "", {0.0f, 20.0f}, 22, kBoxOrder + 1);
   CloseButton(rules, {0.0f, -190.0f}, kBoxOrder);
   AddButton(canvas, kRuleBtn, "規則", {100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)

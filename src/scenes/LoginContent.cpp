@@ -13,7 +13,9 @@
 #include "scenes/Login.h"
 #include "services/VideoAdsInitializer.h"
 #include "services/VideoAdsInterstitial.h"
+#include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -22,10 +24,10 @@ constexpr int kSceneOrder = 10;
 constexpr int kDialogOrder = 60;
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
-                  Vector2 size, int order) {
+                  Vector2 size, int order, const Color& color = UiLook::kSecondary) {
   SceneObject& button = parent.CreateChild(name);
   button.SetLocalPosition({at.x, at.y, -0.1f});
-  button.AddComponent<Image>("", size).SetSortingOrder(order);
+  UiLook::ButtonFace(button, size, order, color);
   button.AddComponent<BoxCollider2D>(size);
   if (!caption.empty()) UiCanvas::AddText(button, std::string(caption), 28, order + 1);
   return button.AddComponent<Button>();
@@ -52,15 +54,21 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
   initializer.network = ads;
   login.AdsInterstital = &interstitial;
 
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   SceneObject& title = canvas.CreateChild("Title");
-  title.SetLocalPosition({0.0f, 200.0f, 0.0f});
-  UiCanvas::AddText(title, "十三張麻將", 56, kSceneOrder);
+  title.SetLocalPosition({0.0f, 190.0f, 0.0f});
+  UiCanvas::AddText(title, "十三張麻將", 72, kSceneOrder).SetColor(UiLook::kGold);
+  SceneObject& subtitle = canvas.CreateChild("Subtitle");
+  subtitle.SetLocalPosition({0.0f, 110.0f, 0.0f});
+  UiCanvas::AddText(subtitle, "雙人對戰", 30, kSceneOrder);
 
-  AddButton(canvas, kGoogleBtn, "Google 登入", {-160.0f, -40.0f}, {260.0f, 80.0f}, kSceneOrder)
+  AddButton(canvas, kGoogleBtn, "Google 登入", {-160.0f, -40.0f}, {260.0f, 80.0f}, kSceneOrder,
+            UiLook::kPrimary)
       .onClick()
       .AddListener([&login] { login.google_Login_btn(); });
-  AddButton(canvas, kDeviceBtn, "訪客登入", {160.0f, -40.0f}, {260.0f, 80.0f}, kSceneOrder)
+  AddButton(canvas, kDeviceBtn, "訪客登入", {160.0f, -40.0f}, {260.0f, 80.0f}, kSceneOrder,
+            UiLook::kPrimary)
       .onClick()
       .AddListener([&login] { login.device_Login_btn(); });
   AddButton(canvas, kKolbBtn, "更多遊戲", {-380.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
@@ -70,8 +78,8 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
       .onClick()
       .AddListener([&login] { login.Exit(); });
   // The operator's target: an invisible corner of the screen.
-  Button& gm = AddButton(canvas, kGMBtn, "", {430.0f, 270.0f}, {100.0f, 100.0f}, kSceneOrder);
-  gm.object().GetComponent<Image>()->SetColor(Color{1.0f, 1.0f, 1.0f, 0.0f});
+  Button& gm = AddButton(canvas, kGMBtn, "", {430.0f, 270.0f}, {100.0f, 100.0f}, kSceneOrder,
+                         Color{1.0f, 1.0f, 1.0f, 0.0f});
   gm.onClick().AddListener([&login] { login.GMBtn(); });
 
   SceneObject& gAcc = canvas.CreateChild("gAccText");
@@ -81,6 +89,7 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   SceneObject& dialog = canvas.CreateChild(kDialog);
   dialog.SetLocalPosition({0.0f, 0.0f, -1.0f});
+  UiLook::Dim(dialog, kDialogOrder);
   UiCanvas::AddPanel(dialog, {0.0f, 0.0f, 0.0f}, {560.0f, 260.0f}, kDialogOrder);
   SceneObject& message = dialog.CreateChild("loginMessage");
   message.SetLocalPosition({0.0f, 50.0f, -0.1f});

@@ -17,6 +17,7 @@
 #include "services/VideoAdsButton.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -32,9 +33,9 @@ SceneObject& Place(SceneObject& parent, const char* name, Vector2 at, float z = 
 }
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
-                  Vector2 size, int order) {
+                  Vector2 size, int order, const Color& color = UiLook::kSecondary) {
   SceneObject& button = Place(parent, name, at);
-  button.AddComponent<Image>("", size).SetSortingOrder(order);
+  UiLook::ButtonFace(button, size, order, color);
   button.AddComponent<BoxCollider2D>(size);
   UiCanvas::AddText(button, std::string(caption), 28, order + 1);
   return button.AddComponent<Button>();
@@ -42,6 +43,7 @@ Button& AddButton(SceneObject& parent, const char* name, std::string_view captio
 
 // A caption with a value to its right; returns the value's label.
 TextLabel& AddValue(SceneObject& object, std::string_view caption) {
+  UiCanvas::AddPanel(object, {-10.0f, 0.0f, 0.1f}, {270.0f, 54.0f}, kSceneOrder - 1);
   SceneObject& name = Place(object, "Caption", {-70.0f, 0.0f});
   UiCanvas::AddText(name, std::string(caption), 28, kSceneOrder).SetColor(kCaptionColor);
   SceneObject& value = Place(object, "Value", {50.0f, 0.0f});
@@ -51,6 +53,7 @@ TextLabel& AddValue(SceneObject& object, std::string_view caption) {
 // A panel with a message, hidden until the controller shows it.
 SceneObject& Dialog(SceneObject& canvas, const char* name, std::string_view text) {
   SceneObject& dialog = Place(canvas, name, {0.0f, 0.0f}, -2.0f);
+  UiLook::Dim(dialog, kDialogOrder);
   UiCanvas::AddPanel(dialog, {0.0f, 0.0f, 0.0f}, {520.0f, 240.0f}, kDialogOrder);
   SceneObject& message = Place(dialog, "Message", {0.0f, 50.0f});
   UiCanvas::AddText(message, std::string(text), 30, kDialogOrder + 1);
@@ -102,6 +105,7 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
 
   // The payout of each reward tier at the current stake: "bet0".."bet7", found by the controller.
   SceneObject& payouts = Place(canvas, "betTable", {-150.0f, -20.0f});
+  UiCanvas::AddPanel(payouts, {0.0f, -45.0f, 0.1f}, {620.0f, 240.0f}, kSceneOrder - 1);
   for (std::size_t i = 0; i < Odds::kTiers; ++i) {
     const float x = i < 4 ? -150.0f : 150.0f;
     const float y = 30.0f - 50.0f * static_cast<float>(i % 4);
@@ -113,7 +117,8 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
     UiCanvas::AddText(Place(payouts, name.c_str(), {x + 120.0f, y}), "", 26, kSceneOrder);
   }
 
-  AddButton(canvas, kStartBtn, "開始", {330.0f, -150.0f}, {180.0f, 70.0f}, kSceneOrder)
+  AddButton(canvas, kStartBtn, "開始", {330.0f, -150.0f}, {180.0f, 70.0f}, kSceneOrder,
+            UiLook::kPrimary)
       .onClick()
       .AddListener([&odds] { odds.pressStart(); });
   AddButton(canvas, kLobbyBtn, "大廳", {-380.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)

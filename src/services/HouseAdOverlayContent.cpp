@@ -22,7 +22,9 @@ constexpr int kTextOrder = 1002;
 constexpr Vector2 kPanelSize{2400.0f, 1600.0f};
 constexpr Vector2 kCloseSize{140.0f, 70.0f};
 constexpr Color kPanelColor{0.0f, 0.0f, 0.0f, 0.85f};
-constexpr Color kCloseColor{0.30f, 0.36f, 0.48f, 1.0f};
+constexpr Color kCloseColor{0.14f, 0.50f, 0.54f, 1.0f};
+// The generated raised button face the scenes' buttons wear.
+constexpr const char* kButtonSprite = "ui/button";
 constexpr float kFront = -5.0f;
 
 TextLabel& AddText(SceneObject& parent, std::string name, std::string text, Vector3 at,
@@ -62,7 +64,7 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, std::string_view plac
   if (options.rewarded) {
     SceneObject& close = root.CreateChild("CloseBtn");
     close.SetLocalPosition({380.0f, 260.0f, -2.0f});
-    auto& back = close.AddComponent<Image>(std::string(), kCloseSize);
+    auto& back = close.AddComponent<Image>(kButtonSprite, kCloseSize);
     back.SetColor(kCloseColor);
     back.SetSortingOrder(kControlOrder);
     close.AddComponent<BoxCollider2D>(kCloseSize);

@@ -23,6 +23,7 @@
 #include "table/overlays/Reciprocal.h"
 #include "table/overlays/TingBoxContent.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -35,7 +36,7 @@ constexpr int kDialogOrder = 60;
 Button& AddButton(SceneObject& dialog, const char* name, std::string_view caption, float x) {
   SceneObject& button = dialog.CreateChild(name);
   button.SetLocalPosition({x, -60.0f, -0.1f});
-  button.AddComponent<Image>("", Vector2{160.0f, 60.0f}).SetSortingOrder(kDialogOrder + 1);
+  UiLook::ButtonFace(button, {160.0f, 60.0f}, kDialogOrder + 1);
   button.AddComponent<BoxCollider2D>(Vector2{160.0f, 60.0f});
   UiCanvas::AddText(button, std::string(caption), 28, kDialogOrder + 2);
   return button.AddComponent<Button>();
@@ -46,9 +47,12 @@ SceneObject& Dialog(World& world, SceneObject& parent, const char* name, std::st
   SceneObject& dialog = world.CreateObject(name, &parent);
   dialog.SetLocalPosition(GameContent::kDialogPlace);
   dialog.SetLocalScale({kPixel, kPixel, 1.0f});
-  auto& back = dialog.AddComponent<Image>("", Vector2{520.0f, 240.0f});
+  constexpr Vector2 kSize{520.0f, 240.0f};
+  auto& back = dialog.AddComponent<Image>("", kSize);
   back.SetColor(UiCanvas::kPanelColor);
   back.SetSortingOrder(kDialogOrder);
+  UiLook::Dim(dialog, kDialogOrder);
+  UiLook::Frame(dialog, kSize, kDialogOrder);
   SceneObject& message = dialog.CreateChild("Message");
   message.SetLocalPosition({0.0f, 50.0f, -0.1f});
   UiCanvas::AddText(message, std::string(text), 30, kDialogOrder + 1);

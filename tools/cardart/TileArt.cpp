@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "TableArt.h"
+#include "UiArt.h"
 
 namespace mj {
 namespace {
@@ -289,6 +290,14 @@ bool TileArt::WriteAll(const std::filesystem::path& dir) {
     Canvas c(Px(kFaceWidth), Px(kFaceHeight));
     DrawFace(c, face);
     ok = Save(c, "card/face/" + face, kFaceWidth, kFaceHeight, dir) && ok;
+  }
+  {
+    const float px = kPixelsPerUnit;
+    ok = Save(UiArt::Button(), "ui/button", UiArt::kButtonWidth / px, UiArt::kButtonHeight / px,
+              dir) &&
+         ok;
+    ok = Save(UiArt::Coin(), "ui/coin", UiArt::kIconSize / px, UiArt::kIconSize / px, dir) && ok;
+    ok = Save(UiArt::Gem(), "ui/gem", UiArt::kIconSize / px, UiArt::kIconSize / px, dir) && ok;
   }
   {
     SDL_Surface* cloth = TableArt::Cloth(TableArt::kCoverWidth, TableArt::kHeight);

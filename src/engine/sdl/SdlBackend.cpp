@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/Application.h"
 #include "engine/Debug.h"
@@ -69,7 +70,13 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
     return Error(std::string("SDL window: ") + SDL_GetError());
   }
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // Asked for by name, the software renderer is taken as it is: an accelerated request would
+  // pass over it to a GL driver (and its threads) that a virtual display emulates on the CPU.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver != nullptr && std::string_view(driver) == "software";
+  if (!software) {
+    b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  }
   if (b->renderer_ == nullptr) {
     // No GPU (a virtual display, a server): the software renderer draws into the window.
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_SOFTWARE);

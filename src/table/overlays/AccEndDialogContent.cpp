@@ -12,6 +12,7 @@
 #include "table/overlays/AccEndDialog.h"
 #include "table/overlays/ITableCommands.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -46,6 +47,7 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
   auto& panel = dialog.AddComponent<Image>("", Vector2{kPanelWidth, kPanelHeight});
   panel.SetColor({0.10f, 0.08f, 0.06f, 0.92f});
   panel.SetSortingOrder(kPanelOrder);
+  UiLook::Frame(dialog, {kPanelWidth, kPanelHeight}, kPanelOrder);
 
   constexpr Color kWhite = Color::White();
   constexpr Color kGold{1.0f, 0.84f, 0.30f, 1.0f};
@@ -63,9 +65,7 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
 
   SceneObject& exit = dialog.CreateChild("ExitBtn");
   exit.SetLocalPosition(kExitPosition);
-  auto& back = exit.AddComponent<Image>("", Vector2{kExitWidth, kExitHeight});
-  back.SetColor({0.62f, 0.18f, 0.12f, 1.0f});
-  back.SetSortingOrder(kEffectOrder);
+  UiLook::ButtonFace(exit, {kExitWidth, kExitHeight}, kEffectOrder, UiLook::kPrimary);
   exit.AddComponent<BoxCollider2D>(Vector2{kExitWidth, kExitHeight});
   exit.AddComponent<Button>().onClick().AddListener([&commands] { commands.AccExitBtn(); });
   UiCanvas::AddText(exit, "離開", 28, kTextOrder);

@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "table/overlays/ComDialog.h"
 #include "table/overlays/ITableCommands.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -65,9 +66,7 @@ Button& AddButton(SceneObject& parent, std::string name, std::string_view captio
                   Vector2 size, const Color& color, int fontSize, Fn&& onClick) {
   SceneObject& o = parent.CreateChild(std::move(name));
   o.SetLocalPosition({x, 0.0f, kButtonZ});
-  auto& back = o.AddComponent<Image>(std::string(), size);
-  back.SetColor(color);
-  back.SetSortingOrder(kButtonOrder);
+  UiLook::ButtonFace(o, size, kButtonOrder, color);
   o.AddComponent<BoxCollider2D>(size);
   auto& button = o.AddComponent<Button>();
   button.onClick().AddListener(std::forward<Fn>(onClick));
@@ -87,6 +86,7 @@ ComDialog& ComDialogContent::Build(World& world, SceneObject& parent, ITableComm
   auto& panel = root.AddComponent<Image>(std::string(), kPanelSize);
   panel.SetColor(kPanelColor);
   panel.SetSortingOrder(kPanelOrder);
+  UiLook::Frame(root, kPanelSize, kPanelOrder);
 
   ITableCommands* c = &commands;
   ComDialog::Parts parts;

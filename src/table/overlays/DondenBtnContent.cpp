@@ -9,15 +9,14 @@
 #include "engine/World.h"
 #include "table/overlays/DondenBtn.h"
 #include "table/overlays/ITableCommands.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 
 DondenBtn& DondenBtnContent::Build(World& world, SceneObject& parent, ITableCommands& commands) {
   SceneObject& button = world.CreateObject("DondenBtn", &parent);
   button.SetLocalPosition(kPosition);
-  auto& back = button.AddComponent<Image>("", Vector2{kWidth, kHeight});
-  back.SetColor({0.62f, 0.18f, 0.12f, 1.0f});
-  back.SetSortingOrder(kSortOrder);
+  UiLook::ButtonFace(button, {kWidth, kHeight}, kSortOrder, UiLook::kPrimary);
   button.AddComponent<BoxCollider2D>(Vector2{kWidth, kHeight});
   button.AddComponent<Button>().onClick().AddListener([&commands] { commands.sendDonden(); });
 

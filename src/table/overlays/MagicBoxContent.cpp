@@ -9,6 +9,7 @@
 #include "engine/World.h"
 #include "table/overlays/MagicBox.h"
 #include "table/overlays/UiCanvas.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 namespace {
@@ -35,9 +36,7 @@ SceneObject& AddText(SceneObject& parent, std::string name, std::string text, Ve
 void AddStop(SceneObject& box, int target, Vector3 position) {
   SceneObject& stop = box.CreateChild(std::to_string(target));
   stop.SetLocalPosition(position);
-  auto& back = stop.AddComponent<Image>(std::string(), kStopSize);
-  back.SetColor(kStopColor);
-  back.SetSortingOrder(2);
+  UiLook::ButtonFace(stop, kStopSize, 2, kStopColor);
   stop.AddComponent<BoxCollider2D>(kStopSize);
   AddText(stop, "Text", "停", {0.0f, 0.0f, -1.0f}, 32, Color::White());
 }

@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "table/overlays/UiLook.h"
 
 namespace mj {
 
@@ -36,6 +37,7 @@ Image& UiCanvas::AddPanel(SceneObject& parent, Vector3 position, Vector2 size, i
   auto& back = panel.AddComponent<Image>(std::string(), size);
   back.SetColor(color);
   back.SetSortingOrder(sortOrder);
+  UiLook::Frame(panel, size, sortOrder);
   return back;
 }
 

@@ -29,8 +29,8 @@ class UiCanvas {
   static TextLabel& AddText(SceneObject& object, std::string text, int fontSize, int sortOrder);
   // The text given by AddText; nullptr for an object without one.
   static TextLabel* TextOf(const SceneObject& object);
-  // A plain panel behind an overlay's parts: a child "Panel" of parent, size in parent's units.
-  static constexpr Color kPanelColor{0.08f, 0.16f, 0.12f, 0.92f};
+  // A framed panel behind an overlay's parts: a child "Panel" of parent, size in parent's units.
+  static constexpr Color kPanelColor{0.07f, 0.15f, 0.12f, 1.0f};
   static Image& AddPanel(SceneObject& parent, Vector3 position, Vector2 size, int sortOrder,
                          const Color& color = kPanelColor);
 };
