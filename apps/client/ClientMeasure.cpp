@@ -24,8 +24,8 @@ void ClientMeasure::AfterFrame() {
   // Only frames that drew: one that changed nothing on screen costs next to nothing.
   if (atTable && atTable_ && world_.drewLastFrame()) {
     tableFrames_.push_back(std::chrono::duration<double, std::milli>(now - last_).count());
-    // A few seconds in: every card, sound and overlay of the table is loaded.
-    if (tableFrames_.size() == 300) Memory("table");
+    // Some drawn frames in: the table's cards, sounds and overlays are loaded.
+    if (tableFrames_.size() == 60) Memory("table");
   }
   if (atTable_ && !atTable) Report();
   atTable_ = atTable;
