@@ -20,6 +20,10 @@ Result<ClientOptions> ClientOptions::Parse(std::span<const std::string> args) {
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
+    } else if (a == "--measure") {
+      o.measure = true;
     } else if (a == "--settings" || a == "--set") {
       if (!hasValue) return Fail(a + " needs a value");
       ++i;
@@ -56,6 +60,10 @@ options:
   --set KEY=VALUE    override one setting; any number of times. The environment
                      overrides the file too: MJ_<KEY>, e.g. MJ_WEB_HOST
   --headless         no window: frames of 1/60 s on the headless backend
+  --autoplay         an automatic player: signs in with the device account, plays
+                     one hand at the bet table's stake and quits, printing each step
+  --measure          in a window, frames as fast as they go: prints when the sign-in
+                     scene is drawn, the memory, and the frame times at the table
   --frames N         stop after N frames
   --assets DIR       the generated card pictures and sounds
   --help             this text
@@ -67,7 +75,7 @@ pointing it at a server:
                                            link pins
 
 exit status: 0 when the game ends, 1 when no window can be opened, 2 for bad arguments or
-settings.
+settings, 3 when an automatic run meets a connection error.
 )";
 }
 

@@ -16,6 +16,10 @@ struct ClientOptions {
   bool help = false;
   // No window: frames of a fixed time, paced to the wall clock, on the headless backend.
   bool headless = false;
+  // The automatic player drives the scenes through one hand, then quits.
+  bool autoplay = false;
+  // Windowed, unpaced: the start-up, memory and table frame-time figures on standard output.
+  bool measure = false;
   // Stop after this many frames; 0 runs until the game quits or the window closes.
   std::uint64_t frames = 0;
   // The generated pictures and sounds; empty: where the backend looks by default.

@@ -1,6 +1,8 @@
 // The game client: the whole game from the start scene on, in a window or headless.
-//   client [--settings PATH] [--set key=value]... [--headless] [--frames N] [--assets DIR]
-// Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings.
+//   client [--settings PATH] [--set key=value]... [--headless | --autoplay] [--frames N]
+//          [--assets DIR]
+// Exit status: 0 when the game ends, 1 when no window opens, 2 for bad arguments or settings,
+// 3 when the automatic player meets a connection error.
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -13,7 +15,10 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "client/AutoPlayer.h"
+#include "client/ClientMeasure.h"
 #include "client/ClientOptions.h"
+#include "client/SdlTapper.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "engine/sdl/FrameLoop.h"
@@ -56,18 +61,27 @@ int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& option
   std::signal(SIGTERM, OnStopSignal);
   auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
   auto ads = StartGame(runner->world(), settings);
+  std::unique_ptr<mj::AutoPlayer> player;
+  if (options.autoplay) {
+    player = std::make_unique<mj::AutoPlayer>(
+        runner->world(), [&backend = runner->backend()](mj::Vector2 at) { backend.Tap(at); },
+        stdout);
+  }
   const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
   auto next = std::chrono::steady_clock::now();
   for (std::uint64_t n = 0; options.frames == 0 || n < options.frames; ++n) {
     if (gStop != 0 || runner->world().application().quitRequested()) break;
+    if (player) player->Step();
     runner->Step();
     // Paced to the wall clock, so that a peer's answer comes within the game's time limits.
     next += frameTime;
     std::this_thread::sleep_until(next);
   }
+  const int status = player ? player->status() : 0;
+  player.reset();
   runner.reset();  // the scenes go before what they were given
-  return 0;
+  return status;
 }
 
 int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& options) {
@@ -76,6 +90,12 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   loopOptions.backend.assetsDir = options.assetsDir;
   loopOptions.dataPath = settings.dataDir;
   loopOptions.maxFrames = options.frames;
+  if (options.measure) {
+    // The frames' own cost, not the pacing or the waits between them.
+    loopOptions.maxFps = 0;
+    loopOptions.busyWait = 0.0f;
+    loopOptions.idleWait = 0.0f;
+  }
   auto opened = mj::FrameLoop::Open(loopOptions);
   if (!opened) {
     Fail(opened.error().message());
@@ -83,9 +103,24 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   }
   std::unique_ptr<mj::FrameLoop> loop = std::move(opened).value();
   auto ads = StartGame(loop->world(), settings);
-  loop->Run();
+  mj::SdlTapper tapper(loop->backend().window());
+  std::unique_ptr<mj::AutoPlayer> player;
+  if (options.autoplay) {
+    player = std::make_unique<mj::AutoPlayer>(
+        loop->world(), [&tapper](mj::Vector2 at) { tapper.Tap(at); }, stdout);
+  }
+  std::unique_ptr<mj::ClientMeasure> measure;
+  if (options.measure) measure = std::make_unique<mj::ClientMeasure>(loop->world(), stdout);
+  loop->Run([&](std::uint64_t) {
+    if (measure) measure->AfterFrame();
+    tapper.AfterFrame();
+    if (player) player->Step();
+  });
+  const int status = player ? player->status() : 0;
+  measure.reset();
+  player.reset();
   loop.reset();
-  return 0;
+  return status;
 }
 
 }  // namespace

@@ -150,6 +150,11 @@ int main(int argc, char** argv) {
     std::cerr << "mjserver: " << server.error() << "\n";
     return 1;
   }
+  // An ephemeral game port (port = 0, public_port unset) is known only now that it is bound;
+  // ver.json must name it, not 0.
+  for (auto& endpoint : config->web.endpoints) {
+    if (endpoint.port == 0) endpoint.port = (*server)->Port();
+  }
   std::unique_ptr<mj::server::WebHost> web;
   if (config->webEnabled) {
     auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web);

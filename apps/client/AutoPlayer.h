@@ -1,0 +1,64 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "engine/Vector2.h"
+
+namespace mj {
+
+class Game;
+class SceneObject;
+class World;
+
+// Plays the headless client as a person would, through the scenes' own controls: signs in with
+// the device account, closes the announcement, goes to the bet table, starts, plays one hand
+// (discards the drawn card, takes a win or ready when offered, passes other claims, and lets the
+// table's time limits choose the rest), sees the tally, and quits once back at the bet table.
+// Each step it passes is one line on out.
+class AutoPlayer {
+ public:
+  // Exit statuses of an automatic run.
+  static constexpr int kPlayed = 0;
+  static constexpr int kConnectionError = 3;
+
+  // tap touches a screen point (pixels, origin at the bottom left) as a finger would: down on
+  // the next frame, up on the one after.
+  using Tapper = std::function<void(Vector2 screen)>;
+  AutoPlayer(World& world, Tapper tap, std::FILE* out);
+
+  // Looks at the world once, between frames; may start a tap.
+  void Step();
+  bool done() const { return phase_ == Phase::Done; }
+  int status() const { return status_; }
+
+ private:
+  enum class Phase { SignIn, Lobby, Odds, Table, Tally, Done };
+
+  void SignIn();
+  void Lobby();
+  void Odds();
+  void Table(Game& game);
+  void Tally();
+  // Taps the active descendant of under named name; false when there is none.
+  bool Tap(const SceneObject* under, const char* name);
+  void TapAt(Vector2 worldPoint);
+  // Ends the run on a connection-error dialog when one shows; whether it did.
+  bool ConnectionLost(const SceneObject* dialog);
+  void Say(const std::string& line);
+  void Finish(int status);
+
+  World& world_;
+  Tapper tap_;
+  std::FILE* out_;
+  Phase phase_ = Phase::SignIn;
+  int status_ = kPlayed;
+  int wait_ = 0;  // frames before the next action
+  bool tapped_ = false;
+  bool tallySeen_ = false;
+  std::int32_t handState_ = -1;
+};
+
+}  // namespace mj
