@@ -62,6 +62,11 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
   b->ttfStarted_ = true;
   IMG_Init(IMG_INIT_PNG);
 
+  // Asked for by name, the software renderer draws into the window's own surface: without this
+  // SDL would back that surface with a GL texture and load the whole GL stack for nothing.
+  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  const bool software = driver != nullptr && std::string_view(driver) == "software";
+  if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   b->window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                        std::max(1, options.width), std::max(1, options.height),
@@ -70,10 +75,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
     return Error(std::string("SDL window: ") + SDL_GetError());
   }
   const Uint32 vsync = options.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  // Asked for by name, the software renderer is taken as it is: an accelerated request would
-  // pass over it to a GL driver (and its threads) that a virtual display emulates on the CPU.
-  const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool software = driver != nullptr && std::string_view(driver) == "software";
+  // The software renderer is taken as it is: an accelerated request would pass over it to a GL
+  // driver (and its threads) that a virtual display emulates on the CPU.
   if (!software) {
     b->renderer_ = SDL_CreateRenderer(b->window_, -1, SDL_RENDERER_ACCELERATED | vsync);
   }
