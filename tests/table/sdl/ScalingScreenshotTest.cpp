@@ -19,6 +19,7 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/testing/ScreenshotFile.h"
 #include "engine/sdl/testing/XvfbServer.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/CardObj.h"
@@ -107,16 +108,9 @@ class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
   }
   // With MJ_SHOT_DIR set, the window as a PNG file there, to look at.
   void Keep() {
-    const char* dir = std::getenv("MJ_SHOT_DIR");
-    if (dir == nullptr) return;
-    SDL_Surface* shot = SDL_CreateRGBSurfaceWithFormat(0, w_, h_, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(shot, nullptr);
-    SDL_RenderReadPixels(backend_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                         shot->pitch);
     const std::string name =
         "scaled-" + std::to_string(GetParam().width) + "x" + std::to_string(GetParam().height);
-    IMG_SavePNG(shot, (std::string(dir) + "/" + name + ".png").c_str());
-    SDL_FreeSurface(shot);
+    ASSERT_TRUE(ScreenshotFile::KeepIfAsked(backend_->renderer(), w_, h_, name));
   }
 
   static inline std::unique_ptr<XvfbServer> xvfb_;

@@ -22,6 +22,7 @@
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlTestDisplay.h"
+#include "engine/sdl/testing/ScreenshotFile.h"
 #include "protocol/EndMJ13Data.h"
 #include "table/overlays/AccEndDialog.h"
 #include "table/overlays/AccEndDialogContent.h"
@@ -84,15 +85,7 @@ class OverlayScreenshotTest : public SdlTestDisplay {
   }
   // With MJ_SHOT_DIR set, the screen as a PNG file there, to look at.
   void Keep(const std::string& name) {
-    const char* dir = std::getenv("MJ_SHOT_DIR");
-    if (dir == nullptr) return;
-    SDL_Surface* shot =
-        SDL_CreateRGBSurfaceWithFormat(0, kWidth, kHeight, 32, SDL_PIXELFORMAT_RGBA32);
-    ASSERT_NE(shot, nullptr);
-    SDL_RenderReadPixels(backend_->renderer(), nullptr, SDL_PIXELFORMAT_RGBA32, shot->pixels,
-                         shot->pitch);
-    IMG_SavePNG(shot, (std::string(dir) + "/" + name + ".png").c_str());
-    SDL_FreeSurface(shot);
+    ASSERT_TRUE(ScreenshotFile::KeepIfAsked(backend_->renderer(), kWidth, kHeight, name));
   }
 
   Rgb PixelAt(int x, int y) {
