@@ -88,6 +88,7 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   mj::FrameLoopOptions loopOptions;
   loopOptions.backend.title = "十三張麻將";
   loopOptions.backend.assetsDir = options.assetsDir;
+  loopOptions.backend.software = !settings.gpuRenderer;
   loopOptions.dataPath = settings.dataDir;
   loopOptions.maxFrames = options.frames;
   if (options.measure) {

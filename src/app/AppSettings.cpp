@@ -54,6 +54,7 @@ constexpr KeyDef kKeys[] = {
     {"games_token_signing_key", &AppSettings::gamesTokenSigningKey},
     {"games_token_audience", &AppSettings::gamesTokenAudience},
     {"games_token_lifetime_seconds", &AppSettings::gamesTokenLifetimeSeconds},
+    {"gpu_renderer", &AppSettings::gpuRenderer},
 };
 
 const KeyDef* FindKey(std::string_view name) {

@@ -63,6 +63,8 @@ struct AppSettings {
   std::string gamesTokenSigningKey;
   std::string gamesTokenAudience = "mahjong13";
   std::int32_t gamesTokenLifetimeSeconds = 600;
+  // Draw the window with the GPU (SDL's accelerated renderer) instead of the software one.
+  bool gpuRenderer = false;
 
   // Address of a web document, e.g. DocumentUrl("/mahjong/ver.json").
   std::string DocumentUrl(std::string_view path) const;

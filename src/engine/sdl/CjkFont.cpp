@@ -1,5 +1,8 @@
 #include "engine/sdl/CjkFont.h"
 
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
 #include <string_view>
 #include <system_error>
 
@@ -27,25 +30,32 @@ std::filesystem::path CjkFont::Find(const std::vector<std::filesystem::path>& pa
 }
 
 long CjkFont::TcFaceIndex(const std::filesystem::path& path) {
-  TTF_Font* probe = TTF_OpenFontIndex(path.c_str(), 12, 0);
-  if (probe == nullptr) {
+  // FreeType alone reads a face's names; opening each face through SDL_ttf would also build
+  // its shaping tables, several milliseconds a face at start-up.
+  FT_Library library = nullptr;
+  if (FT_Init_FreeType(&library) != 0) {
     return 0;
   }
-  const long faces = TTF_FontFaces(probe);
-  TTF_CloseFont(probe);
-  for (long i = 0; i < faces; ++i) {
-    TTF_Font* f = TTF_OpenFontIndex(path.c_str(), 12, i);
-    if (f == nullptr) {
-      continue;
-    }
-    const char* family = TTF_FontFaceFamilyName(f);
-    const bool tc = family != nullptr && std::string_view(family).ends_with(" TC");
-    TTF_CloseFont(f);
-    if (tc) {
-      return i;
+  long found = 0;
+  FT_Face face = nullptr;
+  if (FT_New_Face(library, path.c_str(), -1, &face) == 0) {
+    const long faces = face->num_faces;
+    FT_Done_Face(face);
+    for (long i = 0; i < faces; ++i) {
+      if (FT_New_Face(library, path.c_str(), i, &face) != 0) {
+        continue;
+      }
+      const bool tc =
+          face->family_name != nullptr && std::string_view(face->family_name).ends_with(" TC");
+      FT_Done_Face(face);
+      if (tc) {
+        found = i;
+        break;
+      }
     }
   }
-  return 0;
+  FT_Done_FreeType(library);
+  return found;
 }
 
 TTF_Font* CjkFont::Open(const std::filesystem::path& path, int pointSize) {

@@ -65,7 +65,8 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
   // Asked for by name, the software renderer draws into the window's own surface: without this
   // SDL would back that surface with a GL texture and load the whole GL stack for nothing.
   const char* driver = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
-  const bool software = driver != nullptr && std::string_view(driver) == "software";
+  const bool software =
+      options.software || (driver != nullptr && std::string_view(driver) == "software");
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   b->window_ =
       SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,

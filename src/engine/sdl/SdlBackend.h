@@ -35,6 +35,9 @@ struct SdlBackendOptions {
   std::filesystem::path fontPath;
   bool audio = true;
   bool vsync = false;
+  // Draw on the CPU whatever the machine has (as does SDL_RENDER_DRIVER=software): no GL stack
+  // is loaded, which for this game's flat pictures starts faster and holds far less memory.
+  bool software = false;
 };
 
 // The backend with a real window: draws the world's draw list through SDL_Renderer (an

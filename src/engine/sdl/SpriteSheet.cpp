@@ -17,11 +17,19 @@ SpriteSheet::~SpriteSheet() {
   DropScaled();
   SDL_DestroyTexture(atlas_);
   for (auto& [id, e] : sprites_) {
-    SDL_DestroyTexture(e->sprite.texture);
-    SDL_DestroyTexture(e->quarter);
-    SDL_FreeSurface(e->surface);
-    SDL_FreeSurface(e->quarterSurface);
+    Free(*e);
   }
+}
+
+void SpriteSheet::Free(Entry& e) {
+  SDL_DestroyTexture(e.sprite.texture);
+  SDL_DestroyTexture(e.quarter);
+  SDL_FreeSurface(e.surface);
+  SDL_FreeSurface(e.quarterSurface);
+  e.sprite.texture = nullptr;
+  e.quarter = nullptr;
+  e.surface = nullptr;
+  e.quarterSurface = nullptr;
 }
 
 std::size_t SpriteSheet::ScaledHash::operator()(const ScaledKey& k) const {
@@ -55,47 +63,66 @@ int SpriteSheet::LoadManifest(const std::filesystem::path& manifest) {
       Debug::Log("SpriteSheet: skipped a malformed line of " + manifest.string());
       continue;
     }
-    SDL_Surface* s = IMG_Load((dir / file).c_str());
-    if (s == nullptr) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(dir / file, ec)) {
       Debug::Log("SpriteSheet: cannot load " + (dir / file).string());
       continue;
     }
-    if (Add(id, s, w, h)) {
-      ++loaded;
-    }
-    SDL_FreeSurface(s);
+    auto e = std::make_unique<Entry>();
+    e->sprite.width = w;
+    e->sprite.height = h;
+    e->file = dir / file;
+    Put(std::move(id), std::move(e));
+    ++loaded;
   }
   return loaded;
 }
 
-bool SpriteSheet::Add(std::string id, SDL_Surface* surface, float width, float height) {
-  if (surface == nullptr) {
-    return false;
+void SpriteSheet::Put(std::string id, std::unique_ptr<Entry> e) {
+  auto it = sprites_.find(id);
+  if (it != sprites_.end()) {
+    DropScaled();  // the new picture draws from its own texture, not the atlas
+    Free(*it->second);
+    it->second = std::move(e);
+  } else {
+    sprites_.emplace(std::move(id), std::move(e));
   }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
-  if (rgba == nullptr) {
-    return false;
-  }
-  SDL_Texture* t = SDL_CreateTextureFromSurface(renderer_, rgba);
+}
+
+bool SpriteSheet::TakePicture(Entry& e, SDL_Surface* surface) {
+  SDL_Surface* rgba =
+      surface != nullptr ? SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+  SDL_Texture* t = rgba != nullptr ? SDL_CreateTextureFromSurface(renderer_, rgba) : nullptr;
   if (t == nullptr) {
     SDL_FreeSurface(rgba);
     return false;
   }
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-  auto e = std::make_unique<Entry>();
-  e->sprite = {t, width, height};
-  e->surface = rgba;
-  auto it = sprites_.find(id);
-  if (it != sprites_.end()) {
-    DropScaled();  // the new picture draws from its own texture, not the atlas
-    SDL_DestroyTexture(it->second->sprite.texture);
-    SDL_DestroyTexture(it->second->quarter);
-    SDL_FreeSurface(it->second->surface);
-    SDL_FreeSurface(it->second->quarterSurface);
-    it->second = std::move(e);
-  } else {
-    sprites_.emplace(std::move(id), std::move(e));
+  e.sprite.texture = t;
+  e.surface = rgba;
+  return true;
+}
+
+bool SpriteSheet::Decode(Entry& e) {
+  if (e.surface == nullptr && !e.failed) {
+    SDL_Surface* loaded = IMG_Load(e.file.c_str());
+    e.failed = !TakePicture(e, loaded);
+    SDL_FreeSurface(loaded);
+    if (e.failed) {
+      Debug::Log("SpriteSheet: cannot load " + e.file.string());
+    }
   }
+  return !e.failed;
+}
+
+bool SpriteSheet::Add(std::string id, SDL_Surface* surface, float width, float height) {
+  auto e = std::make_unique<Entry>();
+  if (!TakePicture(*e, surface)) {
+    return false;
+  }
+  e->sprite.width = width;
+  e->sprite.height = height;
+  Put(std::move(id), std::move(e));
   return true;
 }
 
@@ -106,9 +133,12 @@ bool SpriteSheet::BuildAtlas() {
   const int maxW = info.max_texture_width > 0 ? std::min(info.max_texture_width, 2048) : 2048;
   const int maxH = info.max_texture_height > 0 ? std::min(info.max_texture_height, 4096) : 4096;
   // Shelves, tallest pictures first.
+  // A GPU draws everything from the atlas, so every picture is decoded now.
   std::vector<Entry*> order;
   for (auto& [id, e] : sprites_) {
-    order.push_back(e.get());
+    if (Decode(*e)) {
+      order.push_back(e.get());
+    }
   }
   std::sort(order.begin(), order.end(),
             [](const Entry* a, const Entry* b) { return a->surface->h > b->surface->h; });
@@ -162,12 +192,12 @@ bool SpriteSheet::BuildAtlas() {
 
 SpriteSheet::Entry* SpriteSheet::FindEntry(std::string_view id) {
   auto it = sprites_.find(id);
-  return it == sprites_.end() ? nullptr : it->second.get();
+  return it == sprites_.end() || !Decode(*it->second) ? nullptr : it->second.get();
 }
 
-const SpriteSheet::Sprite* SpriteSheet::Find(std::string_view id) const {
-  auto it = sprites_.find(id);
-  return it == sprites_.end() ? nullptr : &it->second->sprite;
+const SpriteSheet::Sprite* SpriteSheet::Find(std::string_view id) {
+  const Entry* e = FindEntry(id);
+  return e == nullptr ? nullptr : &e->sprite;
 }
 
 SDL_Surface* SpriteSheet::QuarterSurface(Entry& e) {

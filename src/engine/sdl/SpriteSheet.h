@@ -13,7 +13,8 @@
 namespace mj {
 
 // The pictures behind sprite ids, loaded from a manifest of "<id> <file> <width> <height>" lines
-// (sizes in world units) written by the art generator. Besides each texture it can hand out the
+// (sizes in world units) written by the art generator. A picture is decoded the first time it is
+// asked for, so start-up reads only the manifest. Besides each texture it can hand out the
 // picture turned a quarter and, for renderers without a GPU, copies pre-scaled to the size they
 // are drawn at, so that drawing is a plain copy.
 class SpriteSheet {
@@ -34,8 +35,9 @@ class SpriteSheet {
   SpriteSheet& operator=(const SpriteSheet&) = delete;
   ~SpriteSheet();
 
-  // Loads every sprite of the manifest; the count loaded, or -1 when the manifest cannot be read.
-  // A line that is malformed or names a missing file is skipped.
+  // Takes in every sprite of the manifest; the count taken, or -1 when the manifest cannot be
+  // read. A line that is malformed or names a missing file is skipped; a file that does not
+  // decode is reported when its sprite is first asked for, and the sprite is then not found.
   int LoadManifest(const std::filesystem::path& manifest);
   // Packs every sprite into one texture; false (sprites drawn from their own) when they do not
   // fit the renderer's largest texture.
@@ -43,7 +45,7 @@ class SpriteSheet {
   // Adds one picture (the surface is copied); replaces an earlier one of the same id.
   bool Add(std::string id, SDL_Surface* surface, float width, float height);
 
-  const Sprite* Find(std::string_view id) const;
+  const Sprite* Find(std::string_view id);
   // The texture of sprite id turned a quarter counter-clockwise (width and height swapped).
   SDL_Texture* QuarterTurned(std::string_view id);
   // The texture (turned a quarter when quarter is set) scaled to w x h pixels and tinted with
@@ -64,6 +66,8 @@ class SpriteSheet {
     SDL_Surface* surface = nullptr;  // RGBA32, kept for turning and scaling
     SDL_Texture* quarter = nullptr;
     SDL_Surface* quarterSurface = nullptr;
+    std::filesystem::path file;  // decoded on first use
+    bool failed = false;
   };
   struct ScaledKey {
     const Entry* entry;
@@ -80,7 +84,13 @@ class SpriteSheet {
 
   static constexpr std::size_t kMaxScaled = 2048;
 
+  // The entry with its picture decoded; nullptr when unknown or the picture does not decode.
   Entry* FindEntry(std::string_view id);
+  bool Decode(Entry& e);
+  // Keeps surface's pixels (copied, as RGBA32) and a texture of them in e.
+  bool TakePicture(Entry& e, SDL_Surface* surface);
+  static void Free(Entry& e);
+  void Put(std::string id, std::unique_ptr<Entry> e);
   SDL_Surface* QuarterSurface(Entry& e);
 
   SDL_Renderer* renderer_;

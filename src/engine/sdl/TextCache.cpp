@@ -24,21 +24,31 @@ TextCache::~TextCache() {
   for (auto& [key, e] : entries_) {
     SDL_DestroyTexture(e.r.texture);
   }
-  for (auto& [size, font] : fonts_) {
-    TTF_CloseFont(font);
+  if (font_ != nullptr) {
+    TTF_CloseFont(font_);
   }
 }
 
 TTF_Font* TextCache::FontAt(int pixelSize) {
-  if (auto it = fonts_.find(pixelSize); it != fonts_.end()) {
-    return it->second;
+  if (font_ == nullptr) {
+    if (fontFailed_) {
+      return nullptr;
+    }
+    font_ = TTF_OpenFontIndexDPI(fontPath_.c_str(), pixelSize, faceIndex_, 72, 72);
+    if (font_ == nullptr) {
+      fontFailed_ = true;  // said once, not once a frame
+      Debug::Log(std::string("TextCache: cannot open the font: ") + TTF_GetError());
+      return nullptr;
+    }
+    fontSize_ = pixelSize;
   }
-  TTF_Font* f = TTF_OpenFontIndexDPI(fontPath_.c_str(), pixelSize, faceIndex_, 72, 72);
-  if (f == nullptr) {
-    Debug::Log(std::string("TextCache: cannot open the font: ") + TTF_GetError());
+  if (fontSize_ != pixelSize) {
+    if (TTF_SetFontSizeDPI(font_, pixelSize, 72, 72) != 0) {
+      return nullptr;
+    }
+    fontSize_ = pixelSize;
   }
-  fonts_.emplace(pixelSize, f);
-  return f;
+  return font_;
 }
 
 TextCache::Rendered TextCache::Get(std::string_view text, int pixelSize, TextAlign align) {

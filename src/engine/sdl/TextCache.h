@@ -43,13 +43,17 @@ class TextCache {
   };
   using Key = std::tuple<std::string, int, int>;
 
+  // The one open face, set to pixelSize: every size shares it, since each open face of a CJK
+  // font holds megabytes of tables.
   TTF_Font* FontAt(int pixelSize);
   void Evict(bool full);
 
   SDL_Renderer* renderer_;
   std::filesystem::path fontPath_;
   long faceIndex_ = 0;
-  std::map<int, TTF_Font*> fonts_;
+  TTF_Font* font_ = nullptr;
+  int fontSize_ = 0;
+  bool fontFailed_ = false;
   std::map<Key, Entry, std::less<>> entries_;
   std::uint64_t frame_ = 0;
 };

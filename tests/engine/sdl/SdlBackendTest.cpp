@@ -22,9 +22,12 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "engine/sdl/CjkFont.h"
 #include "engine/sdl/FrameLoop.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SpriteSheet.h"
+#include "engine/sdl/TextCache.h"
+#include "support/LogCapture.h"
 
 namespace mj {
 namespace {
@@ -288,6 +291,23 @@ TEST_F(SdlBackendTest, TextIsDrawnInTraditionalChineseAndRenderedOnce) {
   EXPECT_EQ(PixelAt(10, 10).r, 0);
 }
 
+TEST_F(SdlBackendTest, TextSizesShareOneFaceAndKeepTheirOwnHeights) {
+  const std::filesystem::path font = CjkFont::Find(CjkFont::DefaultPaths(false));
+  ASSERT_FALSE(font.empty()) << "no Noto CJK font (Debian fonts-noto-cjk)";
+  TextCache cache(backend_->renderer(), font);
+  // Sizes alternate, as a zooming label and a still one do within a frame.
+  const TextCache::Rendered small = cache.Get("東南", 20, TextAlign::Center);
+  const TextCache::Rendered big = cache.Get("東南", 60, TextAlign::Center);
+  const TextCache::Rendered other = cache.Get("西北", 20, TextAlign::Center);
+  ASSERT_NE(small.texture, nullptr);
+  ASSERT_NE(big.texture, nullptr);
+  ASSERT_NE(other.texture, nullptr);
+  EXPECT_GT(big.h, small.h * 2);
+  EXPECT_EQ(other.h, small.h);
+  EXPECT_EQ(cache.Get("東南", 20, TextAlign::Center).texture, small.texture);
+  EXPECT_EQ(cache.size(), 3u);
+}
+
 // A mono 16-bit WAV of silence.
 void WriteWav(const std::filesystem::path& file, int rate, float seconds) {
   const std::uint32_t samples = static_cast<std::uint32_t>(static_cast<float>(rate) * seconds);
@@ -361,11 +381,20 @@ TEST_F(SdlBackendTest, SpriteManifestSkipsBadLines) {
                                          << "short a.bmp 1\n"
                                          << "flat a.bmp 0 1\n"
                                          << "escape ../a.bmp 1 1\n";
+  std::ofstream(assets_ / "broken.png") << "not a picture";
+  std::ofstream(assets_ / "sprites.txt", std::ios::app) << "broken broken.png 1 1\n";
   SpriteSheet sheet(backend_->renderer());
-  EXPECT_EQ(sheet.LoadManifest(assets_ / "sprites.txt"), 1);
+  const test::LogCapture log;
+  // Pictures are decoded when first asked for: one that does not decode is said once, then
+  // not found.
+  EXPECT_EQ(sheet.LoadManifest(assets_ / "sprites.txt"), 2);
   ASSERT_NE(sheet.Find("ok"), nullptr);
   EXPECT_FLOAT_EQ(sheet.Find("ok")->width, 0.5f);
+  EXPECT_NE(sheet.Find("ok")->texture, nullptr);
   EXPECT_EQ(sheet.Find("escape"), nullptr);
+  EXPECT_EQ(sheet.Find("broken"), nullptr);
+  EXPECT_EQ(sheet.Find("broken"), nullptr);
+  EXPECT_EQ(log.Count("cannot load"), 2);  // the missing file, and the broken one once
   EXPECT_EQ(sheet.LoadManifest(assets_ / "none.txt"), -1);
 }
 
