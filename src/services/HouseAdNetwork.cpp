@@ -125,7 +125,7 @@ void HouseAdNetwork::Show(const std::string& placementId,
   options.seconds =
       options.rewarded ? state_->config.videoSeconds : state_->config.interstitialSeconds;
   showing_ = &HouseAdOverlayContent::Build(
-      world_, placementId, options, [placementId, listener](AdShowCompletionState state) {
+      world_, options, [placementId, listener](AdShowCompletionState state) {
         if (const std::shared_ptr<IAdsShowListener> l = listener.lock()) {
           l->OnShowComplete(placementId, state);
         }

@@ -42,8 +42,7 @@ TextLabel& AddText(SceneObject& parent, std::string name, std::string text, Vect
 
 }  // namespace
 
-HouseAdOverlay& HouseAdOverlayContent::Build(World& world, std::string_view placementId,
-                                             const Options& options,
+HouseAdOverlay& HouseAdOverlayContent::Build(World& world, const Options& options,
                                              HouseAdOverlay::Finished finished) {
   SceneObject& root = world.CreateObject("HouseAd");
   root.SetLocalPosition({0.0f, 0.0f, kFront});
@@ -57,7 +56,8 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, std::string_view plac
   std::string caption = options.rewarded ? "獎勵影片" : "廣告";
   if (options.testMode) caption += " (測試)";
   AddText(root, "Caption", std::move(caption), {0.0f, 120.0f, -1.0f}, 40);
-  AddText(root, "Placement", std::string(placementId), {0.0f, 60.0f, -1.0f}, 20);
+  AddText(root, "Hint", options.rewarded ? "看完影片即可領取獎勵" : "廣告結束後繼續遊戲",
+          {0.0f, 60.0f, -1.0f}, 24);
 
   HouseAdOverlay::Parts parts;
   parts.countdown = &AddText(root, "Countdown", std::string(), {0.0f, -40.0f, -1.0f}, 64);

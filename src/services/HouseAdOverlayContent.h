@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string_view>
-
 #include "services/HouseAdOverlay.h"
 
 namespace mj {
@@ -19,7 +17,7 @@ class HouseAdOverlayContent {
   };
   static constexpr float kPixel = 1.0f / 64.0f;
 
-  static HouseAdOverlay& Build(World& world, std::string_view placementId, const Options& options,
+  static HouseAdOverlay& Build(World& world, const Options& options,
                                HouseAdOverlay::Finished finished);
 };
 

@@ -49,14 +49,13 @@ TEST_F(ConsoleScreenshotTest, ConsoleShowsItsEntriesButtonsAndReport) {
 }
 
 TEST_F(ConsoleScreenshotTest, HouseAdCoversTheSceneWithItsCaptionAndClose) {
-  HouseAdOverlay& ad =
-      HouseAdOverlayContent::Build(*world_, "Android_Rewarded", {.rewarded = true, .seconds = 5.0f},
-                                   [](AdShowCompletionState) {});
+  HouseAdOverlay& ad = HouseAdOverlayContent::Build(*world_, {.rewarded = true, .seconds = 5.0f},
+                                                    [](AdShowCompletionState) {});
   Frames();
   Keep("house-ad");
   ExpectCovered();
   const std::vector<std::string> shown = ExpectTextsDrawn(ad.object());
-  EXPECT_GE(shown.size(), 3u);  // the caption, the countdown, the close control
+  EXPECT_GE(shown.size(), 4u);  // the caption, the hint, the countdown, the close control
   const SceneObject* close = ad.object().FindChild("CloseBtn");
   ASSERT_NE(close, nullptr);
   EXPECT_TRUE(Coloured(FaceAt(*close, 0, 22)));
