@@ -31,11 +31,12 @@ SdlAudio::SdlAudio(std::filesystem::path assetsDir, bool device)
     Debug::Log(std::string("SdlAudio: no audio: ") + SDL_GetError());
     return;
   }
+  started_ = true;
   Mix_Init(MIX_INIT_OGG);
   if (Mix_OpenAudio(kRate, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    // The subsystem stays up until the end: stopping it joins the sound library's device
+    // watcher, which sleeps a tenth of a second at a time, and start-up would wait for it.
     Debug::Log(std::string("SdlAudio: no audio device: ") + Mix_GetError());
-    Mix_Quit();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;
   }
   open_ = true;
@@ -53,6 +54,8 @@ SdlAudio::~SdlAudio() {
   }
   if (open_) {
     Mix_CloseAudio();
+  }
+  if (started_) {
     Mix_Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
   }

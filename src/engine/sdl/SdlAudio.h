@@ -42,6 +42,7 @@ class SdlAudio {
 
   std::filesystem::path assetsDir_;
   bool open_ = false;
+  bool started_ = false;  // the audio subsystem
   std::map<std::string, Mix_Chunk*, std::less<>> chunks_;
   std::map<std::uint64_t, int> sourceChannel_;
   std::vector<std::uint64_t> channelOwner_;  // the source that last started each channel
