@@ -19,7 +19,8 @@ class DondenBtnContent {
   static constexpr Vector3 kPosition{6.4f, -2.3f, -20.0f};
   static constexpr float kWidth = 1.2f;
   static constexpr float kHeight = 0.6f;
-  static constexpr int kSortOrder = 30;
+  // Over the exchange animation's panel and cards, which play while the button stays offered.
+  static constexpr int kSortOrder = 52;
 
   static DondenBtn& Build(World& world, SceneObject& parent, ITableCommands& commands);
 };

@@ -199,6 +199,9 @@ TEST_F(OverlayScreenshotTest, DondenButtonAndExchangeAnimation) {
   Keep("donden");
   EXPECT_GT(CoveredAround(button.object(), 20, 10), 50);
   ExpectTextsDrawn(button.object(), 1);
+  // Its face is not dimmed by the animation's panel: the face is a strong red.
+  const SDL_Point at = Screen(button.object().position());
+  EXPECT_GT(PixelAt(at.x - 30, at.y).r, 150);
   EXPECT_GT(CoveredAround((*ani)->object(), 200, 150), 1000) << "the panel and the rows of backs";
 }
 
