@@ -1,6 +1,6 @@
-// Every scene in windows of other shapes than the design's, from 21:9 to a phone held upright,
-// fitted by the camera as the game fits it: the background reaches the window's corners and the
-// middles of its edges, with nothing bare or black there.
+// Every scene, and the house ad's overlay, in windows of other shapes than the design's, from
+// 21:9 to a phone held upright, fitted by the camera as the game fits it: the background reaches
+// the window's corners and the middles of its edges, with nothing bare or black there.
 #include <SDL.h>
 #include <gtest/gtest.h>
 
@@ -30,6 +30,7 @@
 #include "scenes/LoginContent.h"
 #include "scenes/Odds.h"
 #include "scenes/OddsContent.h"
+#include "services/HouseAdOverlayContent.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
 #include "table/overlays/CardTemplateBuilder.h"
@@ -85,6 +86,11 @@ const std::vector<SceneCase>& Scenes() {
        }},
       {"console", [](World& w, SceneObject& root, NetService& ps,
                      const AppSettings&) { Hide({GMContent::Build(w, root, ps).m_conErrDialog}); }},
+      {"house-ad",  // on its own: its panel, not a scene under it, has to reach the edges
+       [](World& w, SceneObject&, NetService&, const AppSettings&) {
+         HouseAdOverlayContent::Build(w, "Android_Rewarded", {.rewarded = true},
+                                      [](AdShowCompletionState) {});
+       }},
       {"table",
        [](World& w, SceneObject& root, NetService& ps, const AppSettings&) {
          CardTemplateBuilder::RegisterAll(w.resources());
