@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "scenes/GM.h"
 #include "scenes/TextRollPanel.h"
+#include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
 #include "table/overlays/UiLook.h"
 
@@ -139,6 +140,9 @@ GM& GMContent::Build(World& world, SceneObject& parent, NetService& ps) {
   controller.SetActive(false);
   GM& gm = controller.AddComponent<GM>(ps);
 
+  // The console's panel fills the design screen; the cloth round it fills other window shapes.
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite,
+                   TableLayoutContent::kBackSurround);
   SceneObject& canvas = world.CreateObject("Console", &parent);
   canvas.SetLocalScale({kPixel, kPixel, 1.0f});
   UiCanvas::AddPanel(canvas, {0.0f, 0.0f, 1.0f}, {960.0f, 640.0f}, 0);

@@ -14,7 +14,8 @@ namespace mj {
 
 LoadingLobby& LoadingLobbyContent::Build(World& world, SceneObject& parent,
                                          const AppSettings& settings) {
-  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite,
+                   TableLayoutContent::kBackSurround);
   SceneObject& caption = world.CreateObject("caption", &parent);
   auto& text = caption.AddComponent<TextLabel>(std::string(kCaption));
   text.SetFontSize(36);

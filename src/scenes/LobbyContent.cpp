@@ -182,7 +182,8 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   source.SetClip(world.resources().LoadClip(kMusicPath));
   source.SetLoop(true);
 
-  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite,
+                   TableLayoutContent::kBackSurround);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   // The wallet bar.
   UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {940.0f, 56.0f}, kSceneOrder - 1);

@@ -54,7 +54,8 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
   initializer.network = ads;
   login.AdsInterstital = &interstitial;
 
-  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite);
+  UiLook::Backdrop(world, parent, TableLayoutContent::kBackSprite,
+                   TableLayoutContent::kBackSurround);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   SceneObject& title = canvas.CreateChild("Title");
   title.SetLocalPosition({0.0f, 190.0f, 0.0f});

@@ -80,8 +80,9 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
   // The background: the table cloth, tinted by the controller for the kind of table.
   SceneObject& back = world.CreateObject("back", &parent);
   back.SetLocalPosition(TableLayoutContent::kBackPlace);
-  back.AddComponent<SpriteRenderer>(TableLayoutContent::kBackSprite)
-      .SetSortingOrder(TableLayoutContent::kBackSortOrder);
+  auto& cloth = back.AddComponent<SpriteRenderer>(TableLayoutContent::kBackSprite);
+  cloth.SetSortingOrder(TableLayoutContent::kBackSortOrder);
+  cloth.SetSurround(TableLayoutContent::kBackSurround);
 
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   odds.creditImg = &Place(canvas, "creditImg", {-300.0f, 260.0f});

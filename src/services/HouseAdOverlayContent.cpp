@@ -18,8 +18,9 @@ namespace {
 constexpr int kPanelOrder = 1000;
 constexpr int kControlOrder = 1001;
 constexpr int kTextOrder = 1002;
-// Larger than the design size, so a wider window is covered too.
-constexpr Vector2 kPanelSize{2400.0f, 1600.0f};
+// Larger than the design size, so that windows of other shapes (a phone held upright among
+// them) are covered too.
+constexpr Vector2 kPanelSize{4000.0f, 4000.0f};
 constexpr Vector2 kCloseSize{140.0f, 70.0f};
 constexpr Color kPanelColor{0.0f, 0.0f, 0.0f, 0.85f};
 constexpr Color kCloseColor{0.14f, 0.50f, 0.54f, 1.0f};

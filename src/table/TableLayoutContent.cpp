@@ -17,6 +17,7 @@ TableLayout& TableLayoutContent::Build(World& world, SceneObject& parent,
   back.SetLocalPosition(kBackPlace);
   auto& backSprite = back.AddComponent<SpriteRenderer>(kBackSprite);
   backSprite.SetSortingOrder(kBackSortOrder);
+  backSprite.SetSurround(kBackSurround);
 
   SceneObject& collect = world.CreateObject("gCardCollect", &parent);
   for (int i = 0; i < kTouchAreas; ++i) {

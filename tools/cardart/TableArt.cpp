@@ -47,6 +47,18 @@ std::uint8_t Channel(float v) {
   return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
 }
 
+// The fine grain and a coarser weave of the felt, both faint. Per-pixel noise has no pattern
+// that could show where one copy of a tile meets the next.
+float Nap(int x, int y) { return 0.018f * Grain(x, y) + 0.012f * Grain(x / 3, y / 3 + 7919); }
+
+// A pixel of the cloth's colour at brightness s: barely green, so the tints keep their own.
+void Put(std::uint8_t* o, float s) {
+  o[0] = Channel(s * 0.97f);
+  o[1] = Channel(s);
+  o[2] = Channel(s * 0.98f);
+  o[3] = 255;
+}
+
 }  // namespace
 
 SDL_Surface* TableArt::Cloth(int width, int height) {
@@ -57,17 +69,22 @@ SDL_Surface* TableArt::Cloth(int width, int height) {
   for (int y = 0; y < height; ++y) {
     auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
     for (int x = 0; x < width; ++x) {
-      // Fine grain and a coarser weave of the felt, both faint.
-      const float grain = 0.018f * Grain(x, y) + 0.012f * Grain(x / 3, y / 3 + 7919);
       const int dx = x - left;
       // Beyond the rim, plain dark felt.
-      const float s = (dx < 0 || dx >= design ? kBandShade : Shade(dx, y, design, height)) + grain;
-      std::uint8_t* o = row + x * 4;
-      // Barely green, so the tints keep their own colour.
-      o[0] = Channel(s * 0.97f);
-      o[1] = Channel(s);
-      o[2] = Channel(s * 0.98f);
-      o[3] = 255;
+      const float s = dx < 0 || dx >= design ? kBandShade : Shade(dx, y, design, height);
+      Put(row + x * 4, s + Nap(x, y));
+    }
+  }
+  return out;
+}
+
+SDL_Surface* TableArt::Felt(int size) {
+  SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_RGBA32);
+  if (out == nullptr) return nullptr;
+  for (int y = 0; y < size; ++y) {
+    auto* row = static_cast<std::uint8_t*>(out->pixels) + y * out->pitch;
+    for (int x = 0; x < size; ++x) {
+      Put(row + x * 4, kBandShade + Nap(x, y));
     }
   }
   return out;

@@ -306,6 +306,12 @@ bool TileArt::WriteAll(const std::filesystem::path& dir) {
               static_cast<float>(TableArt::kHeight) / TableArt::kUnits, dir) &&
          ok;
     SDL_FreeSurface(cloth);
+    const int side = static_cast<int>(TableArt::kFeltUnits * TableArt::kUnits);
+    SDL_Surface* felt = TableArt::Felt(side);
+    ok = Save(felt, TableArt::kFeltSpriteId, static_cast<float>(TableArt::kFeltUnits),
+              static_cast<float>(TableArt::kFeltUnits), dir) &&
+         ok;
+    SDL_FreeSurface(felt);
   }
   if (!ok) {
     return false;

@@ -25,6 +25,10 @@ namespace {
 // Text sizes are points at the design size, where a world unit is 64 pixels.
 constexpr float kDesignPixelsPerUnit = 64.0f;
 constexpr float kAxisEpsilon = 0.01f;
+// At most this many tiles of a surround in a frame.
+constexpr double kMaxSurroundTiles = 1024.0;
+// A sprite further off (or larger) than this many pixels gets no surround.
+constexpr double kFarPixels = 1.0e7;
 
 Uint8 Channel(float v) {
   return static_cast<Uint8>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f));
@@ -492,6 +496,76 @@ void SdlBackend::DrawQuad(const Quad& q, std::string_view spriteId, SDL_Texture*
   SDL_RenderGeometry(renderer_, texture, v, 4, kIndices, 6);
 }
 
+void SdlBackend::DrawSurround(const Quad& q, float unitX, float unitY, std::string_view tileId,
+                              const Color& top, const Color& bottom) {
+  // Only an upright picture leaves margins that rows and columns of tiles fill.
+  if (std::fabs(q.uy) >= kAxisEpsilon || std::fabs(q.dx) >= kAxisEpsilon) {
+    return;
+  }
+  const SpriteSheet::Sprite* tile = sprites_->Find(tileId);
+  if (tile == nullptr) {
+    ReportMissing(tileId);
+    return;
+  }
+  const double w = std::fabs(q.ux);
+  const double h = std::fabs(q.dy);
+  const double left = q.cx - w * 0.5;
+  const double upper = q.cy - h * 0.5;
+  double tw = static_cast<double>(tile->width) * unitX;
+  double th = static_cast<double>(tile->height) * unitY;
+  const auto near = [](double v) { return std::fabs(v) < kFarPixels; };
+  if (!(tw > 0.0 && th > 0.0 && h > 0.0) || !near(left) || !near(upper) || !near(w) || !near(h)) {
+    return;
+  }
+  // Turned upside down, the picture has its top tone at the bottom of the screen.
+  const Color& above = q.dy < 0 ? bottom : top;
+  const Color& below = q.dy < 0 ? top : bottom;
+  // Rows and columns of tiles from the sprite's top left corner over the whole screen. The rows
+  // meet the sprite's top and bottom edges when its height is a whole number of tiles, so that
+  // the tones of the rows beside it match its own.
+  double c0 = 0, c1 = 0, r0 = 0, r1 = 0;
+  for (;;) {
+    c0 = std::floor(-left / tw);
+    c1 = std::ceil((outW_ - left) / tw);
+    r0 = std::floor(-upper / th);
+    r1 = std::ceil((outH_ - upper) / th);
+    // A sliver of a window would take countless tiny tiles: larger ones then.
+    if ((c1 - c0) * (r1 - r0) <= kMaxSurroundTiles) break;
+    tw *= 2.0;
+    th *= 2.0;
+  }
+  const auto pixel = [](double v) { return static_cast<float>(std::lround(v)); };
+  const auto tone = [&](float y) {
+    const float t = std::clamp(static_cast<float>((y - upper) / h), 0.0f, 1.0f);
+    return Color{above.r + (below.r - above.r) * t, above.g + (below.g - above.g) * t,
+                 above.b + (below.b - above.b) * t, above.a + (below.a - above.a) * t};
+  };
+  const float innerL = pixel(left);
+  const float innerR = pixel(left + w);
+  const float innerT = pixel(upper);
+  const float innerB = pixel(upper + h);
+  for (double r = r0; r < r1; ++r) {
+    const float y0 = pixel(upper + th * r);
+    const float y1 = pixel(upper + th * (r + 1));
+    const Color ct = tone(y0);
+    const Color cb = tone(y1);
+    for (double c = c0; c < c1; ++c) {
+      const float x0 = pixel(left + tw * c);
+      const float x1 = pixel(left + tw * (c + 1));
+      if (x0 >= innerL && x1 <= innerR && y0 >= innerT && y1 <= innerB) {
+        continue;  // hidden under the sprite
+      }
+      // Whole pixels and one more on each side: neighbours overlap rather than leave a seam.
+      const Quad t{(x0 + x1) * 0.5f, (y0 + y1) * 0.5f, x1 - x0 + 2.0f, 0.0f, 0.0f, y1 - y0 + 2.0f};
+      if (batching_ && tile->atlas != nullptr) {
+        Batch(t, tile->atlas, tile->uv0, tile->uv1, ct, cb);
+      } else {
+        DrawQuad(t, tileId, tile->texture, ct, cb);
+      }
+    }
+  }
+}
+
 void SdlBackend::ReportMissing(std::string_view spriteId) {
   if (!missing_.contains(spriteId)) {
     missing_.emplace(spriteId);
@@ -523,6 +597,10 @@ void SdlBackend::DrawSprite(const DrawItem& item, const CameraView& view) {
     } else if (name == "_Color2") {
       bottom = Multiply(r.color(), c);
     }
+  }
+  if (!r.surround().empty() && s->width > 0.0f && s->height > 0.0f) {
+    DrawSurround(q, std::fabs(q.ux) / s->width, std::fabs(q.dy) / s->height, r.surround(), top,
+                 bottom);
   }
   if (batching_ && s->atlas != nullptr) {
     Batch(q, s->atlas, s->uv0, s->uv1, top, bottom);

@@ -97,6 +97,10 @@ class SdlBackend : public Backend {
   Quad Project(const DrawItem& item, const CameraView& view, float w, float h) const;
   void DrawQuad(const Quad& q, std::string_view spriteId, SDL_Texture* texture, const Color& top,
                 const Color& bottom);
+  // Fills the screen round the upright sprite at q with tiles of the picture tileId, unitX and
+  // unitY pixels a world unit of the sprite, tinted to continue its top and bottom tones.
+  void DrawSurround(const Quad& q, float unitX, float unitY, std::string_view tileId,
+                    const Color& top, const Color& bottom);
   void ReportMissing(std::string_view spriteId);
   // Queues a quad of an atlas; one SDL_RenderGeometry call draws the run.
   void Batch(const Quad& q, SDL_Texture* texture, SDL_FPoint uv0, SDL_FPoint uv1, const Color& top,

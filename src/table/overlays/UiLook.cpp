@@ -56,13 +56,15 @@ void UiLook::Dim(SceneObject& dialog, int sortOrder) {
   Bar(dialog, "Dim", {0.0f, 0.0f, 0.0f}, {side, side}, kDim, sortOrder - 1);
 }
 
-SpriteRenderer& UiLook::Backdrop(World& world, SceneObject& parent, const char* spriteId) {
+SpriteRenderer& UiLook::Backdrop(World& world, SceneObject& parent, const char* spriteId,
+                                 const char* surroundId) {
   SceneObject& back = world.CreateObject("Backdrop", &parent);
   back.SetLocalPosition({0.0f, 0.0f, 50.0f});
   auto& cloth = back.AddComponent<SpriteRenderer>(spriteId);
   cloth.SetMaterialColor("_Color", kClothTop);
   cloth.SetMaterialColor("_Color2", kClothBottom);
   cloth.SetSortingOrder(-10);
+  cloth.SetSurround(surroundId);
   return cloth;
 }
 

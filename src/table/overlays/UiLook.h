@@ -38,8 +38,10 @@ class UiLook {
   static void Frame(SceneObject& panel, Vector2 size, int sortOrder);
   // Dims the whole screen under a dialog, below sortOrder.
   static void Dim(SceneObject& dialog, int sortOrder);
-  // The cloth picture spriteId behind everything of a scene, in the cloth's two tones.
-  static SpriteRenderer& Backdrop(World& world, SceneObject& parent, const char* spriteId);
+  // The cloth picture spriteId behind everything of a scene, in the cloth's two tones, with the
+  // seamless picture surroundId repeated round it to the window's edges.
+  static SpriteRenderer& Backdrop(World& world, SceneObject& parent, const char* spriteId,
+                                  const char* surroundId);
   // A wallet icon (kCoinSprite or kGemSprite) of size, tinted.
   static Image& Icon(SceneObject& parent, const char* spriteId, Vector2 at, float size,
                      const Color& color, int sortOrder);

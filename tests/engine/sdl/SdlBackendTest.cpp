@@ -4,6 +4,7 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -269,6 +270,58 @@ TEST_F(SdlBackendTest, DrawsThroughTheCameraWithTurnsTintsAndTwoTones) {
   EXPECT_GT(bottom.g, 180);
   EXPECT_LT(bottom.r, 80);
   EXPECT_TRUE(is(at(5.0f, -3.0f), 128, 128, 255)) << "half white over the blue";
+}
+
+TEST_F(SdlBackendTest, ASurroundFillsTheScreenRoundItsSpriteAndContinuesItsTones) {
+  World world(*backend_);
+  AddHalves(backend_->sprites());
+  SDL_Surface* grey = SDL_CreateRGBSurfaceWithFormat(0, 32, 32, 32, SDL_PIXELFORMAT_RGBA32);
+  SDL_FillRect(grey, nullptr, SDL_MapRGBA(grey->format, 128, 128, 128, 255));
+  ASSERT_TRUE(backend_->sprites().Add("test/grey", grey, 0.5f, 0.5f));
+  SDL_FreeSurface(grey);
+  SceneObject& cam = world.CreateObject("cam");
+  cam.SetLocalPosition({0.0f, 0.0f, -10.0f});
+  cam.AddComponent<Camera>().SetBackgroundColor({0.0f, 0.0f, 1.0f, 1.0f});
+  // 4 x 4 units in the middle of the 15 x 10 the camera sees: tiles of 2 units round it, two
+  // rows of them beside it.
+  SceneObject& back = world.CreateObject("back");
+  back.SetLocalScale({4.0f, 4.0f, 1.0f});
+  auto& cloth = back.AddComponent<SpriteRenderer>("test/white");
+  cloth.SetMaterialColor("_Color", {1.0f, 0.0f, 0.0f, 1.0f});
+  cloth.SetMaterialColor("_Color2", {0.0f, 1.0f, 0.0f, 1.0f});
+  cloth.SetSurround("test/grey");
+  world.Step(1.0f / 60.0f);
+
+  const auto is = [](SDL_Color c, int r, int g, int b) {
+    return std::abs(c.r - r) <= 24 && std::abs(c.g - g) <= 24 && std::abs(c.b - b) <= 24;
+  };
+  const auto at = [&](float wx, float wy) {
+    return PixelAt(std::clamp(static_cast<int>(480 + wx * 64), 0, 959),
+                   std::clamp(static_cast<int>(320 - wy * 64), 0, 639));
+  };
+  const auto text = [](SDL_Color c) {
+    return std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b);
+  };
+  for (const auto& [x, y] : {std::pair{-7.5f, 5.0f},
+                             {7.5f, 5.0f},
+                             {-7.5f, -5.0f},
+                             {7.5f, -5.0f},
+                             {0.0f, 5.0f},
+                             {0.0f, -5.0f},
+                             {-7.5f, 0.0f},
+                             {7.5f, 0.0f}}) {
+    EXPECT_FALSE(is(at(x, y), 0, 0, 255)) << "bare at " << x << "," << y;
+  }
+  // The top tone above, the bottom one below, the sprite's own blend beside it, row by row.
+  EXPECT_TRUE(is(at(0.0f, 4.5f), 128, 0, 0)) << text(at(0.0f, 4.5f));
+  EXPECT_TRUE(is(at(0.0f, -4.5f), 0, 128, 0)) << text(at(0.0f, -4.5f));
+  for (float y : {1.0f, 0.0f, -1.0f}) {
+    const SDL_Color inside = at(1.9f, y);
+    const SDL_Color beside = at(2.1f, y);
+    EXPECT_TRUE(is(beside, inside.r / 2, inside.g / 2, inside.b / 2))
+        << "row " << y << ": " << text(inside) << " then " << text(beside);
+  }
+  EXPECT_TRUE(is(at(0.0f, 0.0f), 128, 128, 0)) << "the sprite stays on top";
 }
 
 TEST_F(SdlBackendTest, TextIsDrawnInTraditionalChineseAndRenderedOnce) {

@@ -1,11 +1,12 @@
 // The table scene's pieces drawn by the SDL backend in windows of other sizes than the design's
-// 960 x 640, a phone's portrait among them: the whole design rectangle stays in view (a card at
-// its centre whole, the cloth reaching the window's sides), and text is drawn at the size it is
-// shown.
+// 960 x 640, from very wide to a phone's portrait: the whole design rectangle stays in view (a
+// card at its centre whole), the cloth and the felt round it cover the window to its edges in the
+// table's two tones, and text is drawn at the size it is shown.
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
 #include "engine/sdl/testing/XvfbServer.h"
+#include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
@@ -101,6 +103,22 @@ class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
             static_cast<Uint8>((v >> 16) & 0xff), 255};
   }
   static bool IsBackground(SDL_Color c) { return c.r > 230 && c.g < 30 && c.b > 230; }
+  // How close the mean colour of the 9 x 9 pixels round a window pixel (evening out the felt's
+  // grain) is to c in hue alone: 1 for the same direction in RGB.
+  float LikenessAt(int x, int y, const Color& c) {
+    float r = 0, g = 0, b = 0;
+    for (int dy = -4; dy <= 4; ++dy) {
+      for (int dx = -4; dx <= 4; ++dx) {
+        const SDL_Color p = PixelAt(std::clamp(x + dx, 0, w_ - 1), std::clamp(y + dy, 0, h_ - 1));
+        r += p.r;
+        g += p.g;
+        b += p.b;
+      }
+    }
+    const float dot = r * c.r + g * c.g + b * c.b;
+    const float len = std::sqrt((r * r + g * g + b * b) * (c.r * c.r + c.g * c.g + c.b * c.b));
+    return len > 0.0f ? dot / len : 0.0f;
+  }
   // A world point to window pixels (y down).
   std::pair<int, int> Pixel(float x, float y) const {
     const Vector2 s = world_->WorldToScreenPoint({x, y, 0.0f});
@@ -122,7 +140,7 @@ class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
   int h_ = 0;
 };
 
-TEST_P(ScalingScreenshotTest, TheDesignRectangleStaysWholeAndTheClothReachesTheSides) {
+TEST_P(ScalingScreenshotTest, TheDesignRectangleStaysWholeAndTheClothCoversTheWindow) {
   ASSERT_EQ(w_, GetParam().width);
   ASSERT_EQ(h_, GetParam().height);
   // The design rectangle's corners are on screen and on the cloth.
@@ -137,10 +155,19 @@ TEST_P(ScalingScreenshotTest, TheDesignRectangleStaysWholeAndTheClothReachesTheS
           << "no cloth at the design corner " << x << "," << y;
     }
   }
-  // Wider than the design: the cloth still reaches the window's corners.
-  if (w_ * 2 >= h_ * 3) {
-    for (const auto& [x, y] : {std::pair{0, 0}, {w_ - 1, 0}, {0, h_ - 1}, {w_ - 1, h_ - 1}}) {
-      EXPECT_FALSE(IsBackground(PixelAt(x, y))) << "no cloth at the corner " << x << "," << y;
+  // The window's corners and the middles of its edges: cloth or felt, neither bare nor black,
+  // and along the top in the top tone, along the bottom in the bottom one. (Halfway up the
+  // sides the treasure row waits beside the design rectangle for the deal.)
+  const TableLayout::BackColors tints = TableLayout::BackgroundColors(false);
+  for (int y : {0, h_ / 2, h_ - 1}) {
+    for (int x : {0, w_ / 2, w_ - 1}) {
+      if (x == w_ / 2 && y == h_ / 2) continue;  // the card
+      const SDL_Color c = PixelAt(x, y);
+      EXPECT_FALSE(IsBackground(c)) << "nothing drawn at " << x << "," << y;
+      EXPECT_GT(c.r + c.g + c.b, 30) << "black at " << x << "," << y;
+      if (y == h_ / 2) continue;
+      EXPECT_GT(LikenessAt(x, y, y == 0 ? tints.color : tints.color2), 0.97f)
+          << "not in the table's tone at " << x << "," << y;
     }
   }
 }
@@ -178,8 +205,11 @@ TEST_P(ScalingScreenshotTest, ACentredCardIsWholeAndTheCaptionIsDrawnAtItsShownS
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, ScalingScreenshotTest,
-                         ::testing::Values(Size{960, 640}, Size{1280, 720}, Size{640, 960},
-                                           Size{2048, 1536}),
+                         // Wider than the cloth, 21:9, 16:9, the design, 4:3, portrait, a
+                         // phone's 9:19.5 upright.
+                         ::testing::Values(Size{2000, 700}, Size{1920, 820}, Size{1280, 720},
+                                           Size{960, 640}, Size{1024, 768}, Size{2048, 1536},
+                                           Size{640, 960}, Size{600, 1300}),
                          [](const ::testing::TestParamInfo<Size>& s) {
                            return std::to_string(s.param.width) + "x" +
                                   std::to_string(s.param.height);
