@@ -88,8 +88,7 @@ const std::vector<SceneCase>& Scenes() {
                      const AppSettings&) { Hide({GMContent::Build(w, root, ps).m_conErrDialog}); }},
       {"house-ad",  // on its own: its panel, not a scene under it, has to reach the edges
        [](World& w, SceneObject&, NetService&, const AppSettings&) {
-         HouseAdOverlayContent::Build(w, "Android_Rewarded", {.rewarded = true},
-                                      [](AdShowCompletionState) {});
+         HouseAdOverlayContent::Build(w, {.rewarded = true}, [](AdShowCompletionState) {});
        }},
       {"table",
        [](World& w, SceneObject& root, NetService& ps, const AppSettings&) {
