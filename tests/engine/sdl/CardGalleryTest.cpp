@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "SdlTestDisplay.h"
 #include "XwdImage.h"
 #include "card-gallery/CardGallery.h"
 #include "engine/SceneObject.h"
 #include "engine/headless/HeadlessRunner.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "table/overlays/CardObj.h"
 
 extern char** environ;
@@ -140,11 +140,11 @@ bool Near(Rgb p, int r, int g, int b, int tolerance) {
 
 // Run with the software renderer (a machine without GPU) and with OpenGL (Mesa's, on Xvfb),
 // which draws from the sprite atlas in batches.
-class CardGalleryTest : public SdlTestDisplay, public ::testing::WithParamInterface<const char*> {
+class CardGalleryTest : public SdlTestDisplay<>, public ::testing::WithParamInterface<const char*> {
  protected:
   // Where the gallery's cards land on a 960 x 640 screen, from the same layout run headless.
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     placed_ = CardGallery::Build(runner_.world());
     runner_.Step();
   }

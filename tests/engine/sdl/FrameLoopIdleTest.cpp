@@ -13,15 +13,15 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/sdl/FrameLoop.h"
-#include "engine/sdl/SdlTestDisplay.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 
 namespace mj {
 namespace {
 
-class FrameLoopIdleTest : public SdlTestDisplay {
+class FrameLoopIdleTest : public SdlTestDisplay<> {
  protected:
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) return;
     auto opened = FrameLoop::Open(options);
     ASSERT_TRUE(opened.ok()) << opened.error();

@@ -14,9 +14,9 @@
 #include <utility>
 #include <vector>
 
-#include "SdlTestDisplay.h"
 #include "engine/sdl/AssetPaths.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 
 namespace mj {
 namespace {
@@ -59,10 +59,10 @@ int Peak(const std::vector<std::int16_t>& samples) {
   return peak;
 }
 
-class GeneratedSoundsTest : public SdlTestDisplay {
+class GeneratedSoundsTest : public SdlTestDisplay<> {
  protected:
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) {
       return;
     }

@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "SdlTestDisplay.h"
 #include "engine/Application.h"
 #include "engine/AudioSource.h"
 #include "engine/Camera.h"
@@ -28,15 +27,16 @@
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SpriteSheet.h"
 #include "engine/sdl/TextCache.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "support/LogCapture.h"
 
 namespace mj {
 namespace {
 
-class SdlBackendTest : public SdlTestDisplay {
+class SdlBackendTest : public SdlTestDisplay<> {
  protected:
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) {
       return;
     }

@@ -20,8 +20,8 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
-#include "engine/sdl/SdlTestDisplay.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 
 namespace mj::test {
 
@@ -31,7 +31,7 @@ struct Rgb {
   int Sum() const { return r + g + b; }
 };
 
-class SceneShot : public SdlTestDisplay {
+class SceneShot : public SdlTestDisplay<> {
  protected:
   static constexpr int kWidth = 960;
   static constexpr int kHeight = 640;
@@ -39,7 +39,7 @@ class SceneShot : public SdlTestDisplay {
   static constexpr Color kBare{1.0f, 0.0f, 1.0f, 1.0f};
 
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) return;
     auto backend = SdlBackend::Create({});
     ASSERT_TRUE(backend.ok()) << backend.error();

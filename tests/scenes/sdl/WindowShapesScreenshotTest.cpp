@@ -19,7 +19,7 @@
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
-#include "engine/sdl/testing/XvfbServer.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "net/NetService.h"
 #include "scenes/GM.h"
 #include "scenes/GMContent.h"
@@ -100,23 +100,13 @@ const std::vector<SceneCase>& Scenes() {
   return kScenes;
 }
 
-class WindowShapesScreenshotTest : public ::testing::TestWithParam<Shape> {
+// The screen is large enough for every window size of the table.
+class WindowShapesScreenshotTest
+    : public SdlTestDisplay<::testing::TestWithParam<Shape>, 2048, 1536> {
  protected:
-  static void SetUpTestSuite() {
-    auto started = XvfbServer::Start(2048, 1536);
-    if (started) {
-      xvfb_ = std::move(started).value();
-      setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    } else {
-      error_ = started.error().message();
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-  static void TearDownTestSuite() { xvfb_.reset(); }
-
   void SetUp() override {
-    ASSERT_NE(xvfb_, nullptr) << "no Xvfb display: " << error_;
+    SdlTestDisplay::SetUp();
+    if (HasFatalFailure()) return;
     settings_.webHost = "http://127.0.0.1:1";
     SdlBackendOptions o;
     o.width = GetParam().width;
@@ -153,8 +143,6 @@ class WindowShapesScreenshotTest : public ::testing::TestWithParam<Shape> {
             static_cast<Uint8>((v >> 16) & 0xff), 255};
   }
 
-  static inline std::unique_ptr<XvfbServer> xvfb_;
-  static inline std::string error_;
   // Outlive the worlds.
   NetService ps_;
   AppSettings settings_;

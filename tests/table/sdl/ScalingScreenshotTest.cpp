@@ -21,7 +21,7 @@
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
-#include "engine/sdl/testing/XvfbServer.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/CardObj.h"
@@ -41,23 +41,12 @@ struct Size {
   int height;
 };
 
-class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
+// The screen is large enough for every window size of the table.
+class ScalingScreenshotTest : public SdlTestDisplay<::testing::TestWithParam<Size>, 2048, 1536> {
  protected:
-  static void SetUpTestSuite() {
-    auto started = XvfbServer::Start(2048, 1536);
-    if (started) {
-      xvfb_ = std::move(started).value();
-      setenv("DISPLAY", xvfb_->display().c_str(), 1);
-    } else {
-      error_ = started.error().message();
-    }
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-  }
-  static void TearDownTestSuite() { xvfb_.reset(); }
-
   void SetUp() override {
-    ASSERT_NE(xvfb_, nullptr) << "no Xvfb display: " << error_;
+    SdlTestDisplay::SetUp();
+    if (HasFatalFailure()) return;
     SdlBackendOptions o;
     o.width = GetParam().width;
     o.height = GetParam().height;
@@ -131,8 +120,6 @@ class ScalingScreenshotTest : public ::testing::TestWithParam<Size> {
     ASSERT_TRUE(ScreenshotFile::KeepIfAsked(backend_->renderer(), w_, h_, name));
   }
 
-  static inline std::unique_ptr<XvfbServer> xvfb_;
-  static inline std::string error_;
   std::unique_ptr<SdlBackend> backend_;
   std::unique_ptr<World> world_;
   SceneObject* card_ = nullptr;

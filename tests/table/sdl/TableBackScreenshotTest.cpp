@@ -15,8 +15,8 @@
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
-#include "engine/sdl/SdlTestDisplay.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/CardTemplateBuilder.h"
@@ -47,10 +47,11 @@ Rgb Mix(const Color& top, const Color& bottom, float t) {
           top.b + (bottom.b - top.b) * t};
 }
 
-class TableBackScreenshotTest : public SdlTestDisplay, public ::testing::WithParamInterface<bool> {
+class TableBackScreenshotTest : public SdlTestDisplay<>,
+                                public ::testing::WithParamInterface<bool> {
  protected:
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) return;
     auto backend = SdlBackend::Create({});
     ASSERT_TRUE(backend.ok()) << backend.error();

@@ -21,7 +21,7 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "engine/sdl/SdlBackend.h"
-#include "engine/sdl/SdlTestDisplay.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "engine/sdl/testing/ScreenshotFile.h"
 #include "protocol/EndMJ13Data.h"
 #include "table/overlays/AccEndDialog.h"
@@ -55,10 +55,10 @@ struct Rgb {
   int r, g, b;
 };
 
-class OverlayScreenshotTest : public SdlTestDisplay {
+class OverlayScreenshotTest : public SdlTestDisplay<> {
  protected:
   void SetUp() override {
-    SdlTestDisplay::SetUp();
+    SdlTestDisplay<>::SetUp();
     if (HasFatalFailure()) return;
     auto backend = SdlBackend::Create({});
     ASSERT_TRUE(backend.ok()) << backend.error();

@@ -11,13 +11,14 @@
 
 namespace mj {
 
-// A private Xvfb display for a test suite. The software renderer is chosen because it is what
-// a machine without a GPU draws with, and the dummy audio driver so that no sound device is
-// needed.
-class SdlTestDisplay : public ::testing::Test {
+// A private Xvfb display of kWidth x kHeight for a test suite (Base: ::testing::Test or a
+// TestWithParam). The software renderer is chosen because it is what a machine without a GPU
+// draws with, and the dummy audio driver so that no sound device is needed.
+template <class Base = ::testing::Test, int kWidth = 960, int kHeight = 640>
+class SdlTestDisplay : public Base {
  protected:
   static void SetUpTestSuite() {
-    auto started = XvfbServer::Start(960, 640);
+    auto started = XvfbServer::Start(kWidth, kHeight);
     if (started) {
       xvfb_ = std::move(started).value();
       setenv("DISPLAY", xvfb_->display().c_str(), 1);
