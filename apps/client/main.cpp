@@ -103,6 +103,8 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
     return 1;
   }
   std::unique_ptr<mj::FrameLoop> loop = std::move(opened).value();
+  // What the server sends ends the loop's wait at once, not at its next tick.
+  mj::Global::PS.SetWakeup([&dispatcher = loop->world().dispatcher()] { dispatcher.Wake(); });
   auto ads = StartGame(loop->world(), settings);
   mj::SdlTapper tapper(loop->backend().window());
   std::unique_ptr<mj::AutoPlayer> player;
@@ -118,6 +120,7 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
     if (player) player->Step();
   });
   const int status = player ? player->status() : 0;
+  mj::Global::PS.SetWakeup({});  // before the world it wakes is gone
   measure.reset();
   player.reset();
   loop.reset();

@@ -54,20 +54,62 @@ void Component::SetUpdating(bool on) {
 }
 
 Component::RoutineId Component::StartRoutine(std::function<bool()> step) {
+  if (!step) {
+    return 0;
+  }
+  return StartRoutine(
+      [step = std::move(step)]() mutable { return step() ? Wait::Done() : Wait::NextFrame(); });
+}
+
+Component::RoutineId Component::StartRoutine(std::function<Wait()> step) {
   if (!step || object_ == nullptr || object_->isTemplate() || destroyed_) {
     return 0;
   }
   const RoutineId id = ++lastRoutine_;
   // The first step runs at once, like the body of a routine up to its first wait.
-  if (step()) {
-    return id;
-  }
+  const Wait first = step();
   if (destroyed_) {
     return id;
   }
-  routines_.push_back({id, std::move(step)});
+  Routine routine{id, std::move(step)};
+  if (!Schedule(routine, first)) {
+    return id;
+  }
+  routines_.push_back(std::move(routine));
   object_->world().ListRoutines(*this);
   return id;
+}
+
+Component::RoutineId Component::Invoke(std::function<void()> action, float seconds) {
+  if (!action) {
+    return 0;
+  }
+  bool waited = false;
+  return StartRoutine([action = std::move(action), seconds, waited]() mutable {
+    if (!waited) {
+      waited = true;
+      return Wait::Seconds(seconds);
+    }
+    action();
+    return Wait::Done();
+  });
+}
+
+bool Component::Schedule(Routine& routine, Wait next) const {
+  switch (next.kind_) {
+    case Wait::kDone:
+      return false;
+    case Wait::kNextFrame:
+      routine.sleeping = false;
+      return true;
+    case Wait::kSeconds:
+      routine.sleeping = true;
+      // Negative or not a number: the next frame.
+      routine.dueAt = object_->world().time().time() +
+                      (next.seconds_ > 0.0f ? static_cast<double>(next.seconds_) : 0.0);
+      return true;
+  }
+  return false;
 }
 
 void Component::StopRoutine(RoutineId id) {

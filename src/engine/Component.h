@@ -81,11 +81,34 @@ class Component {
   // Called on a copy after the whole tree was copied, before any copy wakes.
   virtual void OnCloned(const CloneMap& /*map*/) {}
 
-  // Routines advance once per frame after Update: step is called once at once, then once per
-  // frame until it returns true. They stop when the component is destroyed and are skipped
-  // while it is disabled or its object inactive.
+  // Routines advance after Update: step is called once at once, then once per frame until it
+  // returns true. They stop when the component is destroyed and are skipped while it is
+  // disabled or its object inactive.
   using RoutineId = std::uint32_t;
   RoutineId StartRoutine(std::function<bool()> step);
+
+  // What a routine's step asks for next. A routine that sleeps is no per-frame work: a loop
+  // that waits for input wakes for it when it is due (World::SecondsToNextDue).
+  class Wait {
+   public:
+    static Wait Done() { return Wait(kDone, 0.0f); }
+    static Wait NextFrame() { return Wait(kNextFrame, 0.0f); }
+    // The step runs again in the first frame whose frame time is at least this many seconds
+    // past the current one.
+    static Wait Seconds(float seconds) { return Wait(kSeconds, seconds); }
+
+   private:
+    friend class Component;
+    friend class World;
+    enum Kind : std::uint8_t { kDone, kNextFrame, kSeconds };
+    Wait(Kind kind, float seconds) : kind_(kind), seconds_(seconds) {}
+    Kind kind_;
+    float seconds_;
+  };
+  RoutineId StartRoutine(std::function<Wait()> step);
+  // Runs action once, in the first frame at least `seconds` of frame time from now; a routine,
+  // so StopRoutine cancels it and a disabled component holds it back.
+  RoutineId Invoke(std::function<void()> action, float seconds);
   void StopRoutine(RoutineId id);
   void StopAllRoutines();
   bool IsRoutineRunning(RoutineId id) const;
@@ -121,8 +144,13 @@ class Component {
 
   struct Routine {
     RoutineId id;
-    std::function<bool()> step;
+    std::function<Wait()> step;
+    // Asleep until the world's time reaches dueAt.
+    bool sleeping = false;
+    double dueAt = 0.0;
   };
+  // Files a step's answer; false when the routine is over.
+  bool Schedule(Routine& routine, Wait next) const;
 
   SceneObject* object_ = nullptr;
   LifeToken life_;

@@ -24,6 +24,17 @@ void Dispatcher::SetWakeup(std::function<void()> wake) {
   wake_ = std::move(wake);
 }
 
+void Dispatcher::Wake() const {
+  std::function<void()> wake;
+  {
+    std::lock_guard lock(mutex_);
+    wake = wake_;
+  }
+  if (wake) {
+    wake();
+  }
+}
+
 std::size_t Dispatcher::pending() const {
   std::lock_guard lock(mutex_);
   return queue_.size();

@@ -16,6 +16,9 @@ class Dispatcher {
   // Called (on the posting thread) after each Post, so that a loop waiting for input wakes up
   // and runs the effect; it must be safe to call from any thread. Empty: no call.
   void SetWakeup(std::function<void()> wake);
+  // Calls the wakeup with nothing posted: something outside the world (the network, say) has
+  // work for the next frame. Any thread.
+  void Wake() const;
 
  private:
   friend class World;

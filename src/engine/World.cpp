@@ -141,10 +141,38 @@ void World::Step(float dt) {
 
 bool World::busy() const {
   const auto live = [](const Component* c) { return c != nullptr && c->live_ && !c->destroyed_; };
+  // A sleeping routine is no per-frame work: SecondsToNextDue tells when it is.
+  const auto stepping = [&live](const Component* c) {
+    return live(c) && std::any_of(c->routines_.begin(), c->routines_.end(),
+                                  [](const Component::Routine& r) { return !r.sleeping; });
+  };
   return std::any_of(updates_.begin(), updates_.end(), live) ||
-         std::any_of(routines_.begin(), routines_.end(), live) ||
+         std::any_of(routines_.begin(), routines_.end(), stepping) ||
          std::any_of(startQueue_.begin(), startQueue_.end(), live) || dispatcher_.pending() > 0 ||
          scenes_.busy() || !destroyQueue_.empty() || !componentDestroyQueue_.empty();
+}
+
+std::optional<double> World::SecondsToNextDue() const {
+  std::optional<double> next;
+  for (const Component* c : routines_) {
+    if (c == nullptr || !c->live_ || c->destroyed_) {
+      continue;
+    }
+    for (const Component::Routine& r : c->routines_) {
+      if (r.sleeping && r.step) {
+        const double left = std::max(0.0, r.dueAt - time_.time());
+        next = next ? std::min(*next, left) : left;
+      }
+    }
+  }
+  return next;
+}
+
+bool World::Due(const Component::Routine& routine) const {
+  // Frame times are floats summed into a double: a sleep of 0.3 s stepped as three frames of
+  // 0.1 s ends a few nanoseconds short of its due time, and still counts as due.
+  constexpr double kSlack = 1e-6;
+  return !routine.sleeping || time_.time() + kSlack >= routine.dueAt;
 }
 
 // ---- objects ----
@@ -546,20 +574,20 @@ void World::RunRoutines() {
                             [id](const Component::Routine& r) { return r.id == id; });
       };
       auto it = find();
-      if (it == c->routines_.end() || !it->step) {
+      if (it == c->routines_.end() || !it->step || !Due(*it)) {
         continue;
       }
       // Moved out while it runs: the step may start or stop routines of its own component.
-      std::function<bool()> step = std::move(it->step);
-      const bool done = step();
+      std::function<Component::Wait()> step = std::move(it->step);
+      const Component::Wait next = step();
       it = find();
       if (it == c->routines_.end()) {
         continue;  // stopped by itself
       }
-      if (done) {
-        c->routines_.erase(it);
-      } else {
+      if (c->Schedule(*it, next)) {
         it->step = std::move(step);
+      } else {
+        c->routines_.erase(it);
       }
       if (!c->live_ || c->destroyed_) {
         break;

@@ -41,6 +41,10 @@
 //   run.backend().PressBack(); run.backend().SetPaused(true); run.Step();
 //   run.backend().Texts(); run.backend().PlayedClips(); run.backend().openedUrls();
 //
+//   // A routine may sleep (return Component::Wait::Seconds) or run once later (Invoke):
+//   spin.Invoke([&spin] { spin.angle = 0; }, 0.3f);
+//   world.SecondsToNextDue();                        // 0.3: a waiting loop wakes for it
+//
 // A frame (Step) runs in this order:
 //   1. the frame time is advanced and the backend's input for the frame is read;
 //   2. focus and pause reports reach OnApplicationFocus / OnApplicationPause;
@@ -64,6 +68,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -117,8 +122,12 @@ class World {
   // objects wait to be removed.
   bool busy() const;
   // Nothing moved on screen in the last frame and the next one has no work of its own: a loop
-  // may wait for input (or a posted effect) before stepping again.
+  // may wait for input (or a posted effect) before stepping again, though no longer than
+  // SecondsToNextDue.
   bool idle() const { return !drewLastFrame_ && !busy(); }
+  // Frame time from now until the earliest sleeping routine is due (0 when one is overdue);
+  // none when no routine of a live component sleeps. A routine that sleeps is not busy().
+  std::optional<double> SecondsToNextDue() const;
 
   // A new active object at the top of the active scene, or under parent.
   SceneObject& CreateObject(std::string name, SceneObject* parent = nullptr);
@@ -223,6 +232,7 @@ class World {
   void RunStarts();
   void RunUpdates();
   void RunRoutines();
+  bool Due(const Component::Routine& routine) const;
   void DeliverAppEvent(const AppEvent& e);
   void BuildDrawList();
   std::uint64_t NewAudioSourceId() { return ++lastAudioSource_; }

@@ -9,6 +9,7 @@
 #include "net/EnetHost.h"
 #include "net/NoiseHandshake.h"
 #include "net/SecureChannel.h"
+#include "net/SocketWatcher.h"
 #include "net/StatusCode.h"
 #include "net/TransportFrame.h"
 #include "wire/WireCodec.h"
@@ -97,6 +98,7 @@ class ClientPeer::Impl {
       return Error("cannot resolve the server's host name");
     }
 
+    watcher.reset();
     host.reset();
     EnetHost::Options options;
     options.peers = 1;
@@ -118,11 +120,30 @@ class ClientPeer::Impl {
     channel.reset();
     handshake.reset();
     state = LinkState::kConnecting;
+    Watch();
     return {};
+  }
+
+  // A thread watches the socket while a link is open and someone is to be woken for it.
+  void Watch() {
+    watcher.reset();
+    if (!wake || !host || state == LinkState::kIdle) return;
+    auto started = SocketWatcher::Start(host->get()->socket, wake);
+    if (!started) {
+      Say(DebugLevel::kWarning, "cannot watch the link: " + started.error().message());
+      return;
+    }
+    watcher = std::move(started).value();
   }
 
   void Service() {
     const std::shared_ptr<bool> guard = alive;
+    ServiceOnce(guard);
+    // What was there has been taken in: the next datagram wakes a waiting loop again.
+    if (*guard && watcher) watcher->Rearm();
+  }
+
+  void ServiceOnce(const std::shared_ptr<bool>& guard) {
     if (!DeliverPending(guard)) return;
     if (!host) return;
     ENetEvent event{};
@@ -186,6 +207,7 @@ class ClientPeer::Impl {
     if (peer != nullptr) enet_peer_reset(peer);
     peer = nullptr;
     state = LinkState::kIdle;
+    watcher.reset();
     EndHandshake();
     if (!disconnectReported) {
       disconnectReported = true;
@@ -240,6 +262,7 @@ class ClientPeer::Impl {
     if (gone != peer) return;
     peer = nullptr;
     state = LinkState::kIdle;
+    watcher.reset();
     EndHandshake();
     if (disconnectReported) return;
     disconnectReported = true;
@@ -388,6 +411,9 @@ class ClientPeer::Impl {
   std::deque<Pending> pending;
   PacketFilter filter;
   std::vector<std::uint8_t> lastSentFrame;
+  std::function<void()> wake;
+  // After the host: it stops before the socket closes.
+  std::unique_ptr<SocketWatcher> watcher;
 };
 
 ClientPeer::ClientPeer(PeerListener& listener, ConnectionProtocol /*protocol*/,
@@ -423,6 +449,13 @@ void ClientPeer::SetPacketFilter(PacketFilter filter) {
   impl_->filter = filter;
   if (impl_->host) impl_->host->SetPacketFilter(std::move(filter));
 }
+
+void ClientPeer::SetWakeup(std::function<void()> wake) {
+  impl_->wake = std::move(wake);
+  impl_->Watch();
+}
+
+bool ClientPeer::IsWatched() const { return impl_->watcher != nullptr; }
 
 std::vector<std::uint8_t> ClientPeer::DebugLastSentFrame() const { return impl_->lastSentFrame; }
 

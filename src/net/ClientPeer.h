@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -63,6 +64,14 @@ class ClientPeer {
   void Disconnect();
 
   bool IsEncryptionAvailable() const;
+
+  // Lets a loop that waits for input wake for the network: while a link is open, wake is
+  // called on a thread of the peer's once when data arrives that Service() has not taken in,
+  // and each Service() re-arms it. Empty (the default): no thread. A wake under way ends
+  // before this returns; never call it from wake.
+  void SetWakeup(std::function<void()> wake);
+  // Whether a thread watches the open link for the wakeup.
+  bool IsWatched() const;
 
   // Test hooks: drop received datagrams (kept across Connect), read back the last frame that
   // OpCustom queued, and send bytes that no well-behaved client sends.

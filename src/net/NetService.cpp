@@ -28,6 +28,7 @@ Result<void> NetService::Connect(const std::string& ip, int port, const std::str
 
   const std::string address = ip + ":" + std::to_string(port);
   m_peer = std::make_unique<ClientPeer>(m_listener, ConnectionProtocol::kUdp, m_settings);
+  m_peer->SetWakeup(m_wake);
   Result<void> started = m_peer->Connect(address, serverName);
   if (started) return started;
 
@@ -63,11 +64,20 @@ void NetService::SendE(std::uint8_t code, const ParameterTable& parameters) {
   if (m_peer) m_peer->OpCustom(code, parameters, true, 0, true);
 }
 
+void NetService::SetWakeup(std::function<void()> wake) {
+  std::lock_guard lock(m_lock);
+  m_wake = std::move(wake);
+  if (m_peer) m_peer->SetWakeup(m_wake);
+  // A retired peer's link is over; it only waits to be freed.
+  for (const auto& retired : m_retired) retired->SetWakeup({});
+}
+
 NetService::PeerStatus NetService::Peer() const {
   std::lock_guard lock(m_lock);
   PeerStatus status;
   status.present = m_peer != nullptr;
   status.secured = status.present && m_peer->IsEncryptionAvailable();
+  status.watched = status.present && m_peer->IsWatched();
   return status;
 }
 

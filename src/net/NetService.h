@@ -35,6 +35,7 @@ class NetService {
   struct PeerStatus {
     bool present = false;  // a link is open or being opened
     bool secured = false;  // its handshake completed
+    bool watched = false;  // a thread watches it for the wakeup
   };
 
   NetService();
@@ -53,6 +54,14 @@ class NetService {
   void Service();
   void Send(std::uint8_t code, const ParameterTable& parameters);
   void SendE(std::uint8_t code, const ParameterTable& parameters);
+
+  // Called on a watcher thread, once, when data arrives on the open link that no Service() has
+  // taken in yet, so that a loop waiting for input wakes and services the link; the next
+  // Service() re-arms it. While set and a link is open one thread watches the link's socket,
+  // none otherwise. Replacing or clearing it waits for a call under way: after it returns, the
+  // old one is never called again. wake must be quick, must not take this service's lock, and
+  // must not call SetWakeup.
+  void SetWakeup(std::function<void()> wake);
 
   PeerStatus Peer() const;
   bool ServerConnect() const { return m_ServerConnected.load(); }
@@ -86,6 +95,7 @@ class NetService {
   mutable std::recursive_mutex m_lock;
   Listener m_listener{*this};
   ClientPeerSettings m_settings;
+  std::function<void()> m_wake;
   std::unique_ptr<ClientPeer> m_peer;
   std::vector<std::unique_ptr<ClientPeer>> m_retired;
   const ClientPeer* m_servicing = nullptr;

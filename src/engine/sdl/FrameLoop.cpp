@@ -3,6 +3,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 #include <utility>
 
 namespace mj {
@@ -66,12 +68,22 @@ std::uint64_t FrameLoop::Run(const std::function<void(std::uint64_t frames)>& af
     if (spent < minFrame) {
       SDL_Delay(static_cast<Uint32>((minFrame - spent) * 1000.0));
     }
-    // Nothing new on screen: wait for input, a posted effect or the next tick of what updates.
+    // Nothing new on screen: wait for input, a posted effect, the next tick of what updates or
+    // the routine due first.
     double waited = 0.0;
     if (!world_->drewLastFrame() && !backend_->touching()) {
       const float wait = world_->busy() ? options_.busyWait : options_.idleWait;
+      int timeoutMs = std::max(0, static_cast<int>(wait * 1000.0f));
       const Uint64 from = SDL_GetPerformanceCounter();
-      SDL_WaitEventTimeout(nullptr, std::max(0, static_cast<int>(wait * 1000.0f)));
+      if (const std::optional<double> due = world_->SecondsToNextDue()) {
+        // The next frame's time is the wall time since the last one began, so what already
+        // passed of it counts; rounded up, so that the frame after the wait finds it due.
+        const double dueMs = std::ceil((*due - seconds(last, from)) * 1000.0);
+        if (dueMs < static_cast<double>(timeoutMs)) {
+          timeoutMs = static_cast<int>(std::max(0.0, dueMs));
+        }
+      }
+      SDL_WaitEventTimeout(nullptr, timeoutMs);
       waited = seconds(from, SDL_GetPerformanceCounter());
     }
     const Uint64 now = SDL_GetPerformanceCounter();

@@ -23,7 +23,8 @@ struct FrameLoopOptions {
   std::uint64_t maxFrames = 0;
   // When a frame drew nothing new, the loop waits for input (or a posted effect) before the next
   // one: at most busyWait seconds while components still update every frame (their clocks and
-  // the network they service keep going), at most idleWait seconds when nothing does.
+  // the network they service keep going), at most idleWait seconds when nothing does, and never
+  // past the time a sleeping routine is due.
   float busyWait = 0.05f;
   float idleWait = 0.5f;
 };

@@ -6,6 +6,7 @@
 #include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
@@ -105,6 +106,35 @@ TEST_F(FrameLoopIdleTest, AnEffectPostedFromAnotherThreadEndsTheWait) {
   });
   poster.join();
   EXPECT_EQ(label->text(), "西");
+}
+
+TEST_F(FrameLoopIdleTest, AWaitEndsWhenASleepingRoutineIsDue) {
+  // A long idle wait that, were it not cut short for the routine, would hang this test for an
+  // hour; and, with no frame cap, a short busy tick that, were the sleeper counted as per-frame
+  // work, would take some sixty frames for the 0.3 s.
+  loop.reset();
+  options.maxFps = 0;
+  options.idleWait = 3600.0f;
+  options.busyWait = 0.005f;
+  SetUp();
+  World& w = loop->world();
+  std::vector<double> ranAt;
+  std::uint64_t frames = 0;
+  label->StartRoutine([&] {
+    ranAt.push_back(w.time().time());
+    if (ranAt.size() < 3) return Component::Wait::Seconds(0.1f);
+    w.application().Quit();
+    return Component::Wait::Done();
+  });
+  loop->Run([&](std::uint64_t n) {
+    frames = n;
+    if (n == 200) w.application().Quit();
+  });
+  ASSERT_EQ(ranAt.size(), 3u);
+  EXPECT_GE(ranAt[1] - ranAt[0], 0.1 - 1e-6) << "never before it is due";
+  EXPECT_GE(ranAt[2] - ranAt[1], 0.1 - 1e-6);
+  EXPECT_LT(frames, 12u) << frames
+                         << " frames: a frame for the first picture and about one per wake";
 }
 
 }  // namespace
