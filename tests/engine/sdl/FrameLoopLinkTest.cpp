@@ -16,7 +16,7 @@
 #include "engine/Component.h"
 #include "engine/World.h"
 #include "engine/sdl/FrameLoop.h"
-#include "engine/sdl/SdlTestDisplay.h"
+#include "engine/sdl/testing/SdlTestDisplay.h"
 #include "net/NetService.h"
 #include "support/ScriptedServer.h"
 
@@ -36,7 +36,7 @@ class LinkPump : public Component {
   NetService& link_;
 };
 
-class FrameLoopLinkTest : public SdlTestDisplay {};
+class FrameLoopLinkTest : public SdlTestDisplay<> {};
 
 TEST_F(FrameLoopLinkTest, ARecordFromTheServerEndsTheWaitOfABusyWorld) {
   FrameLoopOptions options;
