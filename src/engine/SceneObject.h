@@ -108,6 +108,13 @@ class SceneObject {
     return nullptr;
   }
   // This object first, then its descendants depth first; inactive ones only when asked.
+  // The T on the object named name anywhere below (active or not); nullptr when either is
+  // missing.
+  template <class T>
+  T* FindComponentIn(std::string_view name) const {
+    const SceneObject* hit = FindDescendant(name);
+    return hit != nullptr ? hit->GetComponent<T>() : nullptr;
+  }
   template <class T>
   T* GetComponentInChildren(bool includeInactive = false) const {
     if (!includeInactive && !activeInHierarchy_ && !template_) {

@@ -26,6 +26,26 @@ class SceneHandlers {
   SceneHandlers& operator=(const SceneHandlers&) = delete;
   ~SceneHandlers() { Remove(); }
 
+  // Handlers that call the scene controller's own doEvent and, where it has them, its
+  // doConnectEvent and doResponse.
+  template <class Scene>
+  static Callbacks Calling(Scene& scene) {
+    Callbacks c;
+    if constexpr (requires { scene.doConnectEvent(true); }) {
+      c.connect = [&scene](bool connect) { scene.doConnectEvent(connect); };
+    }
+    if constexpr (requires(std::uint8_t kind, const ParameterTable& table) {
+                    scene.doResponse(kind, table);
+                  }) {
+      c.response = [&scene](std::uint8_t kind, const ParameterTable& table) {
+        scene.doResponse(kind, table);
+      };
+    }
+    c.event = [&scene](std::uint8_t kind, const ParameterTable& table) {
+      scene.doEvent(kind, table);
+    };
+    return c;
+  }
   // The connection handler of most scenes: true raises connected, false raises lost.
   static NetService::ConnectEventHandler RaiseFlags(std::atomic<bool>& connected,
                                                     std::atomic<bool>& lost);

@@ -298,17 +298,7 @@ Dropdown* GM::AdsSelect() const {
   return m_adsIntSelect != nullptr ? m_adsIntSelect->GetComponent<Dropdown>() : nullptr;
 }
 
-void GM::AddHandlers() {
-  SceneHandlers::Callbacks callbacks;
-  callbacks.connect = [this](bool connect) { doConnectEvent(connect); };
-  callbacks.response = [this](std::uint8_t kind, const ParameterTable& table) {
-    doResponse(kind, table);
-  };
-  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
-    doEvent(kind, table);
-  };
-  handlers_.Add(ps_, std::move(callbacks));
-}
+void GM::AddHandlers() { handlers_.Add(ps_, SceneHandlers::Calling(*this)); }
 
 void GM::RemoveHandlers() { handlers_.Remove(); }
 

@@ -195,9 +195,4 @@ GM& GMContent::Build(World& world, SceneObject& parent, NetService& ps) {
   return gm;
 }
 
-Button* GMContent::FindButton(const SceneObject& parent, std::string_view name) {
-  const SceneObject* found = parent.FindDescendant(name);
-  return found != nullptr ? found->GetComponent<Button>() : nullptr;
-}
-
 }  // namespace mj

@@ -30,9 +30,6 @@ class GMContent {
 
   // Builds under parent (active) and wakes the controller; ps is the connection service.
   static GM& Build(World& world, SceneObject& parent, NetService& ps);
-
-  // A control's button, found under parent by its name; nullptr when there is none.
-  static Button* FindButton(const SceneObject& parent, std::string_view name);
 };
 
 }  // namespace mj

@@ -324,11 +324,8 @@ void Lobby::OnDestroy() {
 }
 
 void Lobby::AddHandlers() {
-  SceneHandlers::Callbacks callbacks;
+  SceneHandlers::Callbacks callbacks = SceneHandlers::Calling(*this);
   callbacks.connect = SceneHandlers::RaiseFlags(zuConnect, zuConErr);
-  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
-    doEvent(kind, table);
-  };
   handlers_.Add(ps_, std::move(callbacks));
 }
 

@@ -297,9 +297,4 @@ SceneRegistry::Builder LobbyContent::Builder(AppSettings settings, NetService& p
   };
 }
 
-Button* LobbyContent::FindButton(const SceneObject& parent, std::string_view name) {
-  const SceneObject* hit = parent.FindDescendant(name);
-  return hit != nullptr ? hit->GetComponent<Button>() : nullptr;
-}
-
 }  // namespace mj

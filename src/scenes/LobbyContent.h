@@ -48,9 +48,6 @@ class LobbyContent {
                       const AppSettings& settings, IAdNetwork* ads);
   // The scene as the registry builds it.
   static SceneRegistry::Builder Builder(AppSettings settings, NetService& ps, IAdNetwork* ads);
-
-  // A button of the scene by its object name (below parent); nullptr when there is none.
-  static Button* FindButton(const SceneObject& parent, std::string_view name);
 };
 
 }  // namespace mj

@@ -112,9 +112,4 @@ SceneRegistry::Builder LoginContent::Builder(AppSettings settings, NetService& p
   };
 }
 
-Button* LoginContent::FindButton(const SceneObject& parent, std::string_view name) {
-  const SceneObject* hit = parent.FindDescendant(name);
-  return hit != nullptr ? hit->GetComponent<Button>() : nullptr;
-}
-
 }  // namespace mj

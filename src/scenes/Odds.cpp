@@ -326,17 +326,7 @@ SceneObject* Odds::FindInScene(std::string_view name) const {
   return world().Find(name);
 }
 
-void Odds::AddHandlers() {
-  SceneHandlers::Callbacks callbacks;
-  callbacks.connect = [this](bool connect) { doConnectEvent(connect); };
-  callbacks.response = [this](std::uint8_t kind, const ParameterTable& table) {
-    doResponse(kind, table);
-  };
-  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
-    doEvent(kind, table);
-  };
-  handlers_.Add(ps_, std::move(callbacks));
-}
+void Odds::AddHandlers() { handlers_.Add(ps_, SceneHandlers::Calling(*this)); }
 
 void Odds::RemoveHandlers() { handlers_.Remove(); }
 

@@ -195,9 +195,4 @@ SceneRegistry::Builder OddsContent::Builder(NetService& ps, IInterstitial* ad, V
   };
 }
 
-Button* OddsContent::FindButton(const SceneObject& parent, std::string_view name) {
-  const SceneObject* hit = parent.FindDescendant(name);
-  return hit != nullptr ? hit->GetComponent<Button>() : nullptr;
-}
-
 }  // namespace mj

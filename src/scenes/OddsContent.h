@@ -59,9 +59,6 @@ class OddsContent {
   static Odds& Build(World& world, SceneObject& parent, NetService& ps, IInterstitial* ad);
   // The scene as the registry builds it.
   static SceneRegistry::Builder Builder(NetService& ps, IInterstitial* ad, Video video);
-
-  // A button below parent by its object name; nullptr when there is none.
-  static Button* FindButton(const SceneObject& parent, std::string_view name);
 };
 
 }  // namespace mj

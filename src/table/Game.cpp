@@ -224,11 +224,8 @@ void Game::OnDestroy() {
 void Game::Send(std::uint8_t code, const ParameterTable& parameters) { ps_.Send(code, parameters); }
 
 void Game::AddHandlers() {
-  SceneHandlers::Callbacks callbacks;
+  SceneHandlers::Callbacks callbacks = SceneHandlers::Calling(*this);
   callbacks.connect = SceneHandlers::RaiseFlags(zuConnect, zuConErr);
-  callbacks.event = [this](std::uint8_t kind, const ParameterTable& table) {
-    doEvent(kind, table);
-  };
   handlers_.Add(ps_, std::move(callbacks));
 }
 

@@ -165,7 +165,7 @@ class LobbyTest : public ::testing::Test {
         << (server->Failed() ? server->Failures().front() : "the script did not end");
   }
   void Tap(const SceneObject& parent, const char* button) {
-    Button* b = LobbyContent::FindButton(parent, button);
+    Button* b = parent.FindComponentIn<Button>(button);
     ASSERT_NE(b, nullptr) << button;
     run.TapObject(b->object());
   }

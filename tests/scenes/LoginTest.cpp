@@ -138,7 +138,7 @@ class LoginTest : public test::SceneFlowFixture {
   }
 
   void Click(const char* name) {
-    Button* b = LoginContent::FindButton(*scene, name);
+    Button* b = scene->FindComponentIn<Button>(name);
     ASSERT_NE(b, nullptr) << name;
     b->Click();
   }

@@ -73,7 +73,7 @@ class OddsOverLinkTest : public ::testing::Test {
     GDM::ResetToStartValues();
   }
   Button& ButtonOf(const SceneObject& under, std::string_view name) {
-    Button* b = OddsContent::FindButton(under, name);
+    Button* b = under.FindComponentIn<Button>(name);
     EXPECT_NE(b, nullptr) << name;
     return *b;
   }

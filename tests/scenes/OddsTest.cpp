@@ -69,7 +69,7 @@ class OddsTest : public ::testing::Test {
     return *odds;
   }
   Button& ButtonOf(std::string_view name, const SceneObject* under = nullptr) {
-    Button* b = OddsContent::FindButton(under != nullptr ? *under : *root, name);
+    Button* b = (under != nullptr ? *under : *root).FindComponentIn<Button>(name);
     EXPECT_NE(b, nullptr) << name;
     return *b;
   }

@@ -45,7 +45,7 @@ TEST_F(BetTableScreenshotTest, BalancesStakesAndThePayoutOfEveryTier) {
     EXPECT_TRUE(at.x > 0 && at.x < kWidth && at.y > 0 && at.y < kHeight) << "bet" << i;
   }
   for (const char* name : {OddsContent::kBetBtn, OddsContent::kStartBtn, OddsContent::kLobbyBtn}) {
-    const Button* b = OddsContent::FindButton(*root_, name);
+    const Button* b = root_->FindComponentIn<Button>(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_TRUE(Coloured(FaceAt(b->object(), 0, 22))) << name;
   }

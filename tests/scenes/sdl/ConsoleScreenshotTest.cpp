@@ -34,7 +34,7 @@ TEST_F(ConsoleScreenshotTest, ConsoleShowsItsEntriesButtonsAndReport) {
        {GMContent::kSendMessageBtn, GMContent::kKickAllBtn, GMContent::kGetDataBtn,
         GMContent::kMaintainBtn, GMContent::kGiftEvent0Btn, GMContent::kGiftMinuteBtn,
         GMContent::kAdsInterModeBtn, GMContent::kExitBtn}) {
-    const Button* b = GMContent::FindButton(root, name);
+    const Button* b = root.FindComponentIn<Button>(name);
     ASSERT_NE(b, nullptr) << name;
     EXPECT_TRUE(Coloured(FaceAt(b->object(), 0, 18))) << name;
   }

@@ -66,7 +66,7 @@ TEST_F(LobbyScreenshotTest, HomeScreenWithWalletBarAndButtons) {
   for (const char* name :
        {LobbyContent::kOddsBtn, LobbyContent::kCompetitionBtn, LobbyContent::kSettingsBtn,
         LobbyContent::kBoardBtn, LobbyContent::kRuleBtn, LobbyContent::kExitBtn}) {
-    const Button* button = LobbyContent::FindButton(*root_, name);
+    const Button* button = root_->FindComponentIn<Button>(name);
     ASSERT_NE(button, nullptr) << name;
     EXPECT_TRUE(Coloured(FaceAt(button->object(), 0, 22))) << name;
   }

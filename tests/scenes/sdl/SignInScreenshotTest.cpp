@@ -29,13 +29,13 @@ TEST_F(SignInScreenshotTest, ButtonsWithFacesOverAPaintedBackground) {
   ExpectCovered();
   for (const char* name : {LoginContent::kGoogleBtn, LoginContent::kDeviceBtn,
                            LoginContent::kKolbBtn, LoginContent::kExitBtn}) {
-    const Button* button = LoginContent::FindButton(root, name);
+    const Button* button = root.FindComponentIn<Button>(name);
     ASSERT_NE(button, nullptr) << name;
     // Away from the caption: the face's own colour.
     EXPECT_TRUE(test::SceneShot::Coloured(FaceAt(button->object(), 0, 22))) << name;
   }
   // The operator's corner stays invisible: the same there as just beside it.
-  const SDL_Point gm = Screen(LoginContent::FindButton(root, LoginContent::kGMBtn)->object());
+  const SDL_Point gm = Screen(root.FindComponentIn<Button>(LoginContent::kGMBtn)->object());
   EXPECT_LT(std::abs(PixelAt(gm.x, gm.y).Sum() - PixelAt(gm.x - 60, gm.y).Sum()), 60);
   ExpectChinese(ExpectTextsDrawn(root));
 }
