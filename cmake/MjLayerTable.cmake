@@ -25,11 +25,11 @@ mj_layer(scenes           mj_scenes
          USES table table/overlays services app net protocol rules wire components engine util
               core)
 # The game server's layers, under server/ (headers included as "server/<folder>/X.h").
-mj_layer(server/session   mj_server_session   USES net wire core)
+mj_layer(server/session   mj_server_session   USES wire core)
 mj_layer(server/store     mj_server_store     USES core)
 mj_layer(server/accounts  mj_server_accounts  USES server/store net protocol wire core)
 mj_layer(server/lobby     mj_server_lobby     USES server/store protocol wire core)
-mj_layer(server/bettable  mj_server_bettable  USES server/store net protocol wire core)
+mj_layer(server/bettable  mj_server_bettable  USES server/store protocol wire core)
 mj_layer(server/tournament mj_server_tournament USES server/store protocol wire core)
 mj_layer(server/operator  mj_server_operator  USES protocol wire core)
 mj_layer(server/web       mj_server_web       USES core)

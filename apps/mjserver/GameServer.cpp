@@ -10,6 +10,7 @@
 #include "server/accounts/IdTokenVerifier.h"
 #include "server/accounts/LoginReason.h"
 #include "server/accounts/PasswordHasher.h"
+#include "server/bots/TableBot.h"
 
 namespace mj::server {
 namespace {
@@ -88,7 +89,8 @@ GameServer::GameServer(const ServerConfig& config, Store& store, Log log, Clock 
                            [this](SessionId session, std::uint8_t code, const std::string& why) {
                              Refuse(session, SC::Op::kTable, code, why);
                            },
-                           [this](const TableHost::Settlement& done) { Settle(done); }}) {
+                           [this](const TableHost::Settlement& done) { Settle(done); }},
+          TableBot::Factory()) {
   console_.giftEvent = config.giftEvent;
   console_.giftIntervalMinutes = config.giftIntervalMinutes;
   console_.interstitialMode = config.interstitialMode;

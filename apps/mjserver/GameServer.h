@@ -17,7 +17,7 @@
 #include "server/accounts/GamesServiceVerifier.h"
 #include "server/bettable/Matchmaker.h"
 #include "server/bettable/StakeRules.h"
-#include "server/bots/TableHost.h"
+#include "server/table/TableHost.h"
 #include "server/lobby/LobbyRules.h"
 #include "server/operator/ConsoleCommand.h"
 #include "server/session/RefusalLog.h"

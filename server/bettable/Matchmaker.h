@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "net/ServerListener.h"
+#include "core/SessionId.h"
 
 namespace mj::server {
 

@@ -39,6 +39,10 @@ void CopyCards(TableSeat& seat, const Cards& cd) {
 
 }  // namespace
 
+SeatBot::Factory TableBot::Factory() {
+  return [] { return std::make_unique<TableBot>(); };
+}
+
 ParameterTable TableBot::Hello() { return MJ13Message::BuildReady(); }
 
 void TableBot::Seen(std::uint8_t card) {

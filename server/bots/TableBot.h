@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/CheckMJ13Data.h"
+#include "server/table/SeatBot.h"
 #include "server/table/TableSeat.h"
 #include "wire/ParameterTable.h"
 
@@ -14,12 +15,12 @@ namespace mj::server {
 // with the operations a client would send, so the table cannot tell it from a person. It
 // keeps the discard that leaves the lowest shanten and the most useful cards, claims only
 // what lowers shanten, declares ready and wins whenever it may.
-class TableBot {
+class TableBot : public SeatBot {
  public:
-  // The ready message a client sends when the table scene starts.
-  static ParameterTable Hello();
-  // The operations (operation 5 parameters) answering one event 5.
-  std::vector<ParameterTable> OnMessage(const ParameterTable& event);
+  static SeatBot::Factory Factory();
+
+  ParameterTable Hello() override;
+  std::vector<ParameterTable> OnMessage(const ParameterTable& event) override;
 
   const TableSeat& view() const { return me_; }
 

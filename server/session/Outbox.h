@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "net/ServerListener.h"
+#include "core/SessionId.h"
 #include "wire/ParameterTable.h"
 
 namespace mj::server {

@@ -8,7 +8,7 @@
 #include <string>
 #include <tuple>
 
-#include "net/ServerListener.h"
+#include "core/SessionId.h"
 
 namespace mj::server {
 

@@ -3,13 +3,10 @@
 #include <cstdint>
 #include <string>
 
+#include "core/SessionId.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
-
-// The server's own name for a connected peer. Never reused within one ServerHost, unlike the
-// ENet peer slot behind it.
-using SessionId = std::uint64_t;
 
 // What a ServerHost calls back, always inside ServerHost::Service() on the calling thread.
 class ServerListener {

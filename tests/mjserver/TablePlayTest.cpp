@@ -40,7 +40,7 @@ TEST(GameServerTable, APersonPlaysAWholeHandAgainstTheBotSeat) {
 
   // The person's moves are a bot's, sent over the link as a client sends them.
   server::TableBot hands;
-  person.Send(MJ13Message::kOperationCode, server::TableBot::Hello());
+  person.Send(MJ13Message::kOperationCode, server::TableBot().Hello());
   std::optional<EndMJ13Data> end;
   while (!end) {
     auto event = person.TakeAny(MJ13Message::kEventCode);

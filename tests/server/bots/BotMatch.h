@@ -38,7 +38,9 @@ struct BotMatch {
     std::deque<TableMessage> queue;
     std::int64_t now = 1000;
     for (int s = 0; s < 2; ++s) {
-      if (s != silent) Feed({TableInput::Kind::kOperation, s, now, TableBot::Hello()}, queue);
+      if (s != silent)
+        Feed({TableInput::Kind::kOperation, s, now, bots[static_cast<std::size_t>(s)].Hello()},
+             queue);
     }
     while (!engine.Ended()) {
       if (queue.empty()) {

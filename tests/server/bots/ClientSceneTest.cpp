@@ -17,7 +17,8 @@
 #include "net/ServerHost.h"
 #include "protocol/HandSeal.h"
 #include "protocol/MJ13Message.h"
-#include "server/bots/TableHost.h"
+#include "server/bots/TableBot.h"
+#include "server/table/TableHost.h"
 #include "support/LogCapture.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
@@ -36,12 +37,14 @@ using server::TableHost;
 class EnginePeer : public ServerListener {
  public:
   explicit EnginePeer(bool tamperSeed)
-      : tables_(TableHost::Sinks{
-            [this](TableHost::Session s, const ParameterTable& event) { Deliver(s, event); },
-            [this](TableHost::Session, std::uint8_t, const std::string& why) {
-              refusals.push_back(why);
-            },
-            [this](const TableHost::Settlement& done) { ended.push_back(done); }}),
+      : tables_(
+            TableHost::Sinks{
+                [this](TableHost::Session s, const ParameterTable& event) { Deliver(s, event); },
+                [this](TableHost::Session, std::uint8_t, const std::string& why) {
+                  refusals.push_back(why);
+                },
+                [this](const TableHost::Settlement& done) { ended.push_back(done); }},
+            server::TableBot::Factory()),
         tamper_(tamperSeed) {
     auto host = ServerHost::Create(ServerHostSettings{}, *this);
     EXPECT_TRUE(host);

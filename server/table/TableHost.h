@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "server/bots/TableBot.h"
 #include "server/table/HandLog.h"
+#include "server/table/SeatBot.h"
 #include "server/table/TableEngine.h"
 
 namespace mj::server {
@@ -32,8 +32,9 @@ class TableHost {
     std::function<void(const Settlement&)> ended;
   };
 
-  TableHost(Sinks sinks, std::function<SeedRandom::Seed()> seeds = SeedRandom::Fresh)
-      : sinks_(std::move(sinks)), seeds_(std::move(seeds)) {}
+  TableHost(Sinks sinks, SeatBot::Factory bots,
+            std::function<SeedRandom::Seed()> seeds = SeedRandom::Fresh)
+      : sinks_(std::move(sinks)), makeBot_(std::move(bots)), seeds_(std::move(seeds)) {}
 
   void Open(Session first, Session second, const TableEngine::Config& config, std::int64_t nowMs);
   bool Seated(Session session) const { return seatOf_.count(session) != 0; }
@@ -51,7 +52,7 @@ class TableHost {
     TableEngine engine;
     std::array<Session, 2> seats{};
     std::array<bool, 2> bot{};
-    std::array<TableBot, 2> bots;
+    std::array<std::unique_ptr<SeatBot>, 2> bots;
   };
   struct Pending {
     int seat;
@@ -62,6 +63,7 @@ class TableHost {
   void Close(std::uint64_t id);
 
   Sinks sinks_;
+  SeatBot::Factory makeBot_;
   std::function<SeedRandom::Seed()> seeds_;
   std::uint64_t nextId_ = 1;
   std::map<std::uint64_t, std::unique_ptr<Table>> tables_;

@@ -1,4 +1,4 @@
-#include "server/bots/TableHost.h"
+#include "server/table/TableHost.h"
 
 #include <deque>
 #include <vector>
@@ -13,13 +13,18 @@ void TableHost::Open(Session first, Session second, const TableEngine::Config& c
   t.seats = {first, second};
   tables_.emplace(id, std::move(table));
   for (int s = 0; s < 2; ++s) {
-    t.bot[static_cast<std::size_t>(s)] = t.seats[static_cast<std::size_t>(s)] == 0;
-    if (!t.bot[static_cast<std::size_t>(s)])
-      seatOf_[t.seats[static_cast<std::size_t>(s)]] = {id, s};
+    const auto k = static_cast<std::size_t>(s);
+    t.bot[k] = t.seats[k] == 0;
+    if (t.bot[k]) {
+      t.bots[k] = makeBot_();
+    } else {
+      seatOf_[t.seats[k]] = {id, s};
+    }
   }
   for (int s = 0; s < 2; ++s) {
     if (t.bot[static_cast<std::size_t>(s)]) {
-      Feed(id, t, {TableInput::Kind::kOperation, s, nowMs, TableBot::Hello()});
+      Feed(id, t,
+           {TableInput::Kind::kOperation, s, nowMs, t.bots[static_cast<std::size_t>(s)]->Hello()});
     }
   }
 }
@@ -70,7 +75,7 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
     for (const TableMessage& m : step.messages) {
       const auto seat = static_cast<std::size_t>(m.seat);
       if (t.bot[seat]) {
-        for (ParameterTable& op : t.bots[seat].OnMessage(m.event)) {
+        for (ParameterTable& op : t.bots[seat]->OnMessage(m.event)) {
           inputs.push_back({TableInput::Kind::kOperation, m.seat, in.nowMs, std::move(op)});
         }
       } else if (t.seats[seat] != 0 && sinks_.send) {
