@@ -644,6 +644,7 @@ TableEngine::Config GameServer::TableConfig(const Player& p, std::int32_t stake,
 // loser pays it down to zero at most; then both get the bet-table event with their wallets.
 void GameServer::Settle(const TableHost::Settlement& done) {
   const int winner = done.outcome.winner;
+  if (done.outcome.voided) log_("error: hand void, no coins moved: " + done.outcome.voidReason);
   for (int s = 0; s < 2; ++s) {
     const SessionId session = done.seats[static_cast<std::size_t>(s)];
     Player* p = session != 0 ? Find(session) : nullptr;

@@ -760,10 +760,19 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
   }
   const auto hand =
       Hand::FromModel(me.hand, selfDrawn ? me.pick : winCard, me.epgCards, me.epgList);
-  HandScore score;
-  if (hand) {
-    if (auto scored = HandScorer::Score(*hand, context)) score = std::move(*scored);
+  Result<HandScore> scored =
+      hand ? HandScorer::Score(*hand, context) : Result<HandScore>(hand.error());
+  if (!scored) {
+    // Never paid at a guess: the hand is void.
+    o.winner = -1;
+    o.voided = true;
+    o.voidReason =
+        "the win of seat " + std::to_string(s) + " does not score: " + scored.error().message();
+    outcome_ = o;
+    score_ = {};
+    return;
   }
+  HandScore score = std::move(*scored);
   for (const HandScore::Pattern& p : score.patterns) {
     o.patterns.push_back(p.id);
     o.han.push_back(p.han);

@@ -48,7 +48,10 @@ class TableEngine {
   };
 
   struct Outcome {
-    int winner = -1;  // -1: a drawn hand
+    int winner = -1;  // -1: a drawn or void hand
+    // A win that could not be scored: the hand ends as drawn and no coins move.
+    bool voided = false;
+    std::string voidReason;
     bool selfDrawn = false;
     std::vector<std::uint8_t> patterns;       // ordinary pattern numbers
     std::vector<std::uint8_t> han;            // han of each
