@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "protocol/IMJ13Data.h"
+#include "protocol/MJ13CardData.h"
 #include "protocol/RecordField.h"
 #include "wire/ParameterTable.h"
 
@@ -14,17 +15,11 @@ namespace mj {
 // Both players' complete positions after a donden exchange (server code 9).
 class DondenMJ13Data : public IMJ13Data {
  public:
-  // One player's table. TingMarkFlg comes before EPGCardid and EPGListid here, unlike the
-  // six-key card tables.
-  class Player {
+  // One player's table: the cards, its ready mark and its discards. TingMarkFlg travels before
+  // EPGCardid and EPGListid here, unlike the six-key card tables.
+  class Player : public MJ13CardData {
    public:
-    std::array<std::uint8_t, 13> HandCards{};
-    std::uint8_t PickCard = 0;
-    std::array<std::uint8_t, 16> EPGCards{};
-    std::array<std::uint8_t, 4> EPGList{};
     std::uint8_t TingMarkFlg = 0;
-    std::uint8_t EPGCardid = 0;
-    std::uint8_t EPGListid = 0;
     std::array<std::uint8_t, 20> PoolCards{};
     std::uint8_t PoolAddidx = 0;
 

@@ -11,10 +11,7 @@ namespace mj {
 
 // The seal on a hand's wall. The deal record (code 2) carries under key 3 the SHA-256 of the
 // hand's 32-byte seed; the end record (code 7) reveals the seed under key 11. Both keys are
-// byte arrays of 32. The wall is the 136 cards in code order (four of each) shuffled with
-// SeedRandom after three draws (the dealer, Uniform(2); the dice, Uniform(6) + 1 twice);
-// wall places 0-4 are the upper treasure indicators, 5-9 the lower ones, 10-13 the kong
-// replacements, 14-26 the dealer's cards and 27-39 the other player's. A client that does not
+// byte arrays of 32. The seed makes the wall as HandWall lays it out. A client that does not
 // know the keys ignores them.
 class HandSeal {
  public:

@@ -10,8 +10,9 @@
 
 namespace mj {
 
-// A player's cards as the select and ready records carry them (their nested CardData table):
-// the concealed hand, the drawn card and the melds in the hand model's layout.
+// A player's cards in the hand model's layout, as the select and ready records carry them
+// (their nested CardData table). The one definition of these six fields: the hand model, the
+// donden record and the server's seats are built on it, so they cannot drift apart.
 class MJ13CardData {
  public:
   std::array<std::uint8_t, 13> HandCards{};
@@ -26,6 +27,10 @@ class MJ13CardData {
       field::Bytes(2, &MJ13CardData::EPGCards),  field::Bytes(3, &MJ13CardData::EPGList),
       field::Byte(4, &MJ13CardData::EPGCardid),  field::Byte(5, &MJ13CardData::EPGListid),
   };
+
+  // The six fields alone, of anything built on them.
+  MJ13CardData& Cards() { return *this; }
+  const MJ13CardData& Cards() const { return *this; }
 
   static std::optional<MJ13CardData> ToData(const ParameterTable& table);
   ParameterTable ToDictionary() const;

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 
+#include "protocol/MJ13CardData.h"
+
 namespace mj {
 
 // One player's cards during a hand: the concealed hand, the drawn card, the melds, the ready
@@ -13,19 +15,17 @@ namespace mj {
 // Melds are stored one after another in EPGCards: a chow is [claimed, first, second], a pong
 // the card three times, a kong four times. Meld kinds in EPGList: 1 chow, 2 pong,
 // 3 concealed kong, 4 exposed kong.
-class MJ13TwoClient {
+//
+// The cards are MJ13CardData's: HandCards sorted ascending after every operation (0 = empty),
+// PickCard the drawn card not yet in the hand (0 = none), EPGCardid the used elements of
+// EPGCards, EPGListid the number of melds.
+class MJ13TwoClient : public MJ13CardData {
  public:
   // Meld kinds of EPGList.
   enum MeldKind : std::uint8_t { CHOW = 1, PONG = 2, CONCEALED_KONG = 3, EXPOSED_KONG = 4 };
 
-  std::array<std::uint8_t, 13> HandCards{};  // sorted ascending after every operation; 0 = empty
-  std::uint8_t PickCard = 0;                 // the drawn card not yet in the hand; 0 = none
   std::array<std::uint8_t, 20> PoolCards{};  // as the last donden record gave it
   std::uint8_t TingMarkFlg = 0;              // 1 once the player has declared ready
-  std::array<std::uint8_t, 16> EPGCards{};
-  std::array<std::uint8_t, 4> EPGList{};
-  std::uint8_t EPGCardid = 0;  // used elements of EPGCards
-  std::uint8_t EPGListid = 0;  // number of melds
   std::uint8_t PoolAddidx = 0;
   // Options copied from the last check that offered chows or kongs.
   std::array<std::uint8_t, 6> EatValue{};  // chow option k is the pair at 2k, 2k+1

@@ -30,15 +30,6 @@ namespace {
 
 using enum CARD_POSTURE;
 
-void CopyCards(const MJ13CardData& from, MJ13TwoClient& to) {
-  to.HandCards = from.HandCards;
-  to.PickCard = from.PickCard;
-  to.EPGCards = from.EPGCards;
-  to.EPGList = from.EPGList;
-  to.EPGCardid = from.EPGCardid;
-  to.EPGListid = from.EPGListid;
-}
-
 }  // namespace
 
 void TableMessages::doRecv(std::uint8_t code, const ParameterTable& table) {
@@ -211,7 +202,7 @@ bool TableMessages::Ready(const ParameterTable& table) {
     scene_.ShowTingBox(static_cast<std::uint8_t>(count), d->TingList);
   }
   if (d->cardFlg) {
-    CopyCards(d->CData[1], turn_.m_Player[1]);
+    turn_.m_Player[1].Cards() = d->CData[1];
     RedrawOpponent();
   }
   return true;
@@ -226,13 +217,8 @@ bool TableMessages::Donden(const ParameterTable& table) {
   for (std::size_t p = 0; p < 2; ++p) {
     const auto& from = d->Data[p];
     auto& to = turn_.m_Player[p];
-    to.HandCards = from.HandCards;
-    to.EPGCards = from.EPGCards;
-    to.EPGList = from.EPGList;
-    to.PickCard = from.PickCard;
+    to.Cards() = from.Cards();
     to.TingMarkFlg = from.TingMarkFlg;
-    to.EPGCardid = from.EPGCardid;
-    to.EPGListid = from.EPGListid;
     to.PoolCards = from.PoolCards;
     to.PoolAddidx = from.PoolAddidx;
   }
@@ -258,7 +244,7 @@ bool TableMessages::OpponentMeld(const ParameterTable& table) {
                              d->Action == SelectMJ13Data::PONG ||
                              (d->Action == SelectMJ13Data::KONG && d->SelectParameter[0] == 1);
   if (tookMyDiscard) layout_.SubMySea(turn_.m_Player[0]);
-  CopyCards(d->CData, turn_.m_Player[1]);
+  turn_.m_Player[1].Cards() = d->CData;
   RedrawOpponent();
   return true;
 }

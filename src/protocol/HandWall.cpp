@@ -1,0 +1,29 @@
+#include "protocol/HandWall.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mj {
+
+HandWall HandWall::Draw(SeedRandom& random) {
+  HandWall wall;
+  wall.dealer = static_cast<int>(random.Uniform(2));
+  wall.dice[0] = static_cast<std::uint8_t>(random.Uniform(6) + 1);
+  wall.dice[1] = static_cast<std::uint8_t>(random.Uniform(6) + 1);
+  std::vector<std::uint8_t> cards;
+  cards.reserve(kCards);
+  for (int i = 0; i < 34; ++i) {
+    const auto code = static_cast<std::uint8_t>(10 * (i / 9) + i % 9 + 1);
+    cards.insert(cards.end(), 4, code);
+  }
+  random.Shuffle(cards);
+  std::copy(cards.begin(), cards.end(), wall.cards.begin());
+  return wall;
+}
+
+HandWall HandWall::FromSeed(const SeedRandom::Seed& seed) {
+  SeedRandom random(seed);
+  return Draw(random);
+}
+
+}  // namespace mj
