@@ -11,6 +11,11 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "server/rules/Card.h"
+#include "server/rules/HandAnalysis.h"
+#include "server/rules/Shanten.h"
+#include "server/table/TableEngine.h"
+#include "server/table/TableMoves.h"
 
 namespace mj::server {
 
@@ -20,21 +25,9 @@ using SC = ServerMJ13Code;
 using CC = ClientMJ13Code;
 using Act = SelectMJ13Data::ActionCode;
 
-ParameterTable SelectOp(CC code, std::uint8_t action, std::uint8_t p0 = 0, std::uint8_t p1 = 0) {
-  SelectMJ13Data sel;
-  sel.Action = action;
-  sel.SelectParameter = {p0, p1, 0};
-  return MJ13Message::Build(code, sel);
-}
-
-template <class Cards>
-void CopyCards(TableSeat& seat, const Cards& cd) {
-  seat.hand = cd.HandCards;
-  seat.pick = cd.PickCard;
-  seat.epgCards = cd.EPGCards;
-  seat.epgList = cd.EPGList;
-  seat.epgCardid = cd.EPGCardid;
-  seat.epgListid = cd.EPGListid;
+// The bot answers only with moves of the table's declared list.
+ParameterTable Answer(TableMove move, std::uint8_t p0 = 0, std::uint8_t p1 = 0) {
+  return TableMoves::Select(move, p0, p1);
 }
 
 }  // namespace
@@ -46,8 +39,9 @@ SeatBot::Factory TableBot::Factory() {
 ParameterTable TableBot::Hello() { return MJ13Message::BuildReady(); }
 
 void TableBot::Seen(std::uint8_t card) {
-  const int i = HandShape::Index(card);
-  if (i >= 0 && seen_[static_cast<std::size_t>(i)] < 4) ++seen_[static_cast<std::size_t>(i)];
+  if (!Card::IsValid(card)) return;
+  const auto i = static_cast<std::size_t>(Card::Index(card));
+  if (seen_[i] < 4) ++seen_[i];
 }
 
 std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
@@ -62,22 +56,21 @@ std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
       them_ = TableSeat{};
       themKnown_ = false;
       seen_ = {};
-      me_.hand = start->HandCards[0];
-      me_.Sort();
+      me_.HandCards = start->HandCards[0];
+      me_.SortCards();
       Seen(start->RightCard);
       // Exchange the honours that stand alone: they rarely make a set.
       ChangeMJ13Data change;
-      const HandShape::Counts c = HandShape::CountOf(me_.hand);
       for (std::size_t i = 0; i < 13; ++i) {
-        const std::uint8_t card = me_.hand[i];
-        change.pos_card[i] = card >= 31 && c[static_cast<std::size_t>(HandShape::Index(card))] == 1;
+        const std::uint8_t card = me_.HandCards[i];
+        change.pos_card[i] = Card::IsHonour(card) && me_.CountInHand(card) == 1;
       }
       return {MJ13Message::Build(CC::CHANGE, change)};
     }
     case SC::CHANGE: {
       if (const auto change = ChangeMJ13Data::ToData(record)) {
-        me_.hand = change->pos_card;
-        me_.Sort();
+        me_.HandCards = change->pos_card;
+        me_.SortCards();
       }
       return {};
     }
@@ -93,9 +86,9 @@ std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
       MagicMJ13Data answer;
       for (std::size_t i = 0; i < 34; ++i) {
         if (!magic->list[i]) continue;
-        const std::uint8_t card = HandShape::Card(static_cast<int>(i));
+        const std::uint8_t card = Card::Code(static_cast<int>(i));
         if (answer.card == 0) answer.card = card;
-        if (HandShape::IsComplete(me_.ConcealedWith(card), me_.Melds())) {
+        if (HandAnalysis::IsComplete(me_.Cards14(card))) {
           answer.card = card;
           break;
         }
@@ -111,7 +104,7 @@ std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
       if (lizh->TingList[0] != 0 && lizh->pid == 0) me_.ready = true;
       if (lizh->TingList[0] != 0 && lizh->pid == 1) them_.ready = true;
       if (lizh->cardFlg) {
-        CopyCards(them_, lizh->CData[1]);
+        them_.Cards() = lizh->CData[1];
         themKnown_ = true;
       }
       return {};
@@ -120,19 +113,19 @@ std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
       const auto d = DondenMJ13Data::ToData(record);
       if (!d) return {};
       const int dondens = me_.dondens;
-      CopyCards(me_, d->Data[0]);
+      me_.Cards() = d->Data[0].Cards();
       me_.ready = d->Data[0].TingMarkFlg != 0;
       me_.dondens = dondens;
-      CopyCards(them_, d->Data[1]);
+      them_.Cards() = d->Data[1].Cards();
       them_.ready = d->Data[1].TingMarkFlg != 0;
       return {};
     }
     case SC::SELECT: {
       const auto sel = SelectMJ13Data::ToData(record);
       if (!sel || sel->pid != 1) return {};
-      const std::uint8_t before = them_.epgCardid;
-      CopyCards(them_, sel->CData);
-      for (std::uint8_t k = before; k < them_.epgCardid; ++k) Seen(them_.epgCards[k]);
+      const std::uint8_t before = them_.EPGCardid;
+      them_.Cards() = sel->CData;
+      for (std::uint8_t k = before; k < them_.EPGCardid; ++k) Seen(them_.EPGCards[k]);
       return {};
     }
     case SC::TIPS: {
@@ -151,17 +144,17 @@ std::vector<ParameterTable> TableBot::OnCheck(const CheckMJ13Data& c) {
 }
 
 std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
-  me_.pick = c.PickCard;
-  if (c.canHu) return {SelectOp(CC::OWN_TURN, Act::WIN)};
+  me_.PickCard = c.PickCard;
+  if (c.canHu) return {Answer(TableMove::kSelfWin)};
   if (me_.ready) {
-    const std::uint8_t card = me_.pick;
+    const std::uint8_t card = me_.PickCard;
     me_.Discard(card);
-    return {SelectOp(CC::OWN_TURN, Act::DISCARD, card)};
+    return {Answer(TableMove::kDiscard, card)};
   }
   // A donden when the opponent's open hand is closer to winning than this one.
-  if (themKnown_ && me_.dondens < 5 && !me_.ready) {
+  if (themKnown_ && me_.dondens < TableEngine::kMaxDondens && !me_.ready) {
     TableSeat swapped = them_;
-    swapped.pick = me_.pick;
+    swapped.PickCard = me_.PickCard;
     int mine = 0;
     int theirs = 0;
     BestDiscard(me_, &mine);
@@ -169,7 +162,7 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     if (theirs < mine || (them_.ready && !me_.ready)) {
       ++me_.dondens;
       themKnown_ = false;  // the next donden waits for news of the other hand
-      return {SelectOp(CC::DONDEN, Act::DONDEN)};
+      return {Answer(TableMove::kDonden)};
     }
   }
   int shanten = 0;
@@ -180,10 +173,10 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     std::uint8_t best = 0;
     for (std::size_t i = 0; i < 14; ++i) {
       if (c.TingSelectPos[i] == 0) continue;
-      const std::uint8_t card = i < 13 ? me_.hand[i] : me_.pick;
-      HandShape::Counts rest = me_.Concealed();
-      --rest[static_cast<std::size_t>(HandShape::Index(card))];
-      const int useful = Useful(rest, me_.Melds(), 0);
+      const std::uint8_t card = i < 13 ? me_.HandCards[i] : me_.PickCard;
+      Hand rest = me_.Cards14();
+      rest.Remove(card);
+      const int useful = Useful(rest, 0);
       if (useful > bestCount) {
         bestCount = useful;
         best = card;
@@ -192,108 +185,90 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     if (best != 0) {
       me_.Discard(best);
       me_.ready = true;
-      return {SelectOp(CC::OWN_TURN, Act::READY, best)};
+      return {Answer(TableMove::kDeclareReady, best)};
     }
   }
   for (std::uint8_t k = 0; k < c.GangCount; ++k) {
     // A kong that keeps the shanten: it draws a card for nothing.
     TableSeat after = me_;
-    const std::uint8_t card = c.GangValue[k];
-    if (c.MGang[k] == 0) {
-      for (int n = 0; n < 4; ++n) after.TakeFromHand(card);
-      if (after.pick != card) after.PutInHand(after.pick);
-      after.pick = 0;
-      after.AddMeld(TableSeat::CONCEALED_KONG, {card, card, card, card});
-    } else {
-      after.AddToPong(card);
-      if (c.GangKind[k] == 3) {
-        after.TakeFromHand(card);
-        after.PutInHand(after.pick);
-      }
-      after.pick = 0;
-    }
-    if (HandShape::Shanten(after.Concealed(), after.Melds()) <= shanten) {
+    after.Kong(c, k);
+    if (Shanten::Of(after.Cards13()) <= shanten) {
       me_ = after;
-      return {SelectOp(CC::OWN_TURN, Act::KONG, k)};
+      return {Answer(TableMove::kSelfKong, k)};
     }
   }
   me_.Discard(discard);
-  return {SelectOp(CC::OWN_TURN, Act::DISCARD, discard)};
+  return {Answer(TableMove::kDiscard, discard)};
 }
 
 std::vector<ParameterTable> TableBot::Claim(const CheckMJ13Data& c) {
   Seen(c.OutCard);
-  if (c.canHu) return {SelectOp(CC::OWN_TURN, Act::WIN)};
-  const int now = HandShape::Shanten(me_.Concealed(), me_.Melds());
+  if (c.canHu) return {Answer(TableMove::kClaimWin)};
+  const int now = Shanten::Of(me_.Cards13());
   const std::uint8_t card = c.OutCard;
   if (c.GangCount > 0) {
     TableSeat after = me_;
-    for (int n = 0; n < 3; ++n) after.TakeFromHand(card);
-    after.AddMeld(TableSeat::EXPOSED_KONG, {card, card, card, card});
-    if (HandShape::Shanten(after.Concealed(), after.Melds()) < now) {
+    after.Kong(c, 0);
+    if (Shanten::Of(after.Cards13()) < now) {
       me_ = after;
-      return {SelectOp(CC::OWN_TURN, Act::KONG, 0)};
+      return {Answer(TableMove::kClaimKong)};
     }
   }
   // Each chow and the pong, with its best discard; the claim must lower shanten.
   int bestShanten = now;
   TableSeat bestSeat;
-  std::uint8_t bestAction = 0;
+  TableMove bestMove = TableMove::kPass;
   std::uint8_t bestOption = 0;
   std::uint8_t bestDiscard = 0;
-  auto consider = [&](TableSeat after, std::uint8_t action, std::uint8_t option) {
+  auto consider = [&](TableSeat after, TableMove move, std::uint8_t option) {
     int s = 0;
     const std::uint8_t discard = BestDiscard(after, &s);
     if (discard != 0 && s < bestShanten) {
       bestShanten = s;
       after.Discard(discard);
       bestSeat = after;
-      bestAction = action;
+      bestMove = move;
       bestOption = option;
       bestDiscard = discard;
     }
   };
   if (c.PongValue != 0) {
     TableSeat after = me_;
-    after.TakeFromHand(card);
-    after.TakeFromHand(card);
-    after.AddMeld(TableSeat::PONG, {card, card, card, 0});
-    consider(after, Act::PONG, 0);
+    after.Pong(card);
+    consider(after, TableMove::kPong, 0);
   }
   for (std::uint8_t k = 0; k < c.EatCount; ++k) {
     TableSeat after = me_;
-    after.TakeFromHand(c.EatValue[2 * k]);
-    after.TakeFromHand(c.EatValue[2 * k + 1]);
-    after.AddMeld(TableSeat::CHOW, {card, c.EatValue[2 * k], c.EatValue[2 * k + 1], 0});
-    consider(after, Act::CHOW, k);
+    after.Chow(c, k);
+    consider(after, TableMove::kChow, k);
   }
-  if (bestAction == Act::PONG) {
+  if (bestMove == TableMove::kPong) {
     me_ = bestSeat;
-    return {SelectOp(CC::ANSWER, Act::PONG, bestDiscard)};
+    return {Answer(TableMove::kPong, bestDiscard)};
   }
-  if (bestAction == Act::CHOW) {
+  if (bestMove == TableMove::kChow) {
     me_ = bestSeat;
-    return {SelectOp(CC::ANSWER, Act::CHOW, bestOption, bestDiscard)};
+    return {Answer(TableMove::kChow, bestOption, bestDiscard)};
   }
-  return {SelectOp(CC::ANSWER, Act::PASS)};
+  return {Answer(TableMove::kPass)};
 }
 
 std::uint8_t TableBot::BestDiscard(const TableSeat& seat, int* shantenAfter) const {
-  const HandShape::Counts all = seat.Concealed();
+  const Hand all = seat.Cards14();
   std::uint8_t best = 0;
   int bestShanten = 99;
   int bestUseful = -1;
-  for (std::size_t i = 0; i < 34; ++i) {
-    if (all[i] == 0) continue;
-    HandShape::Counts rest = all;
-    --rest[i];
-    const int s = HandShape::Shanten(rest, seat.Melds());
+  for (int i = 0; i < Card::kKinds; ++i) {
+    const std::uint8_t code = Card::Code(i);
+    Hand rest = all;
+    if (!rest.Remove(code)) continue;
+    const int s = Shanten::Of(rest);
     if (s > bestShanten) continue;
-    const int useful = Useful(rest, seat.Melds(), s);
+    const int useful = Useful(rest, s);
     if (s < bestShanten || useful > bestUseful) {
       bestShanten = s;
       bestUseful = useful;
-      best = HandShape::Card(static_cast<int>(i));
+      best = code;
     }
   }
   if (shantenAfter != nullptr) *shantenAfter = bestShanten;
@@ -301,23 +276,24 @@ std::uint8_t TableBot::BestDiscard(const TableSeat& seat, int* shantenAfter) con
 }
 
 // Copies still unseen of the kinds that would lower the shanten of these cards.
-int TableBot::Useful(const HandShape::Counts& c, int melds, int shanten) const {
+int TableBot::Useful(const Hand& cards, int shanten) const {
   int total = 0;
-  HandShape::Counts work = c;
-  for (std::size_t k = 0; k < 34; ++k) {
-    if (work[k] >= 4) continue;
+  const std::array<std::uint8_t, 34>& held = cards.Counts();
+  const bool closed = cards.Melds().empty();
+  Hand work = cards;
+  for (int k = 0; k < Card::kKinds; ++k) {
     // Only kinds next to a held card (or honours held) can help.
     const bool near =
-        work[k] > 0 ||
-        (k < 27 && ((k % 9 >= 1 && work[k - 1] > 0) || (k % 9 >= 2 && work[k - 2] > 0) ||
-                    (k % 9 <= 7 && work[k + 1] > 0) || (k % 9 <= 6 && work[k + 2] > 0)));
+        held[k] > 0 ||
+        (k < 27 && ((k % 9 >= 1 && held[k - 1] > 0) || (k % 9 >= 2 && held[k - 2] > 0) ||
+                    (k % 9 <= 7 && held[k + 1] > 0) || (k % 9 <= 6 && held[k + 2] > 0)));
     const bool orphan = k >= 27 || k % 9 == 0 || k % 9 == 8;
-    if (!near && !(melds == 0 && orphan)) continue;
-    ++work[k];
-    const int s = shanten == 0 ? (HandShape::IsComplete(work, melds) ? -1 : 0)
-                               : HandShape::Shanten(work, melds);
-    --work[k];
-    if (s < shanten) total += std::max(0, 4 - work[k] - seen_[k]);
+    if (!near && !(closed && orphan)) continue;
+    const std::uint8_t code = Card::Code(k);
+    if (!work.Add(code)) continue;  // all four held
+    const int s = Shanten::Of(work);
+    work.Remove(code);
+    if (s < shanten) total += std::max(0, 4 - held[k] - seen_[k]);
   }
   return total;
 }

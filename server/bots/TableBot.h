@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "protocol/CheckMJ13Data.h"
+#include "server/rules/Hand.h"
 #include "server/table/SeatBot.h"
 #include "server/table/TableSeat.h"
 #include "wire/ParameterTable.h"
@@ -30,7 +31,7 @@ class TableBot : public SeatBot {
   std::vector<ParameterTable> Claim(const CheckMJ13Data& c);
   // The discard from the concealed cards (with the drawn card) that leaves the best hand.
   std::uint8_t BestDiscard(const TableSeat& seat, int* shantenAfter) const;
-  int Useful(const HandShape::Counts& c, int melds, int shanten) const;
+  int Useful(const Hand& cards, int shanten) const;
   void Seen(std::uint8_t card);
 
   TableSeat me_;

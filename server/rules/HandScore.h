@@ -3,8 +3,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "protocol/EndMJ13Data.h"
-
 namespace mj::server {
 
 // The scored patterns of a win and its total, in the shape of the end record.
@@ -24,17 +22,12 @@ struct HandScore {
   std::vector<std::uint8_t> limits;  // limit pattern numbers 0..19, ascending
 
   // 13 with any limit, else the sum of the han capped at 13: the client's own tally of the
-  // lists FillEnd writes.
+  // lists the end record carries.
   std::int32_t Total() const;
   // The reward tier 0..7 of Total().
   std::uint8_t Tier() const;
   bool Has(std::uint8_t id) const;
   bool HasLimit(std::uint8_t id) const;
-
-  // Writes the pattern and limit lists, their han and counts into the record, and the
-  // winner's TiCount (total), TreasureTi (treasure han), HUType and HU2Type (bit n set for
-  // pattern or limit n) into end.Data[winner].
-  void FillEnd(EndMJ13Data& end, std::uint8_t winner) const;
 
   bool operator==(const HandScore&) const = default;
 };

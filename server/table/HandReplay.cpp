@@ -145,7 +145,7 @@ std::string HandReplay::Describe(const HandLog& log) {
     const TableStep step = engine.Apply(in);
     std::string head = std::to_string(in.nowMs) + " ms: ";
     if (step.Refused()) {
-      out += head + Seat(in.seat) + " refused: " + step.refusal + "\n";
+      out += head + Seat(in.seat) + " refused: " + std::string(ToString(step.refusal)) + "\n";
       continue;
     }
     if (in.kind == TableInput::Kind::kTick && !step.messages.empty()) {

@@ -14,9 +14,11 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
-#include "server/rules/Hand.h"
+#include "server/rules/Card.h"
+#include "server/rules/HandAnalysis.h"
 #include "server/rules/HandScorer.h"
 #include "server/rules/WinContext.h"
+#include "server/table/EndRecord.h"
 
 namespace mj::server {
 
@@ -32,26 +34,30 @@ constexpr std::uint8_t Code(SC c) { return static_cast<std::uint8_t>(c); }
 
 TableEngine::TableEngine(const SeedRandom::Seed& seed, Config config, std::int64_t startMs)
     : seed_(seed), config_(config), random_(seed), nowMs_(startMs) {
-  dealer_ = static_cast<int>(random_.Uniform(2));
-  dice_[0] = static_cast<std::uint8_t>(random_.Uniform(6) + 1);
-  dice_[1] = static_cast<std::uint8_t>(random_.Uniform(6) + 1);
-  std::vector<std::uint8_t> wall;
-  wall.reserve(136);
-  for (int i = 0; i < 34; ++i) {
-    for (int k = 0; k < 4; ++k) wall.push_back(HandShape::Card(i));
-  }
-  random_.Shuffle(wall);
-  std::copy_n(wall.begin(), 14, dead_.begin());
+  Setup(HandWall::Draw(random_));
+}
+
+TableEngine::TableEngine(const HandWall& wall, const SeedRandom::Seed& seed, Config config,
+                         std::int64_t startMs)
+    : seed_(seed), config_(config), random_(seed), nowMs_(startMs) {
+  Setup(wall);
+}
+
+void TableEngine::Setup(const HandWall& wall) {
+  dealer_ = wall.dealer & 1;
+  dice_ = wall.dice;
+  std::copy_n(wall.cards.begin(), dead_.size(), dead_.begin());
   for (int s = 0; s < 2; ++s) {
     const int seatNo = s == 0 ? dealer_ : Other(dealer_);
-    auto& hand = seats_[static_cast<std::size_t>(seatNo)].hand;
-    std::copy_n(wall.begin() + 14 + 13 * s, 13, hand.begin());
+    auto& hand = seats_[static_cast<std::size_t>(seatNo)].HandCards;
+    std::copy_n(wall.cards.begin() + (s == 0 ? HandWall::kDealerHand : HandWall::kOtherHand), 13,
+                hand.begin());
     std::sort(hand.begin(), hand.end());
   }
-  // Drawn from the back: the next card is live_.back(), the card at wall position 40 first.
-  live_.assign(wall.rbegin(), wall.rend() - 40);
+  // Drawn from the back: the next card is live_.back(), the card at wall place 40 first.
+  live_.assign(wall.cards.rbegin(), wall.cards.rend() - HandWall::kLive);
   shownUpper_ = 1;
-  deadlineMs_ = startMs + kReadyWaitMs;
+  deadlineMs_ = nowMs_ + kReadyWaitMs;
 }
 
 int TableEngine::Waiting() const {
@@ -73,67 +79,144 @@ std::vector<std::uint8_t> TableEngine::ShownIndicators() const {
 TableStep TableEngine::Apply(const TableInput& input) {
   if (input.nowMs > nowMs_) nowMs_ = input.nowMs;
   if (input.kind == TableInput::Kind::kTick) return Tick(nowMs_);
-  if (input.seat != 0 && input.seat != 1) return {{}, "no such seat"};
+  if (input.seat != 0 && input.seat != 1) return {{}, TableRefusal::kNoSuchSeat};
   return Operation(input);
 }
 
 TableStep TableEngine::Operation(const TableInput& in) {
   TableStep step;
-  const auto code = in.params.GetByte(0);
-  if (!code) {
-    step.refusal = "key 0 is not a message code";
+  auto move = Decode(in);
+  if (!move) {
+    step.refusal = move.error();
     return step;
   }
-  const int s = in.seat;
-  if (phase_ == Phase::kEnded) {
-    step.refusal = "the hand is over";
-    return step;
-  }
-  if (*code == static_cast<std::uint8_t>(CC::READY)) {
-    step.refusal = ReadyMessage(s, step.messages);
-    return step;
-  }
-  const ParameterTable* record = in.params.Find<ParameterTable>(1);
-  if (record == nullptr) {
-    step.refusal = "key 1 is not a record";
-    return step;
-  }
-  switch (static_cast<CC>(*code)) {
-    case CC::CHANGE:
-      step.refusal = Exchange(s, record, step.messages);
-      break;
-    case CC::MAGIC: {
-      const auto m = MagicMJ13Data::ToData(*record);
-      step.refusal = m ? Magic(s, m->card, step.messages) : "the magic record does not decode";
-      break;
-    }
-    case CC::OPPORTUNITY:
-      step.refusal = OpportunityMJ13Data::ToData(*record) ? Opportunity(s, step.messages)
-                                                          : "the record does not decode";
-      break;
-    case CC::DONDEN:
-    case CC::OWN_TURN:
-    case CC::ANSWER: {
-      const auto sel = SelectMJ13Data::ToData(*record);
-      if (!sel) {
-        step.refusal = "the select record does not decode";
-        break;
-      }
-      if (static_cast<CC>(*code) == CC::DONDEN) {
-        step.refusal = sel->Action == Act::DONDEN ? Donden(s, step.messages)
-                                                  : "code 9 carries an action other than donden";
-      } else if (static_cast<CC>(*code) == CC::OWN_TURN) {
-        step.refusal = OwnTurn(s, sel->Action, sel->SelectParameter, step.messages);
-      } else {
-        step.refusal = Answer(s, sel->Action, sel->SelectParameter, step.messages);
-      }
-      break;
-    }
-    default:
-      step.refusal = "unknown table message code";
-  }
-  if (step.Refused()) step.messages.clear();
+  step.refusal = Check(*move);
+  if (!step.Refused()) Play(*move, step.messages);
   return step;
+}
+
+// The envelope and the record, and the rule they name in this phase.
+Result<TableEngine::Move, TableRefusal> TableEngine::Decode(const TableInput& in) const {
+  const auto code = in.params.GetByte(0);
+  if (!code) return TableRefusal::kMalformed;
+  if (phase_ == Phase::kEnded) return TableRefusal::kHandOver;
+  Move m;
+  m.seat = in.seat;
+  std::uint8_t action = 0;
+  if (*code != static_cast<std::uint8_t>(CC::READY)) {
+    const ParameterTable* record = in.params.Find<ParameterTable>(1);
+    if (record == nullptr) return TableRefusal::kMalformed;
+    if (TableMoves::CarriesAction(*code)) {
+      const auto sel = SelectMJ13Data::ToData(*record);
+      if (!sel) return TableRefusal::kMalformed;
+      action = sel->Action;
+      m.p = sel->SelectParameter;
+    } else if (*code == static_cast<std::uint8_t>(CC::CHANGE)) {
+      const auto change = ChangeMJ13Data::ToData(*record);
+      if (!change) return TableRefusal::kMalformed;
+      for (std::uint8_t mark : change->pos_card) {
+        if (mark > 1) return TableRefusal::kMalformed;
+      }
+      m.marks = change->pos_card;
+    } else if (*code == static_cast<std::uint8_t>(CC::MAGIC)) {
+      const auto magic = MagicMJ13Data::ToData(*record);
+      if (!magic) return TableRefusal::kMalformed;
+      m.card = magic->card;
+    } else if (*code == static_cast<std::uint8_t>(CC::OPPORTUNITY)) {
+      if (!OpportunityMJ13Data::ToData(*record)) return TableRefusal::kMalformed;
+    }
+  }
+  auto rule = TableMoves::Find(phase_, *code, action);
+  if (!rule) return rule.error();
+  m.rule = *rule;
+  return m;
+}
+
+// What the move must match: the seat, and the offer it answers.
+TableRefusal TableEngine::Check(const Move& m) const {
+  const int s = m.seat;
+  if (m.rule->actorOnly && s != actor_) return TableRefusal::kNotYourTurn;
+  const TableSeat& me = seats_[static_cast<std::size_t>(s)];
+  switch (m.rule->match) {
+    case OfferMatch::kOncePerSeat:
+      return answered_[static_cast<std::size_t>(s)] ? TableRefusal::kAlreadyAnswered
+                                                    : TableRefusal::kNone;
+    case OfferMatch::kHeldCard:
+      if (me.ready && m.p[0] != me.PickCard) return TableRefusal::kReadyDrawnOnly;
+      return Card::IsValid(m.p[0]) && me.Holds(m.p[0]) ? TableRefusal::kNone
+                                                       : TableRefusal::kCardNotHeld;
+    case OfferMatch::kReadyDiscard:
+      for (std::size_t i = 0; i < 14; ++i) {
+        const std::uint8_t held = i < 13 ? me.HandCards[i] : me.PickCard;
+        if (offer_.TingSelectPos[i] != 0 && held != 0 && held == m.p[0]) return TableRefusal::kNone;
+      }
+      return TableRefusal::kNotOffered;
+    case OfferMatch::kWin:
+      return offer_.canHu ? TableRefusal::kNone : TableRefusal::kNotOffered;
+    case OfferMatch::kKongOption:
+      return m.p[0] < offer_.GangCount ? TableRefusal::kNone : TableRefusal::kNotOffered;
+    case OfferMatch::kDondenLeft:
+      if (me.PickCard == 0) return TableRefusal::kNotOffered;
+      return me.dondens < kMaxDondens ? TableRefusal::kNone : TableRefusal::kDondenLimit;
+    case OfferMatch::kClaimKong:
+      return offer_.GangCount > 0 && m.p[0] == 0 ? TableRefusal::kNone : TableRefusal::kNotOffered;
+    case OfferMatch::kChowOption:
+    case OfferMatch::kPong: {
+      TableSeat after = me;
+      std::uint8_t discard = 0;
+      if (m.rule->match == OfferMatch::kChowOption) {
+        if (m.p[0] >= offer_.EatCount) return TableRefusal::kNotOffered;
+        after.Chow(offer_, m.p[0]);
+        discard = m.p[1];
+      } else {
+        if (offer_.PongValue == 0) return TableRefusal::kNotOffered;
+        after.Pong(claimCard_);
+        discard = m.p[0];
+      }
+      // The claim leaves a card to discard, and the discard is one of them.
+      return Card::IsValid(discard) && after.Holds(discard) ? TableRefusal::kNone
+                                                            : TableRefusal::kCardNotHeld;
+    }
+    case OfferMatch::kMagicCard:
+      return Card::IsValid(m.card) && magicList_[static_cast<std::size_t>(Card::Index(m.card))]
+                 ? TableRefusal::kNone
+                 : TableRefusal::kNotOffered;
+    case OfferMatch::kAnything:
+      return TableRefusal::kNone;
+  }
+  return TableRefusal::kUnknownMove;
+}
+
+void TableEngine::Play(const Move& m, Out& out) {
+  const int s = m.seat;
+  switch (m.rule->move) {
+    case TableMove::kReady:
+      return ReadyMessage(s, out);
+    case TableMove::kExchange:
+      return Exchange(s, m.marks, out);
+    case TableMove::kDiscard:
+      return Discard(s, m.p[0], out);
+    case TableMove::kDeclareReady:
+      return DeclareReady(s, m.p[0], out);
+    case TableMove::kSelfWin:
+      return Win(s, true, seats_[static_cast<std::size_t>(s)].PickCard, out);
+    case TableMove::kSelfKong:
+      return DoKong(s, m.p[0], out);
+    case TableMove::kDonden:
+      return Donden(s, out);
+    case TableMove::kClaimWin:
+      return Win(s, false, claimCard_, out);
+    case TableMove::kClaimKong:
+    case TableMove::kChow:
+    case TableMove::kPong:
+      return Claim(s, m.rule->move, m.p, out);
+    case TableMove::kPass:
+      return Pass(s, out);
+    case TableMove::kMagic:
+      return Magic(s, m.card, out);
+    case TableMove::kOpportunity:
+      return Opportunity(s, out);
+  }
 }
 
 TableStep TableEngine::Tick(std::int64_t now) {
@@ -148,20 +231,22 @@ TableStep TableEngine::Tick(std::int64_t now) {
       FinishExchange(out);
       break;
     case Phase::kTurn: {
+      // The drawn card; after a donden without one, the last card of the hand.
       const TableSeat& me = seats_[static_cast<std::size_t>(actor_)];
-      const std::uint8_t card = me.pick != 0 ? me.pick
-                                             : *std::find_if(me.hand.rbegin(), me.hand.rend(),
-                                                             [](std::uint8_t c) { return c != 0; });
-      OwnTurn(actor_, Act::DISCARD, {card, 0, 0}, out);
+      const std::uint8_t card = me.PickCard != 0
+                                    ? me.PickCard
+                                    : *std::find_if(me.HandCards.rbegin(), me.HandCards.rend(),
+                                                    [](std::uint8_t c) { return c != 0; });
+      Discard(actor_, card, out);
       break;
     }
     case Phase::kClaim:
-      Answer(actor_, Act::PASS, {0, 0, 0}, out);
+      Pass(actor_, out);
       break;
     case Phase::kMagic: {
       std::size_t i = 0;
       while (i < 34 && !magicList_[i]) ++i;
-      Magic(actor_, HandShape::Card(static_cast<int>(i)), out);
+      Magic(actor_, Card::Code(static_cast<int>(i)), out);
       break;
     }
     case Phase::kOpportunity:
@@ -175,12 +260,9 @@ TableStep TableEngine::Tick(std::int64_t now) {
 
 // ---- the start: ready messages, the deal, the exchange ------------------------------------
 
-std::string TableEngine::ReadyMessage(int s, Out& out) {
-  if (phase_ != Phase::kWaitReady) return "ready message after the deal";
-  if (answered_[static_cast<std::size_t>(s)]) return "second ready message";
+void TableEngine::ReadyMessage(int s, Out& out) {
   answered_[static_cast<std::size_t>(s)] = true;
   if (answered_[0] && answered_[1]) Deal(out);
-  return {};
 }
 
 void TableEngine::Deal(Out& out) {
@@ -188,7 +270,7 @@ void TableEngine::Deal(Out& out) {
   for (int s = 0; s < 2; ++s) {
     StartMJ13Data start;
     start.Dice = dice_;
-    start.HandCards[0] = seats_[static_cast<std::size_t>(s)].hand;
+    start.HandCards[0] = seats_[static_cast<std::size_t>(s)].HandCards;
     start.RightCard = dead_[0];
     ParameterTable record = RecordCodec::Encode(start);
     record.Emplace<std::vector<std::uint8_t>>(kSeedKeyStart, commitment.begin(), commitment.end());
@@ -200,18 +282,10 @@ void TableEngine::Deal(Out& out) {
   deadlineMs_ = nowMs_ + kExchangeMs;
 }
 
-std::string TableEngine::Exchange(int s, const ParameterTable* record, Out& out) {
-  if (phase_ != Phase::kExchange) return "exchange outside the exchange";
-  if (answered_[static_cast<std::size_t>(s)]) return "second exchange";
-  const auto change = ChangeMJ13Data::ToData(*record);
-  if (!change) return "the exchange record does not decode";
-  for (std::uint8_t m : change->pos_card) {
-    if (m > 1) return "an exchange mark other than 0 or 1";
-  }
+void TableEngine::Exchange(int s, const std::array<std::uint8_t, 13>& marks, Out& out) {
   answered_[static_cast<std::size_t>(s)] = true;
-  marks_[static_cast<std::size_t>(s)] = change->pos_card;
+  marks_[static_cast<std::size_t>(s)] = marks;
   if (answered_[0] && answered_[1]) FinishExchange(out);
-  return {};
 }
 
 void TableEngine::FinishExchange(Out& out) {
@@ -224,18 +298,18 @@ void TableEngine::FinishExchange(Out& out) {
 void TableEngine::DoExchange(int s, const std::array<std::uint8_t, 13>& marks, Out& out) {
   TableSeat& me = seats_[static_cast<std::size_t>(s)];
   std::vector<std::uint8_t> back;
-  std::array<std::uint8_t, 13> shown = me.hand;
+  std::array<std::uint8_t, 13> shown = me.HandCards;
   for (std::size_t i = 0; i < 13; ++i) {
     if (marks[i] == 0 || live_.empty()) continue;
-    back.push_back(me.hand[i]);
+    back.push_back(me.HandCards[i]);
     shown[i] = live_.back();
     live_.pop_back();
   }
   ChangeMJ13Data change;
   change.pos_card = shown;
   Send(out, s, Code(SC::CHANGE), RecordCodec::Encode(change));
-  me.hand = shown;
-  me.Sort();
+  me.HandCards = shown;
+  me.SortCards();
   if (!back.empty()) {
     live_.insert(live_.end(), back.begin(), back.end());
     random_.Shuffle(live_);
@@ -268,7 +342,7 @@ void TableEngine::Draw(int s, bool replacement, Out& out) {
     magicList_ = {};
     MagicMJ13Data magic;
     for (std::uint8_t c : kinds) {
-      magicList_[static_cast<std::size_t>(HandShape::Index(c))] = true;
+      magicList_[static_cast<std::size_t>(Card::Index(c))] = true;
     }
     magic.list = magicList_;
     Send(out, s, Code(SC::MAGIC), RecordCodec::Encode(magic));
@@ -284,7 +358,7 @@ void TableEngine::Draw(int s, bool replacement, Out& out) {
 
 void TableEngine::GiveCard(int s, std::uint8_t card, bool replacement, Out& out) {
   TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  me.pick = card;
+  me.PickCard = card;
   ++draws_[static_cast<std::size_t>(s)];
   replacementDraw_ = replacement;
   SendTips(out, s, TipsMJ13Data::DRAW, card, 0);
@@ -302,11 +376,12 @@ void TableEngine::OfferTurn(int s, Out& out) {
 CheckMJ13Data TableEngine::TurnCheck(int s) const {
   const TableSeat& me = seats_[static_cast<std::size_t>(s)];
   CheckMJ13Data c;
-  c.PickCard = me.pick;
+  c.PickCard = me.PickCard;
   c.canHu = CanWinDrawn(s);
+  // A ready hand may only win or discard what it drew.
   if (me.ready) return c;
+  const Hand held = me.Cards14();
   if (kongs_ < 4) {
-    const HandShape::Counts counts = me.Concealed();
     auto add = [&](std::uint8_t card, std::uint8_t kind, std::uint8_t exposed) {
       if (c.GangCount >= 4) return;
       c.GangValue[c.GangCount] = card;
@@ -314,11 +389,11 @@ CheckMJ13Data TableEngine::TurnCheck(int s) const {
       c.MGang[c.GangCount] = exposed;
       ++c.GangCount;
     };
-    for (int i = 0; i < 34; ++i) {
-      if (counts[static_cast<std::size_t>(i)] == 4) add(HandShape::Card(i), 0, 0);
+    for (int i = 0; i < Card::kKinds; ++i) {
+      if (held.Counts()[static_cast<std::size_t>(i)] == 4) add(Card::Code(i), 0, 0);
     }
-    if (me.HasPong(me.pick)) add(me.pick, 2, 1);
-    for (std::uint8_t card : me.hand) {
+    if (me.HasPong(me.PickCard)) add(me.PickCard, 2, 1);
+    for (std::uint8_t card : me.HandCards) {
       if (card != 0 && me.HasPong(card) &&
           std::find(c.GangValue.begin(), c.GangValue.begin() + c.GangCount, card) ==
               c.GangValue.begin() + c.GangCount) {
@@ -326,102 +401,59 @@ CheckMJ13Data TableEngine::TurnCheck(int s) const {
       }
     }
   }
+  // Ready only for a closed hand, and only with a discard that leaves a live wait.
   if (me.Closed()) {
-    const HandShape::Counts all = me.Concealed();
+    const std::vector<std::uint8_t> discards = HandAnalysis::ReadyDiscards(held);
     for (std::size_t i = 0; i < 14; ++i) {
-      const std::uint8_t card = i < 13 ? me.hand[i] : me.pick;
-      if (card == 0) continue;
-      HandShape::Counts rest = all;
-      --rest[static_cast<std::size_t>(HandShape::Index(card))];
-      if (HandShape::Shanten(rest, me.Melds()) == 0) {
-        c.TingSelectPos[i] = 1;
-        ++c.TingSelectCnt;
-      }
+      const std::uint8_t card = i < 13 ? me.HandCards[i] : me.PickCard;
+      if (card == 0 || std::find(discards.begin(), discards.end(), card) == discards.end())
+        continue;
+      c.TingSelectPos[i] = 1;
+      ++c.TingSelectCnt;
     }
   }
   return c;
 }
 
-std::string TableEngine::OwnTurn(int s, std::uint8_t action, std::array<std::uint8_t, 3> p,
-                                 Out& out) {
-  if (phase_ == Phase::kClaim) {
-    if (action == Act::WIN || action == Act::KONG) return Answer(s, action, p, out);
-    return "own-turn action while a discard is on offer";
-  }
-  if (phase_ != Phase::kTurn) return "own-turn action outside a turn";
-  if (s != actor_) return "action out of turn";
+void TableEngine::Discard(int s, std::uint8_t card, Out& out) {
   TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  switch (action) {
-    case Act::DISCARD: {
-      const std::uint8_t card = p[0];
-      if (!HandShape::IsCard(card)) return "discard of no card";
-      if (me.ready && card != me.pick) return "a ready hand discards what it draws";
-      if (card != me.pick && me.CountInHand(card) == 0) return "discard of a card not held";
-      if (me.ready && oneShot_[static_cast<std::size_t>(s)] && me.readyDiscards >= 0) {
-        oneShot_[static_cast<std::size_t>(s)] = false;
-      }
-      const int slot = me.Discard(card);
-      AfterDiscard(s, card, slot, out);
-      return {};
+  // A ready player's discard ends its one-shot chance.
+  if (me.ready) oneShot_[static_cast<std::size_t>(s)] = false;
+  const int slot = me.Discard(card);
+  AfterDiscard(s, card, slot, out);
+}
+
+void TableEngine::DeclareReady(int s, std::uint8_t card, Out& out) {
+  TableSeat& me = seats_[static_cast<std::size_t>(s)];
+  me.ready = true;
+  me.TingMarkFlg = 1;
+  me.doubleReady = discards_[static_cast<std::size_t>(s)] == 0 && !anyClaim_;
+  oneShot_[static_cast<std::size_t>(s)] = true;
+  const int slot = me.Discard(card);
+  // The discard's notice first, then the declaration with the next indicator.
+  ++discards_[static_cast<std::size_t>(s)];
+  me.pool.push_back(card);
+  SendTips(out, s, TipsMJ13Data::DISCARD, card, static_cast<std::uint8_t>(slot));
+  std::uint8_t indicator = 0;
+  if (shownUpper_ < 5) indicator = dead_[static_cast<std::size_t>(shownUpper_++)];
+  const std::vector<std::uint8_t> waits = WaitsOf(s);
+  const TableView view = View();
+  for (int r = 0; r < 2; ++r) {
+    LizhMJ13Data lizh;
+    lizh.pid = r == s ? 0 : 1;
+    lizh.RightCard = indicator;
+    if (r == s) {
+      std::copy_n(waits.begin(), std::min<std::size_t>(waits.size(), 16), lizh.TingList.begin());
+    } else {
+      lizh.TingList[0] = kHiddenCard;  // the declaration without its waits
     }
-    case Act::READY: {
-      const std::uint8_t card = p[0];
-      bool allowed = false;
-      for (std::size_t i = 0; i < 14; ++i) {
-        const std::uint8_t held = i < 13 ? me.hand[i] : me.pick;
-        if (offer_.TingSelectPos[i] != 0 && held == card && card != 0) allowed = true;
-      }
-      if (!allowed) return "ready declaration with a discard that was not offered";
-      me.ready = true;
-      me.doubleReady = discards_[static_cast<std::size_t>(s)] == 0 && !anyClaim_;
-      oneShot_[static_cast<std::size_t>(s)] = true;
-      me.readyDiscards = 0;
-      const int slot = me.Discard(card);
-      // The discard's notice first, then the declaration with the next indicator.
-      ++discards_[static_cast<std::size_t>(s)];
-      me.pool.push_back(card);
-      SendTips(out, s, TipsMJ13Data::DISCARD, card, static_cast<std::uint8_t>(slot));
-      std::uint8_t indicator = 0;
-      if (shownUpper_ < 5) indicator = dead_[static_cast<std::size_t>(shownUpper_++)];
-      const std::vector<std::uint8_t> waits = WaitsOf(s);
-      for (int r = 0; r < 2; ++r) {
-        LizhMJ13Data lizh;
-        lizh.pid = r == s ? 0 : 1;
-        lizh.RightCard = indicator;
-        if (r == s) {
-          std::copy_n(waits.begin(), std::min<std::size_t>(waits.size(), 16),
-                      lizh.TingList.begin());
-        } else {
-          lizh.TingList[0] = kHiddenCard;  // the declaration without its waits
-        }
-        lizh.cardFlg = true;
-        for (int k = 0; k < 2; ++k) {
-          const TableSeat& t = seats_[static_cast<std::size_t>(k == 0 ? r : Other(r))];
-          auto& cd = lizh.CData[static_cast<std::size_t>(k)];
-          cd.HandCards = t.hand;
-          cd.PickCard = t.pick;
-          cd.EPGCards = t.epgCards;
-          cd.EPGList = t.epgList;
-          cd.EPGCardid = t.epgCardid;
-          cd.EPGListid = t.epgListid;
-        }
-        Send(out, r, Code(SC::LIZH), RecordCodec::Encode(lizh));
-      }
-      lastDiscard_ = live_.empty();
-      OfferClaim(Other(s), card, ClaimKind::kDiscard, out);
-      return {};
-    }
-    case Act::WIN:
-      if (!offer_.canHu) return "win that was not offered";
-      Win(s, true, me.pick, out);
-      return {};
-    case Act::KONG:
-      if (p[0] >= offer_.GangCount) return "kong option that was not offered";
-      DoKong(s, p[0], out);
-      return {};
-    default:
-      return "action that is not an own-turn action";
+    lizh.cardFlg = true;
+    lizh.CData[0] = view.Cards(r, r);
+    lizh.CData[1] = view.Cards(r, Other(r));
+    Send(out, r, Code(SC::LIZH), RecordCodec::Encode(lizh));
   }
+  lastDiscard_ = live_.empty();
+  OfferClaim(Other(s), card, ClaimKind::kDiscard, out);
 }
 
 void TableEngine::AfterDiscard(int s, std::uint8_t card, int slot, Out& out) {
@@ -457,6 +489,7 @@ CheckMJ13Data TableEngine::ClaimCheck(int claimer, std::uint8_t card, ClaimKind 
   CheckMJ13Data c;
   c.OutCard = card;
   c.canHu = CanWinWith(claimer, card);
+  // A ready hand, and a robbed kong, offer only the win.
   if (me.ready || kind == ClaimKind::kRobKong) return c;
   if (card < 30) {
     const std::uint8_t runs[3][2] = {
@@ -464,7 +497,7 @@ CheckMJ13Data TableEngine::ClaimCheck(int claimer, std::uint8_t card, ClaimKind 
         {static_cast<std::uint8_t>(card - 1), static_cast<std::uint8_t>(card + 1)},
         {static_cast<std::uint8_t>(card + 1), static_cast<std::uint8_t>(card + 2)}};
     for (const auto& run : runs) {
-      const bool sameSuit = HandShape::IsCard(run[0]) && HandShape::IsCard(run[1]) &&
+      const bool sameSuit = Card::IsValid(run[0]) && Card::IsValid(run[1]) &&
                             run[0] / 10 == card / 10 && run[1] / 10 == card / 10;
       if (sameSuit && me.CountInHand(run[0]) > 0 && me.CountInHand(run[1]) > 0) {
         c.EatValue[2 * c.EatCount] = run[0];
@@ -484,103 +517,57 @@ CheckMJ13Data TableEngine::ClaimCheck(int claimer, std::uint8_t card, ClaimKind 
   return c;
 }
 
-std::string TableEngine::Answer(int s, std::uint8_t action, std::array<std::uint8_t, 3> p,
-                                Out& out) {
-  if (phase_ != Phase::kClaim) return "answer while no discard is on offer";
-  if (s != actor_) return "answer from the seat that was not offered the discard";
-  TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  const int from = Other(s);
-  TableSeat& them = seats_[static_cast<std::size_t>(from)];
-  const std::uint8_t card = claimCard_;
-  switch (action) {
-    case Act::PASS:
-      if (claimKind_ == ClaimKind::kRobKong) {
-        FinishAddedKong(from, out);
-      } else {
-        Draw(s, false, out);
-      }
-      return {};
-    case Act::WIN:
-      if (!offer_.canHu) return "win that was not offered";
-      Win(s, false, card, out);
-      return {};
-    case Act::CHOW:
-    case Act::PONG: {
-      TableSeat after = me;
-      std::uint8_t discard = 0;
-      if (action == Act::CHOW) {
-        if (p[0] >= offer_.EatCount) return "chow option that was not offered";
-        const std::uint8_t a = offer_.EatValue[2 * p[0]];
-        const std::uint8_t b = offer_.EatValue[2 * p[0] + 1];
-        after.TakeFromHand(a);
-        after.TakeFromHand(b);
-        after.AddMeld(TableSeat::CHOW, {card, a, b, 0});
-        discard = p[1];
-      } else {
-        if (offer_.PongValue == 0) return "pong that was not offered";
-        after.TakeFromHand(card);
-        after.TakeFromHand(card);
-        after.AddMeld(TableSeat::PONG, {card, card, card, 0});
-        discard = p[0];
-      }
-      if (!HandShape::IsCard(discard) || after.CountInHand(discard) == 0) {
-        return "discard after a claim of a card not held";
-      }
-      me = after;
-      them.pool.pop_back();
-      anyClaim_ = true;
-      oneShot_ = {false, false};
-      SendMeld(out, s, action, 0);
-      const int slot = me.Discard(discard);
-      AfterDiscard(s, discard, slot, out);
-      return {};
-    }
-    case Act::KONG:
-      if (offer_.GangCount == 0 || p[0] != 0) return "kong that was not offered";
-      me.TakeFromHand(card);
-      me.TakeFromHand(card);
-      me.TakeFromHand(card);
-      me.AddMeld(TableSeat::EXPOSED_KONG, {card, card, card, card});
-      them.pool.pop_back();
-      anyClaim_ = true;
-      oneShot_ = {false, false};
-      ++kongs_;
-      SendMeld(out, s, Act::KONG, 1);
-      RevealIndicator(out);
-      Draw(s, true, out);
-      return {};
-    default:
-      return "action that does not answer a discard";
+void TableEngine::Pass(int s, Out& out) {
+  if (claimKind_ == ClaimKind::kRobKong) {
+    FinishAddedKong(Other(s), out);
+  } else {
+    Draw(s, false, out);
   }
+}
+
+void TableEngine::Claim(int s, TableMove move, std::array<std::uint8_t, 3> p, Out& out) {
+  TableSeat& me = seats_[static_cast<std::size_t>(s)];
+  TableSeat& them = seats_[static_cast<std::size_t>(Other(s))];
+  const std::uint8_t card = claimCard_;
+  them.pool.pop_back();
+  anyClaim_ = true;
+  oneShot_ = {false, false};
+  if (move == TableMove::kClaimKong) {
+    me.Kong(offer_, 0);
+    ++kongs_;
+    SendMeld(out, s, Act::KONG, 1);
+    RevealIndicator(out);
+    Draw(s, true, out);
+    return;
+  }
+  std::uint8_t discard = 0;
+  if (move == TableMove::kChow) {
+    me.Chow(offer_, p[0]);
+    discard = p[1];
+  } else {
+    me.Pong(card);
+    discard = p[0];
+  }
+  SendMeld(out, s, move == TableMove::kChow ? Act::CHOW : Act::PONG, 0);
+  const int slot = me.Discard(discard);
+  AfterDiscard(s, discard, slot, out);
 }
 
 void TableEngine::DoKong(int s, std::uint8_t option, Out& out) {
   TableSeat& me = seats_[static_cast<std::size_t>(s)];
   const std::uint8_t card = offer_.GangValue[option];
-  if (offer_.MGang[option] == 0) {
-    for (int k = 0; k < 4; ++k) me.TakeFromHand(card);
-    if (me.pick != card) me.PutInHand(me.pick);
-    me.pick = 0;
-    me.AddMeld(TableSeat::CONCEALED_KONG, {card, card, card, card});
-    ++kongs_;
-    anyClaim_ = true;
-    oneShot_ = {false, false};
-    SendMeld(out, s, Act::KONG, 0);
+  const bool concealed = offer_.MGang[option] == 0;
+  me.Kong(offer_, option);
+  ++kongs_;
+  anyClaim_ = true;
+  oneShot_ = {false, false};
+  SendMeld(out, s, Act::KONG, 0);
+  if (concealed) {
     RevealIndicator(out);
     Draw(s, true, out);
     return;
   }
   // An added kong: the other seat may rob it first.
-  me.AddToPong(card);
-  if (offer_.GangKind[option] == 3) {
-    me.TakeFromHand(card);
-    me.PutInHand(me.pick);
-  }
-  me.pick = 0;
-  ++kongs_;
-  anyClaim_ = true;
-  oneShot_ = {false, false};
-  SendMeld(out, s, Act::KONG, 0);
   OfferClaim(Other(s), card, ClaimKind::kRobKong, out);
 }
 
@@ -602,35 +589,27 @@ void TableEngine::RevealIndicator(Out& out) {
 
 // ---- specials -----------------------------------------------------------------------------
 
-std::string TableEngine::Donden(int s, Out& out) {
-  if (phase_ != Phase::kTurn) return "donden outside a turn";
-  if (s != actor_) return "donden out of turn";
+void TableEngine::Donden(int s, Out& out) {
   TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  if (me.pick == 0) return "donden without a drawn card";
-  if (me.dondens >= 5) return "donden more than five times";
   TableSeat& them = seats_[static_cast<std::size_t>(Other(s))];
-  const std::uint8_t pick = me.pick;
+  const std::uint8_t pick = me.PickCard;
   std::swap(me, them);
   std::swap(me.dondens, them.dondens);
   std::swap(me.magicUsed, them.magicUsed);
   std::swap(oneShot_[0], oneShot_[1]);
   std::swap(discards_[0], discards_[1]);
-  them.pick = 0;
-  me.pick = pick;
+  them.PickCard = 0;
+  me.PickCard = pick;
   ++me.dondens;
+  const TableView view = View();
   for (int r = 0; r < 2; ++r) {
     DondenMJ13Data d;
     for (int k = 0; k < 2; ++k) {
       const int who = k == 0 ? r : Other(r);
       const TableSeat& t = seats_[static_cast<std::size_t>(who)];
       auto& pl = d.Data[static_cast<std::size_t>(k)];
-      for (std::size_t i = 0; i < 13; ++i) pl.HandCards[i] = k == 0 ? t.hand[i] : Shown(t.hand[i]);
-      pl.PickCard = k == 0 ? t.pick : Shown(t.pick);
-      pl.EPGCards = t.epgCards;
-      pl.EPGList = t.epgList;
+      pl.Cards() = view.Cards(r, who);
       pl.TingMarkFlg = t.ready ? 1 : 0;
-      pl.EPGCardid = t.epgCardid;
-      pl.EPGListid = t.epgListid;
       const std::size_t n = std::min<std::size_t>(t.pool.size(), 20);
       std::copy_n(t.pool.begin(), n, pl.PoolCards.begin());
       pl.PoolAddidx = static_cast<std::uint8_t>(n);
@@ -639,19 +618,13 @@ std::string TableEngine::Donden(int s, Out& out) {
   }
   OfferTurn(s, out);
   deadlineMs_ = nowMs_ + kDondenMs;
-  return {};
 }
 
-std::string TableEngine::Magic(int s, std::uint8_t card, Out& out) {
-  if (phase_ != Phase::kMagic) return "magic choice that was not offered";
-  if (s != actor_) return "magic choice from the other seat";
-  const int i = HandShape::Index(card);
-  if (i < 0 || !magicList_[static_cast<std::size_t>(i)]) return "magic card not on offer";
+void TableEngine::Magic(int s, std::uint8_t card, Out& out) {
   const auto it = std::find(live_.begin(), live_.end(), card);
   std::iter_swap(it, live_.end() - 1);
   live_.pop_back();
   GiveCard(s, card, false, out);
-  return {};
 }
 
 void TableEngine::StartOpportunity(int due, Out& out) {
@@ -662,7 +635,7 @@ void TableEngine::StartOpportunity(int due, Out& out) {
     // Ten cards this seat has not seen: the other hand and the dead wall's hidden cards.
     std::vector<std::uint8_t> unseen;
     const TableSeat& them = seats_[static_cast<std::size_t>(Other(s))];
-    for (std::uint8_t c : them.hand) {
+    for (std::uint8_t c : them.HandCards) {
       if (c != 0) unseen.push_back(c);
     }
     for (std::size_t k = static_cast<std::size_t>(shownUpper_); k < 10; ++k)
@@ -690,44 +663,38 @@ void TableEngine::StartOpportunity(int due, Out& out) {
   EndHand(out);
 }
 
-std::string TableEngine::Opportunity(int s, Out& out) {
-  if (phase_ != Phase::kOpportunity) return "last-opportunity answer that was not offered";
-  if (s != actor_) return "last-opportunity answer from the other seat";
+void TableEngine::Opportunity(int s, Out& out) {
   if (opportunityHit_ < 3) {
     TableSeat& me = seats_[static_cast<std::size_t>(s)];
-    me.pick = opportunityList_[opportunityHit_];
+    me.PickCard = opportunityList_[opportunityHit_];
     lastDiscard_ = false;
-    Win(s, true, me.pick, out);
-    return {};
+    Win(s, true, me.PickCard, out);
+    return;
   }
   StartOpportunity(Other(s), out);
-  return {};
 }
 
 // ---- the end ------------------------------------------------------------------------------
 
 bool TableEngine::CanWinWith(int s, std::uint8_t card) const {
-  const TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  return HandShape::IsComplete(me.ConcealedWith(card), me.Melds());
+  return HandAnalysis::IsComplete(seats_[static_cast<std::size_t>(s)].Cards14(card));
 }
 
 bool TableEngine::CanWinDrawn(int s) const {
-  const TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  const HandShape::Counts c = me.Concealed();
-  if (HandShape::IsComplete(c, me.Melds())) return true;
-  return draws_[static_cast<std::size_t>(s)] == 1 && !anyClaim_ && HandShape::IsUnrelated(c);
+  // Thirteen unrelated only on the first draw, with no claim yet in the hand.
+  const bool first = draws_[static_cast<std::size_t>(s)] == 1 && !anyClaim_;
+  return HandAnalysis::IsComplete(seats_[static_cast<std::size_t>(s)].Cards14(), first);
 }
 
 std::vector<std::uint8_t> TableEngine::WaitsOf(int s) const {
-  const TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  return HandShape::Waits(me.Concealed(), me.Melds());
+  return HandAnalysis::Waits(seats_[static_cast<std::size_t>(s)].Cards13());
 }
 
 void TableEngine::Win(int s, bool selfDrawn, std::uint8_t winCard, Out& out) {
   Score(s, selfDrawn, winCard);
   if (!selfDrawn) {
     // The winning card joins the winner's cards as its drawn card.
-    seats_[static_cast<std::size_t>(s)].pick = winCard;
+    seats_[static_cast<std::size_t>(s)].PickCard = winCard;
     auto& pool = seats_[static_cast<std::size_t>(Other(s))].pool;
     if (claimKind_ == ClaimKind::kDiscard && !pool.empty()) pool.pop_back();
   }
@@ -759,7 +726,7 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
     }
   }
   const auto hand =
-      Hand::FromModel(me.hand, selfDrawn ? me.pick : winCard, me.epgCards, me.epgList);
+      Hand::FromModel(me.HandCards, selfDrawn ? me.PickCard : winCard, me.EPGCards, me.EPGList);
   Result<HandScore> scored =
       hand ? HandScorer::Score(*hand, context) : Result<HandScore>(hand.error());
   if (!scored) {
@@ -794,13 +761,13 @@ void TableEngine::EndHand(Out& out) {
       const int who = k == 0 ? r : Other(r);
       const TableSeat& t = seats_[static_cast<std::size_t>(who)];
       auto& pl = end.Data[static_cast<std::size_t>(k)];
-      pl.HandCards = t.hand;
-      pl.PickCard = t.pick;
-      pl.EPGCards = t.epgCards;
-      pl.EPGList = t.epgList;
+      pl.HandCards = t.HandCards;
+      pl.PickCard = t.PickCard;
+      pl.EPGCards = t.EPGCards;
+      pl.EPGList = t.EPGList;
     }
     if (outcome_.winner >= 0) {
-      score_.FillEnd(end, end.HuPlayerID);
+      EndRecord::FillScore(score_, end, end.HuPlayerID);
       end.HuPick = outcome_.selfDrawn;
       end.Right = static_cast<std::uint8_t>(shownUpper_);
       if (seats_[static_cast<std::size_t>(outcome_.winner)].ready) {
@@ -827,34 +794,23 @@ void TableEngine::Send(Out& out, int to, std::uint8_t code, ParameterTable recor
   out.push_back({to, std::move(event)});
 }
 
-std::uint8_t TableEngine::Shown(std::uint8_t card) const {
-  if (card == 0 || Revealed()) return card;
-  return kHiddenCard;
-}
-
 void TableEngine::SendTips(Out& out, int actor, std::uint8_t kind, std::uint8_t card,
                            std::uint8_t pos) const {
   TipsMJ13Data tips;
   tips.pid = 1;
   tips.kind = kind;
   // A draw is seen face down unless a ready mark has opened the hands; a discard face up.
-  tips.card = kind == TipsMJ13Data::DRAW ? Shown(card) : card;
+  tips.card = kind == TipsMJ13Data::DRAW ? View().Card(Other(actor), actor, card) : card;
   tips.pos = pos;
   Send(out, Other(actor), Code(SC::TIPS), RecordCodec::Encode(tips));
 }
 
 void TableEngine::SendMeld(Out& out, int actor, std::uint8_t action, std::uint8_t took) const {
-  const TableSeat& t = seats_[static_cast<std::size_t>(actor)];
   SelectMJ13Data sel;
   sel.pid = 1;
   sel.Action = action;
   sel.SelectParameter[0] = took;
-  for (std::size_t i = 0; i < 13; ++i) sel.CData.HandCards[i] = Shown(t.hand[i]);
-  sel.CData.PickCard = Shown(t.pick);
-  sel.CData.EPGCards = t.epgCards;
-  sel.CData.EPGList = t.epgList;
-  sel.CData.EPGCardid = t.epgCardid;
-  sel.CData.EPGListid = t.epgListid;
+  sel.CData = View().Cards(Other(actor), actor);
   Send(out, Other(actor), Code(SC::SELECT), RecordCodec::Encode(sel));
 }
 

@@ -7,17 +7,22 @@
 
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/HandSeal.h"
+#include "protocol/HandWall.h"
 #include "protocol/SeedRandom.h"
 #include "server/rules/HandScore.h"
 #include "server/table/TableInput.h"
+#include "server/table/TableMoves.h"
+#include "server/table/TablePhase.h"
 #include "server/table/TableSeat.h"
 #include "server/table/TableStep.h"
+#include "server/table/TableView.h"
 
 namespace mj::server {
 
 // One hand between two seats as pure logic: the state and an input (a seat's table message
 // or a timer tick) give the new state and the messages for each seat. No clock, no network:
-// the same seed, configuration and inputs give the same hand, message for message.
+// the same wall, seed, configuration and inputs give the same hand, message for message.
+// Every operation is checked against TableMoves before it is applied.
 //
 // The deal record carries the commitment to the hand's seed and the end record the seed, under
 // the keys and with the wall layout HandSeal documents.
@@ -25,8 +30,7 @@ class TableEngine {
  public:
   static constexpr std::uint8_t kSeedKeyStart = HandSeal::kCommitmentKey;
   static constexpr std::uint8_t kSeedKeyEnd = HandSeal::kSeedKey;
-  // A hidden card of the opponent: records show it face down by this code.
-  static constexpr std::uint8_t kHiddenCard = 37;
+  static constexpr std::uint8_t kHiddenCard = TableView::kHiddenCard;
 
   struct Config {
     std::int32_t stake = 1;
@@ -37,15 +41,7 @@ class TableEngine {
     bool operator==(const Config&) const = default;
   };
 
-  enum class Phase : std::uint8_t {
-    kWaitReady,
-    kExchange,
-    kTurn,
-    kClaim,
-    kMagic,
-    kOpportunity,
-    kEnded
-  };
+  using Phase = TablePhase;
 
   struct Outcome {
     int winner = -1;  // -1: a drawn or void hand
@@ -72,7 +68,14 @@ class TableEngine {
   static constexpr std::int64_t kOpportunityMs = 10000 + kGraceMs;
   static constexpr std::int64_t kDondenMs = 15000 + kGraceMs;
 
+  static constexpr int kMaxDondens = 5;
+
+  // The wall the seed makes (HandWall::Draw), then the hand's other draws from the same seed.
   TableEngine(const SeedRandom::Seed& seed, Config config, std::int64_t startMs);
+  // A given wall; the hand's other draws (the exchange's reshuffle, the magic choice, the last
+  // opportunity's cards) come from `seed`.
+  TableEngine(const HandWall& wall, const SeedRandom::Seed& seed, Config config,
+              std::int64_t startMs);
 
   TableStep Apply(const TableInput& input);
 
@@ -88,20 +91,36 @@ class TableEngine {
   const Config& config() const { return config_; }
   std::size_t LiveLeft() const { return live_.size(); }
   std::vector<std::uint8_t> ShownIndicators() const;
+  // The offer the actor answers now (the last check sent).
+  const CheckMJ13Data& offer() const { return offer_; }
 
  private:
   enum class ClaimKind : std::uint8_t { kDiscard, kRobKong };
   using Out = std::vector<TableMessage>;
+  // A decoded operation and the rule it claims to follow.
+  struct Move {
+    const TableMoveRule* rule = nullptr;
+    int seat = 0;
+    std::array<std::uint8_t, 3> p{};       // the select record's parameters
+    std::array<std::uint8_t, 13> marks{};  // an exchange
+    std::uint8_t card = 0;                 // a magic choice
+  };
 
+  void Setup(const HandWall& wall);
   TableStep Operation(const TableInput& in);
   TableStep Tick(std::int64_t nowMs);
-  std::string ReadyMessage(int s, Out& out);
-  std::string Exchange(int s, const ParameterTable* record, Out& out);
-  std::string OwnTurn(int s, std::uint8_t action, std::array<std::uint8_t, 3> p, Out& out);
-  std::string Answer(int s, std::uint8_t action, std::array<std::uint8_t, 3> p, Out& out);
-  std::string Donden(int s, Out& out);
-  std::string Magic(int s, std::uint8_t card, Out& out);
-  std::string Opportunity(int s, Out& out);
+  Result<Move, TableRefusal> Decode(const TableInput& in) const;
+  TableRefusal Check(const Move& m) const;
+  void Play(const Move& m, Out& out);
+  void ReadyMessage(int s, Out& out);
+  void Exchange(int s, const std::array<std::uint8_t, 13>& marks, Out& out);
+  void Discard(int s, std::uint8_t card, Out& out);
+  void DeclareReady(int s, std::uint8_t card, Out& out);
+  void Claim(int s, TableMove move, std::array<std::uint8_t, 3> p, Out& out);
+  void Pass(int s, Out& out);
+  void Donden(int s, Out& out);
+  void Magic(int s, std::uint8_t card, Out& out);
+  void Opportunity(int s, Out& out);
 
   void Deal(Out& out);
   void FinishExchange(Out& out);
@@ -129,7 +148,7 @@ class TableEngine {
   void SendTips(Out& out, int actor, std::uint8_t kind, std::uint8_t card, std::uint8_t pos) const;
   void SendMeld(Out& out, int actor, std::uint8_t action, std::uint8_t took) const;
   bool Revealed() const { return seats_[0].ready || seats_[1].ready; }
-  std::uint8_t Shown(std::uint8_t card) const;
+  TableView View() const { return TableView(seats_, Revealed()); }
   static int Other(int s) { return 1 - s; }
 
   SeedRandom::Seed seed_;

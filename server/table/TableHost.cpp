@@ -69,7 +69,8 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
     if (step.Refused()) {
       const Session who = t.seats[static_cast<std::size_t>(in.seat)];
       const auto code = in.params.GetByte(0);
-      if (who != 0 && sinks_.refuse) sinks_.refuse(who, code.value_or(0), step.refusal);
+      if (who != 0 && sinks_.refuse)
+        sinks_.refuse(who, code.value_or(0), std::string(ToString(step.refusal)));
       continue;
     }
     for (const TableMessage& m : step.messages) {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <string>
 #include <vector>
 
 #include "server/table/TableMessage.h"
+#include "server/table/TableRefusal.h"
 
 namespace mj::server {
 
@@ -11,8 +11,8 @@ namespace mj::server {
 // nothing changed and there are no messages).
 struct TableStep {
   std::vector<TableMessage> messages;
-  std::string refusal;
-  bool Refused() const { return !refusal.empty(); }
+  TableRefusal refusal = TableRefusal::kNone;
+  bool Refused() const { return refusal != TableRefusal::kNone; }
 };
 
 }  // namespace mj::server

@@ -18,6 +18,20 @@ bool IsCardCode(std::uint8_t card) {
 
 void MJ13TwoClient::SortCards() { std::sort(HandCards.begin(), HandCards.end()); }
 
+void MJ13TwoClient::TakeOptions(const CheckMJ13Data& check) {
+  if (check.EatCount != 0) {
+    EatValue = check.EatValue;
+    eatCard = check.OutCard;
+    eatCount = check.EatCount;
+  }
+  if (check.GangCount != 0) {
+    gangCount = check.GangCount;
+    GangValue = check.GangValue;
+    GangKind = check.GangKind;
+    MGang = check.MGang;
+  }
+}
+
 bool MJ13TwoClient::HasRoomFor(int elements) const {
   return EPGListid < kMaxMelds && EPGCardid + elements <= kMaxMeldCards;
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "protocol/CheckMJ13Data.h"
 #include "protocol/MJ13CardData.h"
 
 namespace mj {
@@ -38,6 +39,9 @@ class MJ13TwoClient : public MJ13CardData {
   std::array<std::uint8_t, 4> MGang{};     // 1 exposed, 0 concealed
 
   void SortCards();
+  // Keeps the chow and kong options of a check that offers any, for EatFunction and
+  // GangFunction; a check without them leaves the last ones.
+  void TakeOptions(const CheckMJ13Data& check);
   // Chow option no (0..2). An option beyond the arrays or no room for another meld leaves
   // the model unchanged; so for the pong and the kong.
   void EatFunction(std::uint8_t no);

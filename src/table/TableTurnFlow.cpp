@@ -146,19 +146,9 @@ void TableTurnFlow::TurnSetUp() {
     turn_.State = turn_.stateSave = T::GAME_OUTSELECT;
   }
   scene_.TimeCount(10);
+  me.TakeOptions(c);
   const bool eat = c.EatCount != 0;
-  if (eat) {
-    me.EatValue = c.EatValue;
-    me.eatCard = c.OutCard;
-    me.eatCount = c.EatCount;
-  }
   const bool gang = c.GangCount != 0;
-  if (gang) {
-    me.gangCount = c.GangCount;
-    me.GangValue = c.GangValue;
-    me.GangKind = c.GangKind;
-    me.MGang = c.MGang;
-  }
   const bool pong = c.PongValue != 0;
   const bool ting = c.TingSelectCnt != 0;
   scene_.CommandDialog(eat, pong, gang, ting, c.canHu);

@@ -27,7 +27,7 @@ struct BotMatch {
   void Feed(const TableInput& in, std::deque<TableMessage>& queue) {
     log.Record(in);
     TableStep step = engine.Apply(in);
-    if (step.Refused()) refusals.push_back(step.refusal);
+    if (step.Refused()) refusals.push_back(std::string(ToString(step.refusal)));
     for (TableMessage& m : step.messages) {
       sent.push_back(m);
       queue.push_back(std::move(m));

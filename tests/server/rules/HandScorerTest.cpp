@@ -6,6 +6,7 @@
 #include "server/rules/Card.h"
 #include "server/rules/HandNotation.h"
 #include "server/rules/HandScorer.h"
+#include "server/table/EndRecord.h"
 
 namespace mj::server {
 namespace {
@@ -34,7 +35,7 @@ Result<HandScore> ScoreOf(const Win& win) {
 // What the client makes of the record the score fills.
 void ExpectClientAgrees(const HandScore& score) {
   EndMJ13Data end;
-  score.FillEnd(end, 1);
+  EndRecord::FillScore(score, end, 1);
   EXPECT_EQ(MJ_D::CalculationTi(end), score.Total());
   EXPECT_EQ(MJ_D::GetReward(MJ_D::CalculationTi(end)), score.Tier());
   EXPECT_EQ(end.Data[1].TiCount, score.Total());
@@ -304,7 +305,7 @@ TEST(HandScorer, TreasureCountsEachIndicatedCardHeld) {
   ASSERT_FALSE(score->patterns.empty());
   EXPECT_EQ(score->patterns.back(), (HandScore::Pattern{31, 2 + 4 + 3}));
   EndMJ13Data end;
-  score->FillEnd(end, 0);
+  EndRecord::FillScore(*score, end, 0);
   EXPECT_EQ(end.Data[0].TreasureTi, 9);
   EXPECT_EQ(end.Data[0].HUType, (1u << 3) | (1u << 31));
   ExpectClientAgrees(*score);

@@ -12,6 +12,8 @@
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
+#include "server/rules/Card.h"
+#include "server/rules/HandAnalysis.h"
 #include "server/table/HandLog.h"
 #include "server/table/TableEngine.h"
 
@@ -49,7 +51,7 @@ TableStep Expire(TableEngine& engine) {
 // A card code that neither the seat's hand nor its drawn card holds.
 std::uint8_t NotHeld(const TableSeat& seat) {
   for (std::uint8_t c : {1, 2, 3, 11, 12, 21, 22, 31, 32, 33}) {
-    if (c != seat.pick && seat.CountInHand(c) == 0) return c;
+    if (c != seat.PickCard && seat.CountInHand(c) == 0) return c;
   }
   return 0;
 }
@@ -106,9 +108,10 @@ TEST(TableEngineForged, OperationsInAnOwnTurnThatWereNotOffered) {
     if (e.phase() != Phase::kTurn) return false;
     const TableSeat& me = e.seat(e.Waiting());
     // No win on offer and no kong, so every one of those below is forged.
-    const HandShape::Counts held = me.Concealed();
-    return !HandShape::IsComplete(held, me.Melds()) && me.Melds() == 0 &&
-           std::none_of(held.begin(), held.end(), [](std::uint8_t n) { return n == 4; });
+    const Hand held = me.Cards14();
+    return !HandAnalysis::IsComplete(held) && me.Melds() == 0 &&
+           std::none_of(held.Counts().begin(), held.Counts().end(),
+                        [](std::uint8_t n) { return n == 4; });
   });
   const auto actor = [](const TableEngine& e) { return e.Waiting(); };
   const auto other = [](const TableEngine& e) { return 1 - e.Waiting(); };
@@ -117,7 +120,7 @@ TEST(TableEngineForged, OperationsInAnOwnTurnThatWereNotOffered) {
       {
           {"discard out of turn",
            [&](const TableEngine& e) {
-             return Op(other(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(other(e)).hand[5]));
+             return Op(other(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(other(e)).HandCards[5]));
            }},
           {"discard of a card not held",
            [&](const TableEngine& e) {
@@ -143,12 +146,12 @@ TEST(TableEngineForged, OperationsInAnOwnTurnThatWereNotOffered) {
            [&](const TableEngine& e) { return Op(other(e), Select(CC::DONDEN, Act::DONDEN)); }},
           {"donden code with a discard",
            [&](const TableEngine& e) {
-             return Op(actor(e), Select(CC::DONDEN, Act::DISCARD, e.seat(actor(e)).pick));
+             return Op(actor(e), Select(CC::DONDEN, Act::DISCARD, e.seat(actor(e)).PickCard));
            }},
           {"magic choice not offered",
            [&](const TableEngine& e) {
              MagicMJ13Data m;
-             m.card = e.seat(actor(e)).pick;
+             m.card = e.seat(actor(e)).PickCard;
              return Op(actor(e), MJ13Message::Build(CC::MAGIC, m));
            }},
           {"last opportunity not offered",
@@ -163,7 +166,7 @@ TEST(TableEngineForged, OperationsInAnOwnTurnThatWereNotOffered) {
            }},
           {"a seat that does not exist",
            [&](const TableEngine& e) {
-             return Op(2, Select(CC::OWN_TURN, Act::DISCARD, e.seat(actor(e)).pick));
+             return Op(2, Select(CC::OWN_TURN, Act::DISCARD, e.seat(actor(e)).PickCard));
            }},
       });
 }
@@ -171,11 +174,11 @@ TEST(TableEngineForged, OperationsInAnOwnTurnThatWereNotOffered) {
 TEST(TableEngineForged, RecordsThatDoNotDecode) {
   TableEngine turn = Reach([](const TableEngine& e) { return e.phase() == Phase::kTurn; });
   const int s = turn.Waiting();
-  ParameterTable shortParameter = Select(CC::OWN_TURN, Act::DISCARD, turn.seat(s).pick);
+  ParameterTable shortParameter = Select(CC::OWN_TURN, Act::DISCARD, turn.seat(s).PickCard);
   ParameterTable inner = *shortParameter.Find<ParameterTable>(1);
-  inner.Set(2, std::vector<std::uint8_t>{turn.seat(s).pick});
+  inner.Set(2, std::vector<std::uint8_t>{turn.seat(s).PickCard});
   shortParameter.Set(1, NestedTable(inner));
-  ParameterTable actionAsInt = Select(CC::OWN_TURN, Act::DISCARD, turn.seat(s).pick);
+  ParameterTable actionAsInt = Select(CC::OWN_TURN, Act::DISCARD, turn.seat(s).PickCard);
   inner = *actionAsInt.Find<ParameterTable>(1);
   inner.Set(1, std::int32_t{7});
   actionAsInt.Set(1, NestedTable(inner));
@@ -202,7 +205,7 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
     if (e.phase() != Phase::kClaim) return false;
     const TableSeat& me = e.seat(e.Waiting());
     const std::uint8_t out = e.seat(1 - e.Waiting()).pool.back();
-    return me.CountInHand(out) < 2 && !HandShape::IsComplete(me.ConcealedWith(out), me.Melds());
+    return me.CountInHand(out) < 2 && !HandAnalysis::IsComplete(me.Cards14(out));
   });
   const auto claimer = [](const TableEngine& e) { return e.Waiting(); };
   RefuseEach(
@@ -210,11 +213,11 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
       {
           {"pong not offered",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::ANSWER, Act::PONG, e.seat(claimer(e)).hand[12]));
+             return Op(claimer(e), Select(CC::ANSWER, Act::PONG, e.seat(claimer(e)).HandCards[12]));
            }},
           {"chow option beyond those offered",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).hand[12]));
+             return Op(claimer(e), Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).HandCards[12]));
            }},
           {"win not offered",
            [&](const TableEngine& e) { return Op(claimer(e), Select(CC::OWN_TURN, Act::WIN)); }},
@@ -226,7 +229,7 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
            [&](const TableEngine& e) { return Op(1 - claimer(e), Select(CC::ANSWER, Act::PASS)); }},
           {"discard instead of an answer",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).hand[12]));
+             return Op(claimer(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).HandCards[12]));
            }},
       });
   // A chow whose discard is a card the hand does not hold.
@@ -268,7 +271,7 @@ TEST(TableEngine, TheExchangeReplacesTheMarkedPlaces) {
   TableEngine engine(SeedOf(9), {}, 1000);
   engine.Apply(Op(0, MJ13Message::BuildReady()));
   engine.Apply(Op(1, MJ13Message::BuildReady()));
-  const auto before = engine.seat(0).hand;
+  const auto before = engine.seat(0).HandCards;
   ChangeMJ13Data marks;
   marks.pos_card[2] = marks.pos_card[7] = marks.pos_card[12] = 1;
   engine.Apply(Op(0, MJ13Message::Build(CC::CHANGE, marks)));
@@ -298,9 +301,9 @@ TEST(TableEngine, TimeLimitsPlayTheDefaultOnlyWhenTheyRunOut) {
   // An idle turn discards the drawn card.
   TableEngine turn = Reach([](const TableEngine& e) { return e.phase() == Phase::kTurn; });
   const int s = turn.Waiting();
-  const std::uint8_t pick = turn.seat(s).pick;
+  const std::uint8_t pick = turn.seat(s).PickCard;
   Expire(turn);
-  EXPECT_EQ(turn.seat(s).pick, 0);
+  EXPECT_EQ(turn.seat(s).PickCard, 0);
   EXPECT_EQ(turn.seat(s).pool.back(), pick);
 }
 
@@ -325,7 +328,7 @@ TEST(TableEngine, TheDealCommitsToTheSeedAndTheEndRevealsIt) {
   random.Uniform(6);
   random.Uniform(6);
   std::vector<std::uint8_t> wall;
-  for (int i = 0; i < 34; ++i) wall.insert(wall.end(), 4, HandShape::Card(i));
+  for (int i = 0; i < 34; ++i) wall.insert(wall.end(), 4, Card::Code(i));
   random.Shuffle(wall);
   std::array<std::uint8_t, 13> mine{};
   std::copy_n(wall.begin() + (dealer == 0 ? 14 : 27), 13, mine.begin());

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+namespace mj::server {
+
+// What a table waits for.
+enum class TablePhase : std::uint8_t {
+  kWaitReady,    // both seats' ready messages
+  kExchange,     // both seats' exchanges
+  kTurn,         // the actor's own-turn choice after a draw
+  kClaim,        // the actor's answer to a discard or an added kong
+  kMagic,        // the actor's magic card
+  kOpportunity,  // the actor's last-opportunity answer
+  kEnded,
+};
+
+}  // namespace mj::server
