@@ -33,6 +33,6 @@ mj_layer(server/bettable  mj_server_bettable  USES server/store protocol wire co
 mj_layer(server/tournament mj_server_tournament USES server/store protocol wire core)
 mj_layer(server/operator  mj_server_operator  USES protocol wire core)
 mj_layer(server/web       mj_server_web       USES core)
-mj_layer(server/rules     mj_server_rules     USES rules protocol wire core)
+mj_layer(server/rules     mj_server_rules     USES rules core)
 mj_layer(server/table     mj_server_table     USES server/rules rules protocol wire core)
 mj_layer(server/bots      mj_server_bots      USES server/table server/rules protocol wire core)

@@ -727,8 +727,7 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
   }
   const auto hand =
       Hand::FromModel(me.HandCards, selfDrawn ? me.PickCard : winCard, me.EPGCards, me.EPGList);
-  Result<HandScore> scored =
-      hand ? HandScorer::Score(*hand, context) : Result<HandScore>(hand.error());
+  Result<HandScore> scored = hand ? scorer_(*hand, context) : Result<HandScore>(hand.error());
   if (!scored) {
     // Never paid at a guess: the hand is void.
     o.winner = -1;

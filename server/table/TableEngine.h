@@ -9,7 +9,10 @@
 #include "protocol/HandSeal.h"
 #include "protocol/HandWall.h"
 #include "protocol/SeedRandom.h"
+#include "server/rules/Hand.h"
 #include "server/rules/HandScore.h"
+#include "server/rules/HandScorer.h"
+#include "server/rules/WinContext.h"
 #include "server/table/TableInput.h"
 #include "server/table/TableMoves.h"
 #include "server/table/TablePhase.h"
@@ -78,6 +81,10 @@ class TableEngine {
               std::int64_t startMs);
 
   TableStep Apply(const TableInput& input);
+
+  using Scorer = Result<HandScore> (*)(const Hand& hand, const WinContext& context);
+  // What a win is paid by: HandScorer::Score unless a test puts one that refuses.
+  void SetScorer(Scorer scorer) { scorer_ = scorer; }
 
   Phase phase() const { return phase_; }
   bool Ended() const { return phase_ == Phase::kEnded; }
@@ -189,6 +196,7 @@ class TableEngine {
 
   Outcome outcome_;
   HandScore score_;
+  Scorer scorer_ = &HandScorer::Score;
 };
 
 }  // namespace mj::server

@@ -16,6 +16,7 @@
 #include "server/rules/HandAnalysis.h"
 #include "server/table/HandLog.h"
 #include "server/table/TableEngine.h"
+#include "server/table/TableMoves.h"
 
 namespace mj::server {
 namespace {
@@ -217,7 +218,8 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
            }},
           {"chow option beyond those offered",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).HandCards[12]));
+             return Op(claimer(e),
+                       Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).HandCards[12]));
            }},
           {"win not offered",
            [&](const TableEngine& e) { return Op(claimer(e), Select(CC::OWN_TURN, Act::WIN)); }},
@@ -229,7 +231,8 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
            [&](const TableEngine& e) { return Op(1 - claimer(e), Select(CC::ANSWER, Act::PASS)); }},
           {"discard instead of an answer",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).HandCards[12]));
+             return Op(claimer(e),
+                       Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).HandCards[12]));
            }},
       });
   // A chow whose discard is a card the hand does not hold.
@@ -363,6 +366,51 @@ TEST(TableEngine, TheOpponentsDrawIsHiddenUntilAReadyMark) {
   ASSERT_EQ(tips.size(), 1u);
   EXPECT_EQ(tips[0].GetByte(2), TableEngine::kHiddenCard);
   EXPECT_TRUE(RecordsOf(step.messages, other, 4).empty());
+}
+
+// A win the scorer cannot score is never paid at a guess: the hand ends as drawn for both
+// seats and moves nothing.
+TEST(TableEngine, AWinThatDoesNotScoreVoidsTheHand) {
+  // Seat 0 deals with 123m 456m 789m 123p 5p and draws the other 5p: a self-drawn win.
+  const std::vector<std::uint8_t> dealt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15};
+  HandWall wall;
+  wall.dealer = 0;
+  std::array<int, 38> left{};
+  for (int i = 0; i < 34; ++i) left[Card::Code(i)] = 4;
+  for (std::uint8_t c : dealt) --left[c];
+  --left[15];
+  std::vector<std::uint8_t> rest;
+  for (int c = 37; c >= 1; --c) rest.insert(rest.end(), static_cast<std::size_t>(left[c]), c);
+  std::copy(dealt.begin(), dealt.end(), wall.cards.begin() + HandWall::kDealerHand);
+  auto from = rest.begin();
+  for (std::size_t i = 0; i < HandWall::kCards; ++i) {
+    if (i >= HandWall::kDealerHand && i < HandWall::kOtherHand) continue;
+    wall.cards[i] = i == HandWall::kLive ? 15 : *from++;
+  }
+  TableEngine engine(wall, SeedOf(1), {.stake = 5, .magicPercent = 0}, 1000);
+  engine.SetScorer(
+      [](const Hand&, const WinContext&) -> Result<HandScore> { return Error("no reading"); });
+  engine.Apply(Op(0, MJ13Message::BuildReady()));
+  engine.Apply(Op(1, MJ13Message::BuildReady()));
+  engine.Apply(Op(0, MJ13Message::Build(CC::CHANGE, ChangeMJ13Data{})));
+  engine.Apply(Op(1, MJ13Message::Build(CC::CHANGE, ChangeMJ13Data{})));
+  ASSERT_EQ(engine.phase(), Phase::kTurn);
+  ASSERT_TRUE(engine.offer().canHu);
+  const TableStep step = engine.Apply(Op(0, TableMoves::Select(TableMove::kSelfWin)));
+  ASSERT_FALSE(step.Refused()) << step.refusal;
+  EXPECT_TRUE(engine.Ended());
+  EXPECT_TRUE(engine.outcome().voided);
+  EXPECT_EQ(engine.outcome().winner, -1);
+  EXPECT_EQ(engine.outcome().amount, 0);
+  EXPECT_NE(engine.outcome().voidReason.find("no reading"), std::string::npos);
+  for (int s = 0; s < 2; ++s) {
+    const auto ends = RecordsOf(step.messages, s, 7);
+    ASSERT_EQ(ends.size(), 1u);
+    const auto end = EndMJ13Data::ToData(ends[0]);
+    ASSERT_TRUE(end);
+    EXPECT_EQ(end->HuCount, 0);
+    EXPECT_EQ(end->Hu2Count, 0);
+  }
 }
 
 TEST(HandLog, RefusesWhatIsNotALog) {
