@@ -176,7 +176,7 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
       const std::uint8_t card = i < 13 ? me_.HandCards[i] : me_.PickCard;
       Hand rest = me_.Cards14();
       rest.Remove(card);
-      const int useful = Useful(rest, 0);
+      const int useful = Useful(rest.Counts(), me_.Melds(), 0);
       if (useful > bestCount) {
         bestCount = useful;
         best = card;
@@ -254,21 +254,22 @@ std::vector<ParameterTable> TableBot::Claim(const CheckMJ13Data& c) {
 }
 
 std::uint8_t TableBot::BestDiscard(const TableSeat& seat, int* shantenAfter) const {
-  const Hand all = seat.Cards14();
+  std::array<std::uint8_t, 34> rest = seat.Cards14().Counts();
+  const int melds = seat.Melds();
   std::uint8_t best = 0;
   int bestShanten = 99;
   int bestUseful = -1;
   for (int i = 0; i < Card::kKinds; ++i) {
-    const std::uint8_t code = Card::Code(i);
-    Hand rest = all;
-    if (!rest.Remove(code)) continue;
-    const int s = Shanten::Of(rest);
+    if (rest[i] == 0) continue;
+    --rest[i];
+    const int s = Shanten::Of(rest, melds);
+    const int useful = s > bestShanten ? -1 : Useful(rest, melds, s);
+    ++rest[i];
     if (s > bestShanten) continue;
-    const int useful = Useful(rest, s);
     if (s < bestShanten || useful > bestUseful) {
       bestShanten = s;
       bestUseful = useful;
-      best = code;
+      best = Card::Code(i);
     }
   }
   if (shantenAfter != nullptr) *shantenAfter = bestShanten;
@@ -276,23 +277,20 @@ std::uint8_t TableBot::BestDiscard(const TableSeat& seat, int* shantenAfter) con
 }
 
 // Copies still unseen of the kinds that would lower the shanten of these cards.
-int TableBot::Useful(const Hand& cards, int shanten) const {
+int TableBot::Useful(std::array<std::uint8_t, 34> held, int melds, int shanten) const {
   int total = 0;
-  const std::array<std::uint8_t, 34>& held = cards.Counts();
-  const bool closed = cards.Melds().empty();
-  Hand work = cards;
   for (int k = 0; k < Card::kKinds; ++k) {
+    if (held[k] >= 4) continue;
     // Only kinds next to a held card (or honours held) can help.
     const bool near =
         held[k] > 0 ||
         (k < 27 && ((k % 9 >= 1 && held[k - 1] > 0) || (k % 9 >= 2 && held[k - 2] > 0) ||
                     (k % 9 <= 7 && held[k + 1] > 0) || (k % 9 <= 6 && held[k + 2] > 0)));
     const bool orphan = k >= 27 || k % 9 == 0 || k % 9 == 8;
-    if (!near && !(closed && orphan)) continue;
-    const std::uint8_t code = Card::Code(k);
-    if (!work.Add(code)) continue;  // all four held
-    const int s = Shanten::Of(work);
-    work.Remove(code);
+    if (!near && !(melds == 0 && orphan)) continue;
+    ++held[k];
+    const int s = Shanten::Of(held, melds);
+    --held[k];
     if (s < shanten) total += std::max(0, 4 - held[k] - seen_[k]);
   }
   return total;

@@ -31,7 +31,8 @@ class TableBot : public SeatBot {
   std::vector<ParameterTable> Claim(const CheckMJ13Data& c);
   // The discard from the concealed cards (with the drawn card) that leaves the best hand.
   std::uint8_t BestDiscard(const TableSeat& seat, int* shantenAfter) const;
-  int Useful(const Hand& cards, int shanten) const;
+  // Counts by kind index: this is most of a bot's thinking, so it works on plain copies.
+  int Useful(std::array<std::uint8_t, 34> counts, int melds, int shanten) const;
   void Seen(std::uint8_t card);
 
   TableSeat me_;

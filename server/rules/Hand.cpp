@@ -27,7 +27,8 @@ Result<Hand> Hand::FromCards(std::span<const std::uint8_t> concealed, std::span<
 Result<Hand> Hand::FromModel(std::span<const std::uint8_t, 13> handCards, std::uint8_t pickCard,
                              std::span<const std::uint8_t, 16> epgCards,
                              std::span<const std::uint8_t, 4> epgList) {
-  std::vector<Meld> melds;
+  // Built in place: the table and the bots make hands from the model on every choice.
+  Hand hand;
   std::size_t at = 0;
   for (std::uint8_t kind : epgList) {
     if (kind == 0) break;
@@ -46,15 +47,14 @@ Result<Hand> Hand::FromModel(std::span<const std::uint8_t, 13> handCards, std::u
         if (epgCards[at + i] != meld.card) return Refusal("meld cards differ");
       }
     }
-    melds.push_back(meld);
+    if (!hand.AddMeld(meld)) return Refusal("bad meld");
     at += width;
   }
-  std::vector<std::uint8_t> concealed;
   for (std::uint8_t code : handCards) {
-    if (code != 0) concealed.push_back(code);
+    if (code != 0 && !hand.Add(code)) return Refusal("bad card " + std::to_string(code));
   }
-  if (pickCard != 0) concealed.push_back(pickCard);
-  return FromCards(concealed, melds);
+  if (pickCard != 0 && !hand.Add(pickCard)) return Refusal("bad card " + std::to_string(pickCard));
+  return hand;
 }
 
 int Hand::Count(std::uint8_t code) const {

@@ -193,11 +193,14 @@ int Shanten::Orphans(const std::array<std::uint8_t, 34>& counts) {
 }
 
 int Shanten::Of(const Hand& hand) {
-  const int melds = static_cast<int>(hand.Melds().size());
-  int best = Normal(hand.Counts(), melds);
+  return Of(hand.Counts(), static_cast<int>(hand.Melds().size()));
+}
+
+int Shanten::Of(const std::array<std::uint8_t, 34>& counts, int melds) {
+  int best = Normal(counts, melds);
   if (melds == 0) {
-    best = std::min(best, SevenPairs(hand.Counts()));
-    best = std::min(best, Orphans(hand.Counts()));
+    best = std::min(best, SevenPairs(counts));
+    best = std::min(best, Orphans(counts));
   }
   return best;
 }

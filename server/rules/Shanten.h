@@ -17,6 +17,8 @@ class Shanten {
  public:
   // The least of the three shapes (seven pairs and orphans only without melds).
   static int Of(const Hand& hand);
+  // The same for concealed counts by kind index and `melds` sets laid down.
+  static int Of(const std::array<std::uint8_t, 34>& counts, int melds);
   // sets = melds already laid down (0..4); counts by kind index.
   static int Normal(const std::array<std::uint8_t, 34>& counts, int sets);
   static int SevenPairs(const std::array<std::uint8_t, 34>& counts);
