@@ -44,7 +44,13 @@ class EnginePeer : public ServerListener {
                   refusals.push_back(why);
                 },
                 [this](const TableHost::Settlement& done) { ended.push_back(done); }},
-            server::TableBot::Factory()),
+            server::TableBot::Factory(),
+            // One fixed hand, so a failure replays.
+            [] {
+              SeedRandom::Seed seed{};
+              seed[0] = 0x5e;
+              return seed;
+            }),
         tamper_(tamperSeed) {
     auto host = ServerHost::Create(ServerHostSettings{}, *this);
     EXPECT_TRUE(host);
