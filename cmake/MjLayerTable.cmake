@@ -3,36 +3,41 @@
 # of those folders and of its own only: what a dependency uses is not inherited, so a folder
 # lists everything it includes. A folder may use only folders listed above it, which keeps the
 # graph free of cycles. The README's layer table repeats this one; the layer check fails when
-# they differ, or on any include of a folder that is not in the list.
+# they differ, on any include of a folder that is not in the list, and on a use that none of the
+# folder's files includes (mj_layer_keep, at the end, names the few kept on purpose).
 #
 #        folder           target              uses
 mj_layer(core             mj_core)
 mj_layer(wire             mj_wire             USES core)
-mj_layer(util             mj_util             USES core)
-mj_layer(engine           mj_engine           USES core)
-mj_layer(engine/headless  mj_engine_headless  USES engine core)
+mj_layer(util             mj_util)
+mj_layer(engine           mj_engine)
+mj_layer(engine/headless  mj_engine_headless  USES engine)
 mj_layer(engine/sdl       mj_engine_sdl       USES engine core)
-mj_layer(components       mj_components       USES engine core)
+mj_layer(components       mj_components       USES engine)
 mj_layer(net              mj_net              USES wire core)
-mj_layer(protocol         mj_protocol         USES wire core)
-mj_layer(rules            mj_rules            USES protocol wire core)
-mj_layer(app              mj_app              USES net protocol wire engine util core)
-mj_layer(services         mj_services         USES app net engine core)
-mj_layer(table/overlays   mj_overlays         USES app protocol rules components engine util core)
+mj_layer(protocol         mj_protocol         USES wire)
+mj_layer(rules            mj_rules            USES protocol)
+mj_layer(app              mj_app              USES protocol wire engine core)
+mj_layer(services         mj_services         USES app net engine)
+mj_layer(table/overlays   mj_overlays         USES app protocol rules engine core)
 mj_layer(table            mj_table
-         USES table/overlays app net protocol rules wire components engine util core)
+         USES table/overlays app net protocol rules wire components engine util)
 mj_layer(scenes           mj_scenes
          USES table table/overlays services app net protocol rules wire components engine util
               core)
 # The game server's layers, under server/ (headers included as "server/<folder>/X.h").
 mj_layer(server/session   mj_server_session   USES wire core)
 mj_layer(server/store     mj_server_store     USES core)
-mj_layer(server/accounts  mj_server_accounts  USES server/store net protocol wire core)
-mj_layer(server/lobby     mj_server_lobby     USES server/store protocol wire core)
-mj_layer(server/bettable  mj_server_bettable  USES server/store protocol wire core)
-mj_layer(server/tournament mj_server_tournament USES server/store protocol wire core)
+mj_layer(server/accounts  mj_server_accounts  USES server/store net core)
+mj_layer(server/lobby     mj_server_lobby     USES server/store protocol wire)
+mj_layer(server/bettable  mj_server_bettable  USES server/store core)
+mj_layer(server/tournament mj_server_tournament USES server/store protocol wire)
 mj_layer(server/operator  mj_server_operator  USES protocol wire core)
 mj_layer(server/web       mj_server_web       USES core)
 mj_layer(server/rules     mj_server_rules     USES rules core)
 mj_layer(server/table     mj_server_table     USES server/rules rules protocol wire core)
 mj_layer(server/bots      mj_server_bots      USES server/table server/rules protocol wire core)
+# Uses that no file of the layer includes today, kept while the server's rules and bots are
+# reworked beside this table: drop each once that work has landed and still does not need it.
+mj_layer_keep(server/rules wire)
+mj_layer_keep(server/bots server/rules core)

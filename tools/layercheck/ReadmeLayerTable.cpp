@@ -30,7 +30,7 @@ std::string Joined(const std::set<std::string>& words) {
 
 // A layer's folder as the README names it.
 std::string Shown(const std::string& folder) {
-  return (folder.rfind("server/", 0) == 0 ? "" : "src/") + folder + "/";
+  return LayerDirectory(folder) + "/";
 }
 
 }  // namespace

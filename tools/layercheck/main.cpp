@@ -1,6 +1,7 @@
 // The layer check: every #include of src/, server/ and of the registered test, benchmark and
-// program folders stays within the layers the build declares, and the README's layer table says the
-// same as the declaration. usage: mj_layer_check <source root> <manifest>
+// program folders stays within the layers the build declares, every use a layer declares is one
+// its files include, and the README's layer table says the same as the declaration. usage:
+// mj_layer_check <source root> <manifest>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -66,8 +67,8 @@ int main(int argc, char** argv) {
 
   std::vector<std::string> problems =
       mj::ReadmeLayerTable::Parse(ReadFile(root / "README.md")).Compare(*manifest);
-  const mj::IncludeCheck check(
-      *manifest, [&root](const std::string& path) { return fs::exists(root / path); });
+  mj::IncludeCheck check(*manifest,
+                         [&root](const std::string& path) { return fs::exists(root / path); });
   std::size_t files = 0;
   auto report = [&problems](std::vector<std::string> found) {
     problems.insert(problems.end(), found.begin(), found.end());
@@ -78,17 +79,18 @@ int main(int argc, char** argv) {
       report(check.CheckSource(path, ReadFile(root / path)));
     }
   }
-  for (const auto& [folder, allowed] : manifest->scans()) {
-    for (const auto& path : SourcesOf(root, folder, false)) {
+  report(check.UnusedUses(ReadFile(root / "cmake/MjLayerTable.cmake")));
+  for (const auto& scan : manifest->scans()) {
+    for (const auto& path : SourcesOf(root, scan.first, false)) {
       ++files;
-      report(check.CheckScanned(path, folder, allowed, ReadFile(root / path)));
+      report(check.CheckScanned(path, scan.first, ReadFile(root / path)));
     }
   }
 
   for (const auto& problem : problems) std::cout << problem << "\n";
   if (!problems.empty()) {
     std::cout << problems.size()
-              << " layer problem(s): a folder may include only the folders its layer uses "
+              << " layer problem(s): a folder includes exactly the folders its layer uses "
                  "(cmake/MjLayerTable.cmake, the README's layer table)\n";
     return 1;
   }
