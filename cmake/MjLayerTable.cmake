@@ -4,7 +4,7 @@
 # lists everything it includes. A folder may use only folders listed above it, which keeps the
 # graph free of cycles. The README's layer table repeats this one; the layer check fails when
 # they differ, on any include of a folder that is not in the list, and on a use that none of the
-# folder's files includes (mj_layer_keep, at the end, names the few kept on purpose).
+# folder's files includes (a use kept on purpose is named in mj_layer_keep, with its reason).
 #
 #        folder           target              uses
 mj_layer(core             mj_core)
@@ -36,8 +36,4 @@ mj_layer(server/operator  mj_server_operator  USES protocol wire core)
 mj_layer(server/web       mj_server_web       USES core)
 mj_layer(server/rules     mj_server_rules     USES rules core)
 mj_layer(server/table     mj_server_table     USES server/rules rules protocol wire core)
-mj_layer(server/bots      mj_server_bots      USES server/table server/rules protocol wire core)
-# Uses that no file of the layer includes today, kept while the server's rules and bots are
-# reworked beside this table: drop each once that work has landed and still does not need it.
-mj_layer_keep(server/rules wire)
-mj_layer_keep(server/bots server/rules core)
+mj_layer(server/bots      mj_server_bots      USES server/table server/rules protocol wire)

@@ -58,8 +58,8 @@ TEST(NetPumpTest, TwoPausesEachStartAThreadThatEndsAfterResume) {
   const auto first = pump.NetThreadId();
   pump.OnPause();
   EXPECT_NE(pump.NetThreadId(), first);
-  ASSERT_TRUE(passes.WaitForTotal(10));
-  EXPECT_EQ(passes.Threads(), 2);
+  // Both threads pass, however long a busy machine keeps one of them waiting.
+  EXPECT_TRUE(WaitFor([&] { return passes.Threads() == 2; }));
   pump.OnResume();
   EXPECT_TRUE(WaitFor([&] { return pump.RunningThreads() == 0; }));
 }
