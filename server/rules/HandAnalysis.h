@@ -23,9 +23,13 @@ class HandAnalysis {
   static std::vector<std::uint8_t> Waits(const Hand& hand);
   // Waits(hand) is not empty; stops at the first wait.
   static bool IsReady(const Hand& hand);
-  // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready.
-  // Whether the hand may declare (closed hands only) is the table's to decide.
+  // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready: with a
+  // wait on a card the hand does not already hold or show four times. Whether the hand may
+  // declare (closed hands only) is the table's to decide.
   static std::vector<std::uint8_t> ReadyDiscards(const Hand& hand);
+  // The waits of a 14-card hand once `discard` is gone (what a ready declaration with that
+  // discard waits on); empty when the hand holds no concealed `discard`.
+  static std::vector<std::uint8_t> WaitsAfterDiscard(const Hand& hand, std::uint8_t discard);
 };
 
 }  // namespace mj::server
