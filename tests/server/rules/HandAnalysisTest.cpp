@@ -258,20 +258,48 @@ TEST(HandAnalysis, WaitsAfterDiscard) {
   EXPECT_TRUE(HandAnalysis::WaitsAfterDiscard(HandNotation::Of("123m456p789s1122z"), 31).empty());
 }
 
+struct ShantenCase {
+  const char* cards;
+  std::vector<Meld> melds;
+  int shanten;
+};
+
 TEST(Shanten, Table) {
-  const std::vector<std::pair<const char*, int>> cases = {
-      {"123m456p789s11122z", -1}, {"22334455667788p", -1},  {"19m19p19s12345677z", -1},
-      {"123m456p789s1122z", 0},   {"19m19p19s1234567z", 0}, {"1122m3344p5566s7z", 0},
-      {"1111m234p567p789s", 0},  // the usual count; the wait is out of reach
-      {"123m456p789s1234z", 2},   {"13579m13579p135s", 4},  {"147m258p369s1234z", 6},
-      {"1199m1199p1s1234z", 2},  // seven pairs lead: four pairs held
+  const std::vector<ShantenCase> cases = {
+      // Complete in each shape.
+      {"123m456p789s11122z", {}, -1},
+      {"1122m3344p5566s77z", {}, -1},
+      {"19m19p19s12345677z", {}, -1},
+      {"22334455667788p", {}, -1},
+      {"11z", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, -1},
+      // Ready.
+      {"123m456p789s1122z", {}, 0},
+      {"1111m234p567p789s", {}, 0},  // the usual count; the wait is out of reach
+      {"5m", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, 0},
+      // Seven pairs: distinct pairs count, a four of a kind as one, and seven kinds are needed.
+      {"1122m3344p5566s7z", {}, 0},
+      {"1199m1199p1s1234z", {}, 2},   // four pairs, seven kinds
+      {"1111m2233p4455s66z", {}, 1},  // six pairs in six kinds: one short of a seventh kind
+      {"1111m2233p4455s6z", {}, 2},   // five pairs in six kinds (the sets count 2 as well)
+      // Thirteen orphans: twelve kinds and the pair, or twelve kinds and no pair.
+      {"19m19p19s1234567z", {}, 0},
+      {"119m19p19s123456z", {}, 0},
+      {"159m19p19s123456z", {}, 1},
+      {"147m258p369s1234z", {}, 6},
+      // Sets and partial sets.
+      {"123m456p789s1234z", {}, 2},
+      {"13579m13579p135s", {}, 4},
+      // Melds leave out seven pairs and orphans.
+      {"57m12z", {Pong("5z"), Chow("7s"), Pong("9p")}, 1},
+      {"1122m3344p", {Pong("5z")}, 2},
   };
-  for (const auto& [cards, shanten] : cases) {
-    SCOPED_TRACE(cards);
-    EXPECT_EQ(Shanten::Of(HandNotation::Of(cards)), shanten);
+  for (const ShantenCase& c : cases) {
+    SCOPED_TRACE(c.cards);
+    const Hand hand = HandNotation::Of(c.cards, c.melds);
+    EXPECT_EQ(Shanten::Of(hand), c.shanten);
+    EXPECT_EQ(Shanten::Of(hand) == -1, HandAnalysis::IsComplete(hand));
   }
   const Hand melded = HandNotation::Of("57m12z", {Pong("5z"), Chow("7s"), Pong("9p")});
-  EXPECT_EQ(Shanten::Of(melded), 1);  // seven pairs and orphans need no melds
   EXPECT_EQ(Shanten::Normal(melded.Counts(), 3), 1);
 }
 

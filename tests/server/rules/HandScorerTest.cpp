@@ -308,6 +308,7 @@ TEST(HandScorer, EachConditionOfEachPattern) {
     // A limit stands alone; without one the fallback comes exactly when nothing else scored.
     if (!score->limits.empty()) {
       EXPECT_TRUE(score->patterns.empty());
+      EXPECT_EQ(score->Total(), HandScore::kCap);
     } else {
       std::size_t others = 0;
       for (const HandScore::Pattern& p : score->patterns) others += p.id != 0 && p.id != 31;
@@ -416,10 +417,47 @@ TEST(HandScorer, TreasureCountsEachIndicatedCardHeld) {
   ExpectClientAgrees(*score);
 }
 
+// Each indicator scores every copy of the card it points at, melds included, once per
+// indicator shown; the table passes the lower indicators too when the winner was ready.
+TEST(HandScorer, TreasurePerIndicatedCard) {
+  struct Case {
+    std::vector<std::uint8_t> indicators;
+    int han;  // 0 = no treasure listed
+  };
+  const std::vector<Case> cases = {
+      {{9}, 1},                            // 9m points at the 1m, held once
+      {{9, 9}, 2},                         // the same indicator twice counts twice
+      {{34}, 4},                           // north points at the east kong
+      {{37}, 3},                           // white points at the red pong
+      {{8}, 0},                            // the 9m is not held
+      {{0, 10}, 0},                        // no card
+      {{9, 34, 37, 1, 2, 3, 11, 12}, 10},  // upper and lower: 2m, 3m held once each
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.indicators));
+    auto score = ScoreOf(
+        {"1m23m567p99s", {Kong("1z"), Pong("5z")}, "9s", Flags({.indicators = c.indicators})});
+    ASSERT_TRUE(score.ok()) << score.error();
+    const bool listed = !score->patterns.empty() && score->patterns.back().id == 31;
+    EXPECT_EQ(listed, c.han > 0);
+    if (listed) {
+      EXPECT_EQ(score->patterns.back().han, c.han);
+    }
+  }
+  // A limit stands alone: its treasure is not listed either.
+  auto limit = ScoreOf({"19m19p19s12345677z", {}, "7z", Flags({.indicators = {9, 9}})});
+  ASSERT_TRUE(limit.ok());
+  EXPECT_TRUE(limit->patterns.empty());
+}
+
 TEST(HandScorer, RefusesWhatIsNotAWin) {
   EXPECT_FALSE(HandScorer::Score(HandNotation::Of("123m456p789s1122z"), {.winningCard = 31}).ok());
   EXPECT_FALSE(HandScorer::Score(HandNotation::Of("123m456p789s11122z"), {.winningCard = 5}).ok());
   EXPECT_FALSE(HandScorer::Score(HandNotation::Of("147m258p369s11234z"), {.winningCard = 31}).ok());
+  // Thirteen unrelated on the first draw, but the pair within two of the 1m.
+  EXPECT_FALSE(HandScorer::Score(HandNotation::Of("1338m258p369s1234z"),
+                                 {.winningCard = 3, .selfDrawn = true, .firstDraw = true})
+                   .ok());
 }
 
 TEST(Card, IndicatorsWrapWithinTheirGroup) {
