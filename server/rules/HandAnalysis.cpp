@@ -119,9 +119,9 @@ std::vector<Reading> HandAnalysis::Readings(const Hand& hand, bool firstDrawNoCl
 
 namespace {
 
-// The kinds that can complete a 13-card hand: a card joins a set or the pair with a card the
-// hand holds, so it is a held kind or within two numbers of one in its suit; only the
-// thirteen-orphans shape takes a kind not held, and then an orphan.
+// The kinds that can complete a 13-card hand: a card joins the pair or a pong of its own kind,
+// or a chow with a held card next to it, so it is a held kind or one number from one in its
+// suit; only the thirteen-orphans shape takes a kind not held, and then an orphan.
 std::array<bool, 34> Candidates(const Hand& hand) {
   std::array<bool, 34> candidate{};
   const Counts& counts = hand.Counts();
@@ -132,7 +132,7 @@ std::array<bool, 34> Candidates(const Hand& hand) {
       continue;
     }
     const int first = i / 9 * 9;
-    for (int j = std::max(first, i - 2); j <= std::min(first + 8, i + 2); ++j) candidate[j] = true;
+    for (int j = std::max(first, i - 1); j <= std::min(first + 8, i + 1); ++j) candidate[j] = true;
   }
   if (hand.Melds().empty() && Shanten::Orphans(counts) == 0) {
     for (int index : kOrphans) candidate[index] = true;

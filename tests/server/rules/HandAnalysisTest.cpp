@@ -49,6 +49,10 @@ TEST(HandAnalysis, CompleteHandsAndTheirReadings) {
       {"11z", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, false, 1},
       {"123m456p789s1122z", {}, false, 0},  // thirteen cards
       {"123m456p789s11223z", {}, false, 0},
+      {"89m1p123s456s789s11z", {}, false, 0},      // no chow runs from one suit into the next
+      {"1122m3344p5566s67z", {}, false, 0},        // six pairs
+      {"147m258p369s12345z", {}, true, 0},         // thirteen unrelated needs its pair
+      {"147m258p369s11z", {Pong("5z")}, true, 0},  // ... and no meld
   };
   for (const CompleteCase& c : cases) {
     SCOPED_TRACE(c.cards);
@@ -199,10 +203,12 @@ TEST(HandAnalysis, Waits) {
       {"12m456p789s11122z", {}, "3m"},                  // edge
       {"1234m456p789s111z", {}, "14m"},                 // a single on either end
       {"19m19p19s1234567z", {}, "19m19p19s1234567z"},   // thirteen ways
+      {"119m19p19s123456z", {}, "7z"},                  // the orphan not held
       {"1122m3344p5566s7z", {}, "7z"},                  // seven pairs
       {"1111m234p567p789s", {}, ""},                    // the fifth 1 cannot come
       {"23m456p789p55s", {ConcealedKong("1m")}, "4m"},  // nor a fifth 1 beside a kong
       {"123m456m789m5p", {Pong("5p")}, ""},             // nor a fifth 5 beside a pong
+      {"33m456p11s", {Chow("1m"), Chow("1m")}, "1s"},   // nor a fifth 3 beside two chows
       {"5m", {Pong("5z"), Chow("7s"), ConcealedKong("1m"), Pong("9p")}, "5m"},
       {"147m258p369s1234z", {}, ""},
       {"123m456p789s11122z", {}, ""},  // fourteen cards
@@ -292,6 +298,7 @@ TEST(Shanten, Table) {
       // Melds leave out seven pairs and orphans.
       {"57m12z", {Pong("5z"), Chow("7s"), Pong("9p")}, 1},
       {"1122m3344p", {Pong("5z")}, 2},
+      {"19m19p19s12344z", {Pong("5z")}, 5},  // eleven orphans beside a meld count nothing
   };
   for (const ShantenCase& c : cases) {
     SCOPED_TRACE(c.cards);
@@ -384,6 +391,9 @@ TEST(Hand, RefusesImpossibleCards) {
   EXPECT_FALSE(Hand::FromCards(HandNotation::Cards("11m"), fifth).ok());
   const std::vector<Meld> badChow = {Chow("8m")};
   EXPECT_FALSE(Hand::FromCards({}, badChow).ok());
+  Hand twelve = HandNotation::Of("123456789m123p");
+  EXPECT_FALSE(twelve.AddMeld(Pong("5z")));  // 15 cards
+  EXPECT_EQ(twelve, HandNotation::Of("123456789m123p"));
 }
 
 TEST(Hand, FromTheHandModelsArrays) {

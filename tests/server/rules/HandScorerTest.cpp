@@ -117,6 +117,7 @@ const std::vector<Row>& Rows() {
       P(13, "closed, two equal chows", {"112233m567p678s33s", {}, "2m"}, true),
       P(13, "closed beside a concealed kong", {"112233m567p33s", {HiddenKong("1z")}, "2m"}, true),
       P(13, "open", {"112233m567p33s", {Chow("6s")}, "2m"}, false),
+      P(13, "opened by an exposed kong", {"112233m567p33s", {Kong("1z")}, "2m"}, false),
       P(13, "the same chow in two suits", {"123m123p567p678s33s", {}, "2m"}, false),
       P(13, "two pairs of them", {"112233m556677p99s", {}, "1m"}, false),
 
@@ -141,8 +142,6 @@ const std::vector<Row>& Rows() {
       P(17, "a gap", {"123m55s", {Pong("2p"), Pong("3p"), Pong("5p")}, "5s"}, false),
       P(17, "two suits", {"123m55s", {Pong("2p"), Pong("3p"), Pong("4s")}, "5s"}, false),
       P(17, "winds", {"123m55s", {Pong("1z"), Pong("2z"), Pong("3z")}, "5s"}, false),
-      P(17, "four in a row", {"55s", {Pong("2p"), Pong("3p"), Pong("4p"), Pong("5p")}, "5s"},
-        false),
 
       P(18, "2 in each suit", {"123m55s", {Pong("2m"), Pong("2p"), Pong("2s")}, "5s"}, true),
       P(18, "9 in each suit", {"123m55s", {Pong("9m"), Pong("9p"), Pong("9s")}, "5s"}, true),
@@ -158,7 +157,6 @@ const std::vector<Row>& Rows() {
       P(20, "... self-drawn", {"111m222p333s567m99p", {}, "3s", Flags({.selfDrawn = true})}, true),
       P(20, "a concealed kong", {"111m222p567m99p", {HiddenKong("3s")}, "9p"}, true),
       P(20, "an exposed kong", {"111m222p567m99p", {Kong("3s")}, "9p"}, false),
-      P(20, "four", {"111m222p333s555s99p", {}, "5s", Flags({.selfDrawn = true})}, false),
 
       P(21, "three kongs", {"123m55s", {Kong("2p"), HiddenKong("5p"), Kong("7s")}, "5s"}, true),
       P(21, "two kongs", {"123m55s", {Kong("2p"), HiddenKong("5p"), Pong("7s")}, "5s"}, false),
@@ -179,13 +177,12 @@ const std::vector<Row>& Rows() {
       P(25, "every set and the pair outside", {"123m789p123s111z99s", {}, "9s"}, true),
       P(25, "a set inside", {"123m789p234s111z99s", {}, "9s"}, false),
       P(25, "the pair inside", {"123m789p123s111z55s", {}, "5s"}, false),
-      P(25, "no chow", {"111m999p111s111z99s", {}, "9s"}, false),
+      P(25, "no chow", {"111z99s", {Pong("1m"), Pong("9p"), Pong("1s")}, "9s"}, false),
       P(25, "no honour", {"123m789p123s111s99s", {}, "9s"}, false),
       P(29, "every set and the pair hold a 1 or 9", {"123m789p123s111s99s", {}, "9s"}, true),
       P(29, "an honour", {"123m789p123s111z99s", {}, "9s"}, false),
       P(29, "a set inside", {"123m789p123s234s99s", {}, "9s"}, false),
       P(29, "the pair inside", {"123m789p123s111s55s", {}, "5s"}, false),
-      P(29, "no chow", {"111m999p111s999s11p", {}, "1p"}, false),
 
       P(26, "four pongs", {"333s777s99m", {Pong("2m"), Pong("5p")}, "9m"}, true),
       P(26, "kongs among them", {"333s99m", {Kong("2m"), HiddenKong("5p"), Pong("7s")}, "9m"},
@@ -196,14 +193,13 @@ const std::vector<Row>& Rows() {
       P(27, "two suits and honours", {"123m456p777m111z22z", {}, "2z"}, false),
       P(27, "no honour: replaced", {"123m456m777m999m22m", {}, "2m"}, false),
       P(30, "one suit only", {"123m456m777m999m22m", {}, "2m"}, true),
+      P(30, "bamboo only", {"123s456s777s999s22s", {}, "2s"}, true),
       P(30, "an honour", {"123m456m777m999m22z", {}, "2z"}, false),
       P(30, "two suits", {"123m456m777m999p22m", {}, "2m"}, false),
 
       P(28, "1, 9 and honours", {"999s11z", {Pong("1m"), Pong("9p"), Pong("1s")}, "1z"}, true),
       P(28, "... as seven pairs", {"1199m1199p11s1122z", {}, "2z"}, true),
       P(28, "a 2", {"999s11z", {Pong("1m"), Pong("9p"), Pong("2s")}, "1z"}, false),
-      P(28, "no honour", {"999s99m", {Pong("1m"), Pong("9p"), Pong("1s")}, "9m"}, false),
-      P(28, "no 1 or 9", {"777z11z", {Pong("2z"), Pong("3z"), Pong("5z")}, "1z"}, false),
 
       L(0, "three dragon pongs", {"123m99p", {Pong("5z"), Pong("6z"), Pong("7z")}, "9p"}, true),
       L(0, "two and a pair", {"123m567p55z", {Pong("6z"), Pong("7z")}, "5z"}, false),
@@ -303,6 +299,10 @@ TEST(HandScorer, EachConditionOfEachPattern) {
                  row.what);
     auto score = ScoreOf(row.win);
     ASSERT_TRUE(score.ok()) << score.error();
+    // A limit would hide the ordinary patterns: such a row would pin nothing.
+    if (!row.limit) {
+      EXPECT_TRUE(score->limits.empty());
+    }
     const auto id = static_cast<std::uint8_t>(row.id);
     EXPECT_EQ(row.limit ? score->HasLimit(id) : score->Has(id), row.scored);
     // A limit stands alone; without one the fallback comes exactly when nothing else scored.
