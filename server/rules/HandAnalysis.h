@@ -13,8 +13,8 @@ class HandAnalysis {
  public:
   // A 14-card hand of four sets and a pair (melds count as sets), seven distinct pairs,
   // thirteen orphans, or, when firstDrawNoClaim (the player's first draw, no claim yet in the
-  // hand), thirteen unrelated cards: one pair and no two other cards alike or within two
-  // numbers of one suit.
+  // hand), thirteen unrelated: no meld, thirteen kinds, one of them paired, and no two kinds
+  // (the paired one included) within two numbers of one suit.
   static bool IsComplete(const Hand& hand, bool firstDrawNoClaim = false);
   // Every reading of a complete hand, in a fixed order; empty when it is not complete.
   static std::vector<Reading> Readings(const Hand& hand, bool firstDrawNoClaim = false);
