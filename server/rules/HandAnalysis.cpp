@@ -15,7 +15,10 @@ using Counts = std::array<std::uint8_t, 34>;
 constexpr std::array<int, 13> kOrphans = {0, 8, 9, 17, 18, 26, 27, 28, 29, 30, 31, 32, 33};
 
 // Every split of the counts into sets, lowest card first, appended after the sets in `at`.
-void SplitSets(Counts& counts, Reading& reading, int at, std::vector<Reading>& out) {
+// With four of a kind the lowest card can give a pong and a chow; only the pong-first order
+// is taken (no pong once a chow started at `chowAt`), so each split comes out once.
+void SplitSets(Counts& counts, Reading& reading, int at, std::vector<Reading>& out,
+               int chowAt = -1) {
   int i = 0;
   while (i < Card::kKinds && counts[i] == 0) ++i;
   if (i == Card::kKinds) {
@@ -23,7 +26,7 @@ void SplitSets(Counts& counts, Reading& reading, int at, std::vector<Reading>& o
     return;
   }
   if (at == 4) return;
-  if (counts[i] >= 3) {
+  if (counts[i] >= 3 && i != chowAt) {
     counts[i] -= 3;
     reading.sets[at] = {MeldKind::Pong, Card::Code(i), false};
     SplitSets(counts, reading, at + 1, out);
@@ -34,7 +37,7 @@ void SplitSets(Counts& counts, Reading& reading, int at, std::vector<Reading>& o
     --counts[i + 1];
     --counts[i + 2];
     reading.sets[at] = {MeldKind::Chow, Card::Code(i), false};
-    SplitSets(counts, reading, at + 1, out);
+    SplitSets(counts, reading, at + 1, out, i);
     ++counts[i];
     ++counts[i + 1];
     ++counts[i + 2];
@@ -51,12 +54,12 @@ bool IsThirteenUnrelated(const Counts& counts, std::uint8_t& pair) {
     }
   }
   if (pairs != 1) return false;
-  // Apart from the pair, no two cards of one suit within two numbers of each other.
+  // No two kinds of one suit within two numbers of each other, the paired kind included.
   for (int suit = 0; suit < 3; ++suit) {
     int last = -10;
     for (int n = 0; n < 9; ++n) {
       const int index = suit * 9 + n;
-      if (counts[index] == 0 || Card::Code(index) == pair) continue;
+      if (counts[index] == 0) continue;
       if (n - last <= 2) return false;
       last = n;
     }
@@ -116,9 +119,9 @@ std::vector<Reading> HandAnalysis::Readings(const Hand& hand, bool firstDrawNoCl
 
 namespace {
 
-// The kinds that can complete a 13-card hand: a card joins a set or the pair with a card the
-// hand holds, so it is a held kind or within two numbers of one in its suit; only the
-// thirteen-orphans shape takes a kind not held, and then an orphan.
+// The kinds that can complete a 13-card hand: a card joins the pair or a pong of its own kind,
+// or a chow with a held card next to it, so it is a held kind or one number from one in its
+// suit; only the thirteen-orphans shape takes a kind not held, and then an orphan.
 std::array<bool, 34> Candidates(const Hand& hand) {
   std::array<bool, 34> candidate{};
   const Counts& counts = hand.Counts();
@@ -129,7 +132,7 @@ std::array<bool, 34> Candidates(const Hand& hand) {
       continue;
     }
     const int first = i / 9 * 9;
-    for (int j = std::max(first, i - 2); j <= std::min(first + 8, i + 2); ++j) candidate[j] = true;
+    for (int j = std::max(first, i - 1); j <= std::min(first + 8, i + 1); ++j) candidate[j] = true;
   }
   if (hand.Melds().empty() && Shanten::Orphans(counts) == 0) {
     for (int index : kOrphans) candidate[index] = true;
@@ -168,11 +171,18 @@ std::vector<std::uint8_t> HandAnalysis::ReadyDiscards(const Hand& hand) {
   for (int i = 0; i < Card::kKinds; ++i) {
     const std::uint8_t code = Card::Code(i);
     if (!trial.Remove(code)) continue;
-    // A shanten of 0 is ready unless its only waits are cards the hand holds all four of.
+    // A shanten of 0 is ready unless its only waits are cards the hand holds or shows four of.
     if (Shanten::Of(trial) == 0 && IsReady(trial)) discards.push_back(code);
     trial.Add(code);
   }
   return discards;
+}
+
+std::vector<std::uint8_t> HandAnalysis::WaitsAfterDiscard(const Hand& hand, std::uint8_t discard) {
+  if (hand.Size() != 14) return {};
+  Hand rest = hand;
+  if (!rest.Remove(discard)) return {};
+  return Waits(rest);
 }
 
 }  // namespace mj::server

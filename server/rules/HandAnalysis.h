@@ -13,8 +13,8 @@ class HandAnalysis {
  public:
   // A 14-card hand of four sets and a pair (melds count as sets), seven distinct pairs,
   // thirteen orphans, or, when firstDrawNoClaim (the player's first draw, no claim yet in the
-  // hand), thirteen unrelated cards: one pair and no two other cards alike or within two
-  // numbers of one suit.
+  // hand), thirteen unrelated: no meld, thirteen kinds, one of them paired, and no two kinds
+  // (the paired one included) within two numbers of one suit.
   static bool IsComplete(const Hand& hand, bool firstDrawNoClaim = false);
   // Every reading of a complete hand, in a fixed order; empty when it is not complete.
   static std::vector<Reading> Readings(const Hand& hand, bool firstDrawNoClaim = false);
@@ -23,9 +23,13 @@ class HandAnalysis {
   static std::vector<std::uint8_t> Waits(const Hand& hand);
   // Waits(hand) is not empty; stops at the first wait.
   static bool IsReady(const Hand& hand);
-  // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready.
-  // Whether the hand may declare (closed hands only) is the table's to decide.
+  // The distinct concealed cards, ascending, whose discard leaves a 14-card hand ready: with a
+  // wait on a card the hand does not already hold or show four times. Whether the hand may
+  // declare (closed hands only) is the table's to decide.
   static std::vector<std::uint8_t> ReadyDiscards(const Hand& hand);
+  // The waits of a 14-card hand once `discard` is gone (what a ready declaration with that
+  // discard waits on); empty when the hand holds no concealed `discard`.
+  static std::vector<std::uint8_t> WaitsAfterDiscard(const Hand& hand, std::uint8_t discard);
 };
 
 }  // namespace mj::server

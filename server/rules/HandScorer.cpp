@@ -146,15 +146,11 @@ int LongestPongRun(const Reading& reading) {
   return best;
 }
 
-// Pairs of identical chows, and the suit they all share (-1 when mixed).
-int IdenticalChowPairs(const Reading& reading, int& suit) {
+// Pairs of identical chows.
+int IdenticalChowPairs(const Reading& reading) {
   std::array<int, 30> chows{};
-  suit = -2;
   for (const Reading::Set& set : reading.sets) {
-    if (set.kind != MeldKind::Chow) continue;
-    ++chows[set.card];
-    const int s = Card::Suit(set.card);
-    suit = suit == -2 ? s : (suit == s ? s : -1);
+    if (set.kind == MeldKind::Chow) ++chows[set.card];
   }
   int pairs = 0;
   for (int n : chows) pairs += n / 2;
@@ -258,8 +254,7 @@ class ReadingScore {
       Add(kAllSimples);
 
     const bool closed = hand_.IsClosed();
-    int chowSuit = 0;
-    const int chowPairs = Sets() ? IdenticalChowPairs(reading_, chowSuit) : 0;
+    const int chowPairs = Sets() ? IdenticalChowPairs(reading_) : 0;
     if (closed && chowPairs >= 2) {
       Add(kTwoDoubleChows);
     } else if (closed && chowPairs == 1) {
@@ -318,6 +313,19 @@ class ReadingScore {
     return false;
   }
 
+  // 123, 123, 789, 789 of one suit and a pair of its 5.
+  bool TwinDragons() const {
+    if (!Sets() || Card::IsHonour(reading_.pair) || Card::Number(reading_.pair) != 5) return false;
+    const auto low = static_cast<std::uint8_t>(reading_.pair - 4);
+    int lows = 0, highs = 0;
+    for (const Reading::Set& set : reading_.sets) {
+      if (set.kind != MeldKind::Chow) return false;
+      lows += set.card == low ? 1 : 0;
+      highs += set.card == low + 6 ? 1 : 0;
+    }
+    return lows == 2 && highs == 2;
+  }
+
   bool EastNorthExpress() const {
     if (!Sets() || !hand_.IsClosed() || SuitsUsed() == 0) return false;
     int suit = -1;
@@ -344,10 +352,7 @@ class ReadingScore {
         }))
       Limit(kRedPeacock);
     if (EastNorthExpress()) Limit(kEastNorthExpress);
-    int chowSuit = 0;
-    if (Sets() && IdenticalChowPairs(reading_, chowSuit) >= 2 && chowSuit >= 0 &&
-        reading_.pair == chowSuit * 10 + 5)
-      Limit(kTwinDragons);
+    if (TwinDragons()) Limit(kTwinDragons);
     if (Sets() && PongAt(reading_, Card::kEast) && PongAt(reading_, Card::kSouth) &&
         AllOf(all_,
               [](std::uint8_t code) {
