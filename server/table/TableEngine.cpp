@@ -832,7 +832,8 @@ ParameterTable TableEngine::SnapshotRecord(int s, std::int64_t nowMs) const {
   snap.LiveCount = static_cast<std::uint8_t>(std::min<std::size_t>(live_.size(), 255));
   std::copy_n(dead_.begin(), shownUpper_, snap.RightCards.begin());
   const TableSeat& me = seats_[static_cast<std::size_t>(s)];
-  snap.DondenCount = static_cast<std::uint8_t>(me.dondens);
+  // The donden button counts down every exchange at the table, either seat's.
+  snap.DondenCount = static_cast<std::uint8_t>(seats_[0].dondens + seats_[1].dondens);
   if (me.ready) {
     const std::vector<std::uint8_t> waits = WaitsOf(s);
     std::copy_n(waits.begin(), std::min<std::size_t>(waits.size(), 16), snap.TingList.begin());

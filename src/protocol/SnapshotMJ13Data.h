@@ -34,7 +34,7 @@ class SnapshotMJ13Data : public IMJ13Data {
   std::uint8_t Dealer = 0;                    // side
   std::uint8_t LiveCount = 0;                 // cards left to draw in the live wall
   std::array<std::uint8_t, 10> RightCards{};  // treasure indicators shown, in order; 0 = none
-  std::uint8_t DondenCount = 0;               // the receiver's own exchanges so far
+  std::uint8_t DondenCount = 0;               // exchanges so far, by either side
   std::array<std::uint8_t, 16> TingList{};    // the receiver's waits once it is ready
   std::array<Player, 2> Data{};
 

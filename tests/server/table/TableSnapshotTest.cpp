@@ -203,7 +203,7 @@ TEST(TableSnapshot, EveryMomentOfAHandAsTheSeatSeesIt) {
       EXPECT_EQ(snap->RightCards[indicators.size()], 0);
       EXPECT_EQ(snap->Dealer, e.dealer() == s ? 0 : 1);
       EXPECT_EQ(snap->Waiting, e.Waiting() == s ? 0 : 1);
-      EXPECT_EQ(snap->DondenCount, me.dondens);
+      EXPECT_EQ(snap->DondenCount, me.dondens + them.dondens);
       EXPECT_EQ(snap->SecondsLeft, (e.deadline() - p.now + 999) / 1000);
       EXPECT_EQ(snap->TingList[0] != 0, me.ready);
 
