@@ -24,6 +24,7 @@
 #include "server/bots/TableBot.h"
 #include "server/table/TableEngine.h"
 #include "support/LogCapture.h"
+#include "support/ReadyWall.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
 #include "table/RecordingInterstitial.h"
@@ -332,29 +333,9 @@ class RejoinScene : public ::testing::Test {
   test::LogCapture log_;
 };
 
-// Seat 0 deals itself 123m 456m 789m 123p 5p, ready at once; the other 5p lie face down in the
-// lower indicators, so the hand runs through the magic choice to the last opportunity.
-HandWall ReadyWall() {
-  const std::vector<std::uint8_t> dealt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15};
-  HandWall wall;
-  wall.dealer = 0;
-  std::array<int, 38> left{};
-  for (int c = 1; c <= 37; ++c) left[static_cast<std::size_t>(c)] = c % 10 == 0 ? 0 : 4;
-  for (std::uint8_t c : dealt) --left[c];
-  left[15] = 0;
-  std::vector<std::uint8_t> rest;
-  for (int c = 37; c >= 1; --c) rest.insert(rest.end(), static_cast<std::size_t>(left[c]), c);
-  std::copy(dealt.begin(), dealt.end(), wall.cards.begin() + HandWall::kDealerHand);
-  auto from = rest.begin();
-  for (std::size_t i = 0; i < HandWall::kCards; ++i) {
-    if (i >= HandWall::kDealerHand && i < HandWall::kOtherHand) continue;
-    wall.cards[i] = i >= 6 && i <= 8 ? 15 : *from++;
-  }
-  return wall;
-}
-
 TEST_F(RejoinScene, AReadyHandThroughTheMagicChoiceAndTheLastOpportunity) {
-  PlayHand(TableEngine(ReadyWall(), SeedOf(1), {.magicPercent = 100}, 1000), false, true);
+  PlayHand(TableEngine(test::ReadyDealerWall(0), SeedOf(1), {.magicPercent = 100}, 1000), false,
+           true);
   EXPECT_TRUE(peer->refusals.empty()) << peer->refusals.front();
   EXPECT_EQ(LogLines("dropped"), 0u);
   for (const char* moment : {"own turn", "own turn, ready", "the other's turn, ready",

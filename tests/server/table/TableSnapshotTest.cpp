@@ -17,6 +17,7 @@
 #include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "server/table/TableEngine.h"
+#include "support/ReadyWall.h"
 
 namespace mj::server {
 namespace {
@@ -132,31 +133,11 @@ std::vector<Opened> OpenAll(const std::vector<ParameterTable>& events) {
   return out;
 }
 
-// The dealer is dealt 123m 456m 789m 123p 5p, ready at once; the other 5p wait face down in
-// the lower indicators, so the hand goes on to the magic choice and the last opportunity.
-HandWall ReadyWall() {
-  const std::vector<std::uint8_t> dealt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15};
-  HandWall wall;
-  wall.dealer = 1;
-  std::array<int, 38> left{};
-  for (int c = 1; c <= 37; ++c) left[static_cast<std::size_t>(c)] = c % 10 == 0 ? 0 : 4;
-  for (std::uint8_t c : dealt) --left[c];
-  left[15] = 0;
-  std::vector<std::uint8_t> rest;
-  for (int c = 37; c >= 1; --c) rest.insert(rest.end(), static_cast<std::size_t>(left[c]), c);
-  std::copy(dealt.begin(), dealt.end(), wall.cards.begin() + HandWall::kDealerHand);
-  auto from = rest.begin();
-  for (std::size_t i = 0; i < HandWall::kCards; ++i) {
-    if (i >= HandWall::kDealerHand && i < HandWall::kOtherHand) continue;
-    wall.cards[i] = i >= 6 && i <= 8 ? 15 : *from++;
-  }
-  return wall;
-}
-
 TEST(TableSnapshot, EveryMomentOfAHandAsTheSeatSeesIt) {
   std::vector<TableEngine> hands;
   for (int n = 0; n < 6; ++n) hands.emplace_back(SeedOf(n), TableEngine::Config{}, 1000);
-  hands.emplace_back(ReadyWall(), SeedOf(9), TableEngine::Config{.magicPercent = 100}, 1000);
+  hands.emplace_back(test::ReadyDealerWall(1), SeedOf(9), TableEngine::Config{.magicPercent = 100},
+                     1000);
   std::set<Moment> seen;
   for (std::size_t n = 0; n < hands.size(); ++n) {
     SCOPED_TRACE("hand " + std::to_string(n));
