@@ -824,8 +824,7 @@ ParameterTable TableEngine::SnapshotRecord(int s, std::int64_t nowMs) const {
       snap.Phase = SnapshotMJ13Data::TURN;
       break;
   }
-  const int waiting = Waiting();
-  snap.Waiting = waiting < 0 ? SnapshotMJ13Data::kNobody : (waiting == s ? 0 : 1);
+  snap.Waiting = Waiting() == s ? 0 : 1;
   const std::int64_t left = std::max<std::int64_t>(0, deadlineMs_ - nowMs);
   snap.SecondsLeft = static_cast<std::uint8_t>(std::min<std::int64_t>((left + 999) / 1000, 255));
   snap.Dealer = dealer_ == s ? 0 : 1;

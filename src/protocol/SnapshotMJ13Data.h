@@ -23,13 +23,10 @@ class SnapshotMJ13Data : public IMJ13Data {
 
   // Values of Phase: what the table waits for.
   enum PhaseCode : std::uint8_t { TURN = 1, CLAIM = 2, MAGIC = 3, OPPORTUNITY = 4 };
-  // Values of Waiting besides the sides 0 and 1.
-  static constexpr std::uint8_t kNobody = 2;
-
   SnapshotMJ13Data() : IMJ13Data(MJ13Kind::SNAPSHOT) {}
 
   std::uint8_t Phase = 0;
-  std::uint8_t Waiting = kNobody;             // the side whose answer the table waits for
+  std::uint8_t Waiting = 0;                   // the side whose answer the table waits for
   std::uint8_t SecondsLeft = 0;               // on the server's limit of that answer
   std::uint8_t Dealer = 0;                    // side
   std::uint8_t LiveCount = 0;                 // cards left to draw in the live wall
