@@ -111,6 +111,8 @@ std::string Line(const TableMessage& m) {
     case SC::DONDEN:
       if (m.seat == 0) return "donden: the seats swap hands, melds, discards and marks";
       break;
+    case SC::SNAPSHOT:
+      return Seat(m.seat) + " comes back to the hand";
     case SC::END:
       if (m.seat != 0) break;
       if (const auto e = EndMJ13Data::ToData(r)) {

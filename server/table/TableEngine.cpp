@@ -12,6 +12,7 @@
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/RecordCodec.h"
 #include "protocol/SelectMJ13Data.h"
+#include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
 #include "server/rules/Card.h"
@@ -266,20 +267,22 @@ void TableEngine::ReadyMessage(int s, Out& out) {
 }
 
 void TableEngine::Deal(Out& out) {
-  const SeedRandom::Seed commitment = SeedRandom::Commitment(seed_);
-  for (int s = 0; s < 2; ++s) {
-    StartMJ13Data start;
-    start.Dice = dice_;
-    start.HandCards[0] = seats_[static_cast<std::size_t>(s)].HandCards;
-    start.RightCard = dead_[0];
-    ParameterTable record = RecordCodec::Encode(start);
-    record.Emplace<std::vector<std::uint8_t>>(kSeedKeyStart, commitment.begin(), commitment.end());
-    Send(out, s, Code(SC::START), std::move(record));
-  }
+  for (int s = 0; s < 2; ++s) Send(out, s, Code(SC::START), DealRecord(s));
   answered_ = {false, false};
   marks_ = {};
   phase_ = Phase::kExchange;
   deadlineMs_ = nowMs_ + kExchangeMs;
+}
+
+ParameterTable TableEngine::DealRecord(int s) const {
+  const SeedRandom::Seed commitment = SeedRandom::Commitment(seed_);
+  StartMJ13Data start;
+  start.Dice = dice_;
+  start.HandCards[0] = seats_[static_cast<std::size_t>(s)].HandCards;
+  start.RightCard = dead_[0];
+  ParameterTable record = RecordCodec::Encode(start);
+  record.Emplace<std::vector<std::uint8_t>>(kSeedKeyStart, commitment.begin(), commitment.end());
+  return record;
 }
 
 void TableEngine::Exchange(int s, const std::array<std::uint8_t, 13>& marks, Out& out) {
@@ -604,16 +607,7 @@ void TableEngine::Donden(int s, Out& out) {
   const TableView view = View();
   for (int r = 0; r < 2; ++r) {
     DondenMJ13Data d;
-    for (int k = 0; k < 2; ++k) {
-      const int who = k == 0 ? r : Other(r);
-      const TableSeat& t = seats_[static_cast<std::size_t>(who)];
-      auto& pl = d.Data[static_cast<std::size_t>(k)];
-      pl.Cards() = view.Cards(r, who);
-      pl.TingMarkFlg = t.ready ? 1 : 0;
-      const std::size_t n = std::min<std::size_t>(t.pool.size(), 20);
-      std::copy_n(t.pool.begin(), n, pl.PoolCards.begin());
-      pl.PoolAddidx = static_cast<std::uint8_t>(n);
-    }
+    d.Data = {Side(view, r, r), Side(view, r, Other(r))};
     Send(out, r, Code(SC::DONDEN), RecordCodec::Encode(d));
   }
   OfferTurn(s, out);
@@ -781,6 +775,99 @@ void TableEngine::EndHand(Out& out) {
   }
   phase_ = Phase::kEnded;
   deadlineMs_ = INT64_MAX;
+}
+
+// ---- a seat coming back ------------------------------------------------------------------
+
+std::vector<ParameterTable> TableEngine::Snapshot(int seat, std::int64_t nowMs) const {
+  if (seat != 0 && seat != 1) return {};
+  std::vector<ParameterTable> events;
+  auto add = [&](SC code, ParameterTable record) {
+    Out one;
+    Send(one, seat, Code(code), std::move(record));
+    events.push_back(std::move(one.front().event));
+  };
+  switch (phase_) {
+    case Phase::kWaitReady:
+    case Phase::kEnded:
+      return {};
+    case Phase::kExchange:
+      // The exchange is the deal's own prompt; an exchange already sent is refused once more.
+      add(SC::START, DealRecord(seat));
+      return events;
+    default:
+      break;
+  }
+  add(SC::SNAPSHOT, SnapshotRecord(seat, nowMs));
+  if (Waiting() == seat) {
+    const SC code = phase_ == Phase::kMagic         ? SC::MAGIC
+                    : phase_ == Phase::kOpportunity ? SC::OPPORTUNITY
+                                                    : SC::CHECK;
+    add(code, OpenOffer());
+  }
+  return events;
+}
+
+ParameterTable TableEngine::SnapshotRecord(int s, std::int64_t nowMs) const {
+  SnapshotMJ13Data snap;
+  switch (phase_) {
+    case Phase::kClaim:
+      snap.Phase = SnapshotMJ13Data::CLAIM;
+      break;
+    case Phase::kMagic:
+      snap.Phase = SnapshotMJ13Data::MAGIC;
+      break;
+    case Phase::kOpportunity:
+      snap.Phase = SnapshotMJ13Data::OPPORTUNITY;
+      break;
+    default:
+      snap.Phase = SnapshotMJ13Data::TURN;
+      break;
+  }
+  snap.Waiting = Waiting() == s ? 0 : 1;
+  const std::int64_t left = std::max<std::int64_t>(0, deadlineMs_ - nowMs);
+  snap.SecondsLeft = static_cast<std::uint8_t>(std::min<std::int64_t>((left + 999) / 1000, 255));
+  snap.Dealer = dealer_ == s ? 0 : 1;
+  snap.LiveCount = static_cast<std::uint8_t>(std::min<std::size_t>(live_.size(), 255));
+  std::copy_n(dead_.begin(), shownUpper_, snap.RightCards.begin());
+  const TableSeat& me = seats_[static_cast<std::size_t>(s)];
+  // The donden button counts down every exchange at the table, either seat's.
+  snap.DondenCount = static_cast<std::uint8_t>(seats_[0].dondens + seats_[1].dondens);
+  if (me.ready) {
+    const std::vector<std::uint8_t> waits = WaitsOf(s);
+    std::copy_n(waits.begin(), std::min<std::size_t>(waits.size(), 16), snap.TingList.begin());
+  }
+  const TableView view = View();
+  snap.Data = {Side(view, s, s), Side(view, s, Other(s))};
+  return RecordCodec::Encode(snap);
+}
+
+// `who`'s cards, ready mark and discards as `viewer` sees them.
+DondenMJ13Data::Player TableEngine::Side(const TableView& view, int viewer, int who) const {
+  const TableSeat& t = seats_[static_cast<std::size_t>(who)];
+  DondenMJ13Data::Player pl;
+  pl.Cards() = view.Cards(viewer, who);
+  pl.TingMarkFlg = t.ready ? 1 : 0;
+  const std::size_t n = std::min(t.pool.size(), pl.PoolCards.size());
+  std::copy_n(t.pool.begin(), n, pl.PoolCards.begin());
+  pl.PoolAddidx = static_cast<std::uint8_t>(n);
+  return pl;
+}
+
+// The record that opened the offer, as it was sent.
+ParameterTable TableEngine::OpenOffer() const {
+  if (phase_ == Phase::kMagic) {
+    MagicMJ13Data magic;
+    magic.list = magicList_;
+    return RecordCodec::Encode(magic);
+  }
+  if (phase_ == Phase::kOpportunity) {
+    OpportunityMJ13Data o;
+    o.list = opportunityList_;
+    o.HuNO = opportunityHit_;
+    return RecordCodec::Encode(o);
+  }
+  return RecordCodec::Encode(offer_);
 }
 
 // ---- messages -----------------------------------------------------------------------------

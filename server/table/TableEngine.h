@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "protocol/CheckMJ13Data.h"
+#include "protocol/DondenMJ13Data.h"
 #include "protocol/HandSeal.h"
 #include "protocol/HandWall.h"
 #include "protocol/SeedRandom.h"
@@ -101,6 +102,12 @@ class TableEngine {
   // The offer the actor answers now (the last check sent).
   const CheckMJ13Data& offer() const { return offer_; }
 
+  // What a seat coming back to the hand is sent, as event 5 tables in order: the snapshot
+  // record, then the record of the offer open to it (check, magic or last opportunity). Before
+  // the first draw, the deal record itself; nothing before the deal or after the end. The other
+  // seat's cards come through the view, so a rejoin shows no more than staying would have.
+  std::vector<ParameterTable> Snapshot(int seat, std::int64_t nowMs) const;
+
  private:
   enum class ClaimKind : std::uint8_t { kDiscard, kRobKong };
   using Out = std::vector<TableMessage>;
@@ -152,6 +159,10 @@ class TableEngine {
   std::vector<std::uint8_t> WaitsOf(int s) const;
 
   void Send(Out& out, int to, std::uint8_t code, ParameterTable record) const;
+  ParameterTable DealRecord(int s) const;
+  ParameterTable SnapshotRecord(int s, std::int64_t nowMs) const;
+  ParameterTable OpenOffer() const;
+  DondenMJ13Data::Player Side(const TableView& view, int viewer, int who) const;
   void SendTips(Out& out, int actor, std::uint8_t kind, std::uint8_t card, std::uint8_t pos) const;
   void SendMeld(Out& out, int actor, std::uint8_t action, std::uint8_t took) const;
   bool Revealed() const { return seats_[0].ready || seats_[1].ready; }

@@ -17,6 +17,7 @@ enum class MJ13Kind : std::int32_t {
   LIZH = 9,
   DONDEN = 10,
   TIPS = 11,
+  SNAPSHOT = 12,
 };
 
 // Base of every table record. Records are values: copied, compared and kept in optionals,

@@ -19,6 +19,7 @@ enum class ServerMJ13Code : std::uint8_t {
   DONDEN = 9,       // DondenMJ13Data
   SELECT = 10,      // SelectMJ13Data, the opponent's meld
   TIPS = 13,        // TipsMJ13Data
+  SNAPSHOT = 14,    // SnapshotMJ13Data, the hand as the receiver may see it (a rejoin)
 };
 
 // Table message codes, client to server (operation 5, key 0).

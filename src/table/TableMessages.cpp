@@ -20,6 +20,7 @@
 #include "protocol/TipsMJ13Data.h"
 #include "table/ITableScene.h"
 #include "table/TableLayout.h"
+#include "table/TableSnapshot.h"
 #include "table/TableTurn.h"
 #include "table/overlays/CardAnimate.h"
 #include "table/overlays/CardObj.h"
@@ -69,6 +70,9 @@ void TableMessages::doRecv(std::uint8_t code, const ParameterTable& table) {
       break;
     case ServerMJ13Code::TIPS:
       applied = OpponentTips(table);
+      break;
+    case ServerMJ13Code::SNAPSHOT:
+      applied = TableSnapshot(turn_, layout_, scene_).Apply(table);
       break;
     default:
       return;

@@ -48,6 +48,7 @@ std::vector<RecordCase> AllRecords() {
           Case("Magic", ServerMJ13Code::MAGIC, sample::Magic()),
           Case("Opportunity", ServerMJ13Code::OPPORTUNITY, sample::Opportunity()),
           Case("Donden", ServerMJ13Code::DONDEN, sample::Donden()),
+          Case("Snapshot", ServerMJ13Code::SNAPSHOT, sample::Snapshot()),
           Case("End", ServerMJ13Code::END, sample::End())};
 }
 

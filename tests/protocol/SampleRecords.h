@@ -18,6 +18,7 @@
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
+#include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
 #include "wire/ParameterTable.h"
@@ -203,6 +204,33 @@ inline DondenMJ13Data Donden() {
 inline ParameterTable Table(const DondenMJ13Data& d) {
   return {{0, NestedTable(DondenPlayerTable(d.Data[0]))},
           {1, NestedTable(DondenPlayerTable(d.Data[1]))}};
+}
+
+inline SnapshotMJ13Data Snapshot() {
+  SnapshotMJ13Data d;
+  d.Phase = SnapshotMJ13Data::CLAIM;
+  d.Waiting = 0;
+  d.SecondsLeft = 17;
+  d.Dealer = 1;
+  d.LiveCount = 41;
+  d.RightCards = {22, 5, 0, 0, 0, 0, 0, 0, 0, 0};
+  d.DondenCount = 2;
+  Fill(d.TingList, 1);
+  d.Data = {DondenPlayer(3), DondenPlayer(4)};
+  return d;
+}
+
+inline ParameterTable Table(const SnapshotMJ13Data& d) {
+  return {{0, d.Phase},
+          {1, d.Waiting},
+          {2, d.SecondsLeft},
+          {3, d.Dealer},
+          {4, d.LiveCount},
+          {5, Bytes(d.RightCards)},
+          {6, d.DondenCount},
+          {7, Bytes(d.TingList)},
+          {8, NestedTable(DondenPlayerTable(d.Data[0]))},
+          {9, NestedTable(DondenPlayerTable(d.Data[1]))}};
 }
 
 inline EndMJ13Data::Player EndPlayer(int seed) {

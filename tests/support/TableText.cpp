@@ -162,6 +162,8 @@ std::string TableText::RecordName(MJ13Kind kind) {
       return "DondenMJ13Data";
     case MJ13Kind::TIPS:
       return "TipsMJ13Data";
+    case MJ13Kind::SNAPSHOT:
+      return "SnapshotMJ13Data";
   }
   return "record of kind " + std::to_string(static_cast<int>(kind));
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "wire/ParameterTable.h"
+
+namespace mj {
+
+class ITableScene;
+class TableLayout;
+struct TableTurn;
+
+// Builds the table from a snapshot record (a seat coming back to a hand in play) the way a deal
+// would, without its animation: both hand models, the cards, melds and pools, the treasure row,
+// the ready marks and the donden button's count. The hand then waits for the server, whose next
+// record is the offer open to this player, if any. Main thread only.
+class TableSnapshot {
+ public:
+  TableSnapshot(TableTurn& turn, TableLayout& layout, ITableScene& scene)
+      : turn_(turn), layout_(layout), scene_(scene) {}
+
+  // False, with nothing changed, when the record does not decode.
+  bool Apply(const ParameterTable& table);
+
+ private:
+  TableTurn& turn_;
+  TableLayout& layout_;
+  ITableScene& scene_;
+};
+
+}  // namespace mj
