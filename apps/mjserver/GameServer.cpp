@@ -29,22 +29,6 @@ constexpr std::int64_t kSessionStaleSeconds = 120;
 
 std::string AddressKey(const std::string& address) { return "address " + address; }
 
-// A refusal that a guesser earns: it counts towards the rate limits.
-bool CredentialFailure(std::uint8_t reason) {
-  switch (reason) {
-    case LoginReason::kNoAccount:
-    case LoginReason::kWrongPassword:
-    case LoginReason::kBadToken:
-    case LoginReason::kForgedToken:
-    case LoginReason::kWrongAudience:
-    case LoginReason::kExpiredToken:
-    case LoginReason::kOtherPlayer:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::unique_ptr<GamesServiceVerifier> MakeVerifier(const ServerConfig& config) {
   if (config.gamesServiceKey.empty()) return nullptr;
   const auto key = KeyPair::ParsePublicKeyHex(config.gamesServiceKey);
@@ -67,38 +51,46 @@ GameServer::Clock GameServer::SystemClock() {
           }};
 }
 
-GameServer::GameServer(const ServerConfig& config, Store& store, Log log, Clock clock)
+GameServer::GameServer(const ServerConfig& config, Store& store,
+                       const DevicePasswords::Key& passwordKey, Log log, Clock clock)
     : config_(config),
       store_(store),
       log_(std::move(log)),
       clock_(std::move(clock)),
       verifier_(MakeVerifier(config)),
-      accounts_(store, config.accounts, verifier_.get()),
+      accounts_(store, config.accounts, verifier_.get(), DevicePasswords(passwordKey)),
       lobby_(config.lobby),
       stakes_(config.stakes),
       tournament_(config.tournament),
       matchmaker_(config.botWaitMs),
-      addressFailures_(config.loginFailuresPerAddress, config.loginFailureWindowSeconds * 1000),
-      accountFailures_(config.loginFailuresPerAccount, config.loginFailureWindowSeconds * 1000),
+      addressAttempts_(config.loginFailuresPerAddress, config.loginFailureWindowSeconds * 1000),
+      accountAttempts_(config.loginFailuresPerAccount, config.loginFailureWindowSeconds * 1000),
       registrations_(config.registrationsPerAddress, config.loginFailureWindowSeconds * 1000),
       refusals_([this](const std::string& line) { log_(line); }, config.refusalLogLinesPerMinute),
-      tables_(
-          TableHost::Sinks{[this](SessionId session, const ParameterTable& event) {
-                             Send(session, SC::Ev::kTable, event);
-                           },
-                           [this](SessionId session, std::uint8_t code, const std::string& why) {
-                             Refuse(session, SC::Op::kTable, code, why);
-                           },
-                           [this](const TableHost::Settlement& done) { Settle(done); }},
-          TableBot::Factory()) {
+      // The tables' seats are held by accounts.
+      tables_(TableHost::Sinks{
+                  [this](TableHost::Session account, const ParameterTable& event) {
+                    const SessionId session = SessionOf(static_cast<AccountId>(account));
+                    if (session != 0) Send(session, SC::Ev::kTable, event);
+                  },
+                  [this](TableHost::Session account, std::uint8_t code, const std::string& why) {
+                    const SessionId session = SessionOf(static_cast<AccountId>(account));
+                    if (session != 0) Refuse(session, SC::Op::kTable, code, why);
+                  },
+                  [this](const TableHost::Settlement& done) { Settle(done); }},
+              TableBot::Factory()) {
+  RegisterOperations();
   console_.giftEvent = config.giftEvent;
   console_.giftIntervalMinutes = config.giftIntervalMinutes;
   console_.interstitialMode = config.interstitialMode;
 }
 
 Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& config, Store& store,
-                                                       KeyPair keyPair, Log log, Clock clock) {
-  std::unique_ptr<GameServer> server(new GameServer(config, store, std::move(log), clock));
+                                                       KeyPair keyPair,
+                                                       const DevicePasswords::Key& passwordKey,
+                                                       Log log, Clock clock) {
+  std::unique_ptr<GameServer> server(
+      new GameServer(config, store, passwordKey, std::move(log), clock));
   // Rows a previous run of this server left when it stopped without releasing them.
   if (auto released = store.ReleaseServerSessions(config.serverId); !released) {
     return released.error();
@@ -124,7 +116,17 @@ GameServer::~GameServer() { Shutdown(); }
 void GameServer::Step(int timeoutMs) {
   host_->Service(timeoutMs);
   pool_->DrainCompletions();
+  LogFailures();
   Tick();
+}
+
+void GameServer::LogFailures() {
+  std::vector<std::string> lines;
+  {
+    std::lock_guard lock(failuresMutex_);
+    lines.swap(failures_);
+  }
+  for (const auto& line : lines) log_(line);
 }
 
 void GameServer::Run(const std::atomic<bool>& stop) {
@@ -135,19 +137,21 @@ void GameServer::Run(const std::atomic<bool>& stop) {
 void GameServer::Shutdown() {
   if (shutDown_ || !pool_) return;
   shutDown_ = true;
-  // Store work already accepted finishes; its answers still go out.
+  // Store work already accepted finishes, the queued lines included; its answers still go out.
+  while (!storeLines_.empty() || pool_->Pending() != 0) {
+    pool_->WaitForCompletion(50);
+    pool_->DrainCompletions();
+  }
   pool_->Shutdown();
   pool_->DrainCompletions();
+  LogFailures();
   host_->Service(0);
   if (auto released = store_.ReleaseServerSessions(config_.serverId); !released) {
     log_("releasing the session rows failed: " + released.error().message());
   }
 }
 
-GameServer::Player* GameServer::Find(SessionId session) {
-  auto it = players_.find(session);
-  return it == players_.end() ? nullptr : &it->second;
-}
+GameServer::Player* GameServer::Find(SessionId session) { return sessions_.Find(session); }
 
 void GameServer::Send(SessionId session, std::uint8_t code, const ParameterTable& params) {
   host_->SendEvent(session, code, params);
@@ -163,57 +167,94 @@ void GameServer::Refuse(SessionId session, std::uint8_t code, std::uint8_t sub,
   }
 }
 
+SessionId GameServer::SessionOf(AccountId account) const { return sessions_.SessionOf(account); }
+
+GameServer::StoreKey GameServer::KeyOf(SessionId session, const Player& p) const {
+  constexpr StoreKey kSessionLine = StoreKey{1} << 63;
+  return p.account != 0 ? static_cast<StoreKey>(p.account) : (kSessionLine | session);
+}
+
+void GameServer::StoreFailed(AccountId account, const std::string& what, const std::string& why) {
+  log_("error: store write failed: account " + std::to_string(account) + ", " + what + ": " + why);
+}
+
+std::optional<Wallet> GameServer::ChangeWalletOrReport(AccountId id, const WalletChange& change) {
+  auto after = store_.ChangeWallet(id, change);
+  if (after) return *after;
+  std::string what = "wallet change '" + change.reason + "'";
+  for (const auto& [name, amount] : {std::pair<const char*, std::int64_t>{"silver", change.silver},
+                                     {"gold", change.gold},
+                                     {"red gems", change.redGems}}) {
+    if (amount != 0) what += " " + std::string(name) + " " + std::to_string(amount);
+  }
+  std::lock_guard lock(failuresMutex_);
+  failures_.push_back("error: store write failed: account " + std::to_string(id) + ", " + what +
+                      ": " + after.error().message());
+  return std::nullopt;
+}
+
 void GameServer::StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job) {
   Player* p = Find(session);
   if (p == nullptr) return;
-  p->storeQueue.push_back([this, session, job = std::move(job)]() -> WorkerPool::Completion {
-    auto apply = job();
-    return [this, session, apply = std::move(apply)] {
-      Player* player = Find(session);
-      if (player == nullptr) return;
-      player->storeBusy = false;
-      if (apply) apply(*player);
-      StartNext(session);
-    };
-  });
-  StartNext(session);
+  const StoreKey key = KeyOf(session, *p);
+  storeLines_[key].jobs.push_back(
+      [this, key, session, job = std::move(job)]() -> WorkerPool::Completion {
+        auto apply = job();
+        return [this, key, session, apply = std::move(apply)] {
+          auto line = storeLines_.find(key);
+          if (line != storeLines_.end()) line->second.busy = false;
+          Player* player = Find(session);
+          if (player != nullptr && apply) apply(*player);
+          StartNext(key);
+        };
+      });
+  StartNext(key);
 }
 
-void GameServer::StartNext(SessionId session) {
-  Player* p = Find(session);
-  if (p == nullptr || p->storeBusy || p->storeQueue.empty()) return;
-  p->storeBusy = true;
-  WorkerPool::Job job = std::move(p->storeQueue.front());
-  p->storeQueue.pop_front();
-  if (!pool_->Submit(std::move(job))) p->storeBusy = false;
+void GameServer::StartNext(StoreKey key) {
+  auto it = storeLines_.find(key);
+  if (it == storeLines_.end() || it->second.busy) return;
+  StoreLine& line = it->second;
+  if (line.jobs.empty()) {
+    storeLines_.erase(it);
+    return;
+  }
+  WorkerPool::Job job = std::move(line.jobs.front());
+  line.jobs.pop_front();
+  line.busy = true;
+  if (pool_->Submit(job)) return;
+  // The pool no longer takes work (stopping): run it here rather than drop it.
+  if (auto done = job()) done();
 }
 
 void GameServer::OnPeerConnected(SessionId session) {
-  Player p;
-  p.address = host_->PeerAddress(session);
-  players_.emplace(session, std::move(p));
+  const std::string address = host_->PeerAddress(session);
+  const std::size_t waiting = sessions_.Add(session, address);
+  signInDue_.emplace_back(clock_.nowMs() + config_.signInDeadlineSeconds * 1000, session);
+  // Sessions that never log in must not hold the slots: an address keeps only a few waiting.
+  if (waiting > config_.signInSessionsPerAddress) {
+    log_("session " + std::to_string(session) + ": dropped, its address already has " +
+         std::to_string(waiting - 1) + " sessions signing in");
+    host_->Drop(session);
+  }
 }
 
 void GameServer::OnPeerDisconnected(SessionId session) {
-  Player* p = Find(session);
-  if (p == nullptr) return;
+  if (Find(session) == nullptr) return;
   matchmaker_.Remove(session);
-  tables_.Leave(session);
-  if (p->account != 0) {
-    auto it = online_.find(p->account);
-    if (it != online_.end() && it->second == session) {
-      online_.erase(it);
-      log_("session " + std::to_string(session) + ": account " + std::to_string(p->account) +
-           " left");
-      const AccountId id = p->account;
-      pool_->Submit([this, id]() -> WorkerPool::Completion {
-        (void)store_.ReleaseSession(id, config_.serverId);
-        return nullptr;
-      });
-    }
-  }
   refusals_.Forget(session);
-  players_.erase(session);
+  const AccountId id = sessions_.Remove(session);
+  if (id == 0) return;
+  // The seat stays the account's until its hand ends; only its messages stop.
+  tables_.Leave(static_cast<TableHost::Session>(id));
+  log_("session " + std::to_string(session) + ": account " + std::to_string(id) + " left");
+  pool_->Submit([this, id]() -> WorkerPool::Completion {
+    auto released = store_.ReleaseSession(id, config_.serverId);
+    if (released) return nullptr;
+    return [this, id, why = released.error().message()] {
+      StoreFailed(id, "session row release", why);
+    };
+  });
 }
 
 void GameServer::OnRefused(SessionId session, const std::string& why) {
@@ -230,39 +271,59 @@ void GameServer::OnOperation(SessionId session, std::uint8_t code, const Paramet
     if (code == SC::Op::kLogin) RefuseLogin(session, LoginReason::kBadRequest);
     return;
   }
-  switch (code) {
-    case SC::Op::kRegister:
-      OnRegister(session, *p, params, encrypted);
-      return;
-    case SC::Op::kLogin:
-      OnLogin(session, *p, params, encrypted);
-      return;
-    default:
-      break;
+  const auto found = operations_.Find(code, *sub, static_cast<int>(p->place), [](int place) {
+    static constexpr const char* kNames[] = {"signing in", "in the lobby", "at the bet table",
+                                             "waiting for a seat", "seated"};
+    return kNames[place];
+  });
+  if (found.handler == nullptr) return Refuse(session, code, *sub, found.why);
+  (*found.handler)(session, params, encrypted);
+}
+
+// Every operation a session may send, by family, with the places it is allowed in.
+void GameServer::RegisterOperations() {
+  using T = OperationTable;
+  const T::Places signIn = T::Place(static_cast<int>(Place::kSignIn));
+  const T::Places lobby = T::Place(static_cast<int>(Place::kLobby));
+  const T::Places betTable = T::Place(static_cast<int>(Place::kBetTable));
+  const T::Places queued = T::Place(static_cast<int>(Place::kQueued));
+  const T::Places seated = T::Place(static_cast<int>(Place::kSeated));
+  const T::Places signedIn = lobby | betTable | queued | seated;
+  using Member = void (GameServer::*)(SessionId, Player&, const ParameterTable&, bool);
+  auto add = [this](std::uint8_t code, int sub, T::Places allowed, const char* what, Member m) {
+    operations_.Add(code, sub, allowed, what,
+                    [this, m](SessionId session, const ParameterTable& params, bool encrypted) {
+                      (this->*m)(session, *Find(session), params, encrypted);
+                    });
+  };
+  // Accounts: the sub-code is checked by the handler, which answers a bad one.
+  add(SC::Op::kRegister, T::kAnySub, signIn, "registration", &GameServer::OnRegister);
+  add(SC::Op::kLogin, T::kAnySub, signIn, "login", &GameServer::OnLogin);
+  // Lobby.
+  add(SC::Op::kLobby, SC::LobbyOp::kRedGemAward, lobby, "red-gem award",
+      &GameServer::OnRedGemAward);
+  add(SC::Op::kLobby, SC::LobbyOp::kVideoReward, lobby, "video reward",
+      &GameServer::OnLobbyVideoReward);
+  add(SC::Op::kLobby, SC::LobbyOp::kLeaveTable, seated, "leaving a table",
+      &GameServer::OnLeaveTable);
+  // Bet table.
+  add(SC::Op::kBetTable, SC::BetTableOp::kRequestAccess, lobby, "bet-table access",
+      &GameServer::OnRequestAccess);
+  add(SC::Op::kBetTable, SC::BetTableOp::kRequestSeat, betTable, "seat request",
+      &GameServer::OnRequestSeat);
+  add(SC::Op::kBetTable, SC::BetTableOp::kLeave, betTable | queued, "leaving the bet table",
+      &GameServer::OnLeaveBetTable);
+  add(SC::Op::kBetTable, SC::BetTableOp::kVideoReward, betTable | queued, "bet-table video reward",
+      &GameServer::OnBetTableVideoReward);
+  // Table: the sub-code is the table message's code, checked by the table.
+  add(SC::Op::kTable, T::kAnySub, seated, "table message", &GameServer::OnTable);
+  // Tournament.
+  using Op = SC::TournamentOp;
+  for (const std::uint8_t sub : {Op::kStatus, Op::kJoin, Op::kEndAndClaim, Op::kRanking}) {
+    add(SC::Op::kTournament, sub, lobby, "tournament request", &GameServer::OnTournament);
   }
-  if (p->account == 0) {
-    Refuse(session, code, *sub, "not logged in");
-    return;
-  }
-  switch (code) {
-    case SC::Op::kLobby:
-      OnLobby(session, *p, *sub);
-      return;
-    case SC::Op::kBetTable:
-      OnBetTable(session, *p, *sub, params);
-      return;
-    case SC::Op::kTable:
-      OnTable(session, *p, *sub, params);
-      return;
-    case SC::Op::kTournament:
-      OnTournament(session, *p, *sub);
-      return;
-    case SC::Op::kConsole:
-      OnConsole(session, *p, params);
-      return;
-    default:
-      Refuse(session, code, *sub, "unknown operation");
-  }
+  // Console: for operators wherever they are; the command is parsed by ConsoleCommand.
+  add(SC::Op::kConsole, T::kAnySub, signedIn, "console operation", &GameServer::OnConsole);
 }
 
 // ---- registration and login ----
@@ -281,8 +342,8 @@ void GameServer::OnRegister(SessionId session, Player& p, const ParameterTable& 
     Refuse(session, SC::Op::kRegister, sub, why);
     Send(session, SC::Ev::kRegisterResult, SubCode(SC::RegisterEv::kRefused));
   };
-  if (p.place != Place::kSignIn || p.signingIn || p.account != 0) {
-    Refuse(session, SC::Op::kRegister, sub, "registration in the wrong state");
+  if (p.signingIn) {
+    Refuse(session, SC::Op::kRegister, sub, "registration while signing in");
     return;
   }
   if (!encrypted) return refused("registration sent without SendE");
@@ -328,8 +389,8 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
     Refuse(session, SC::Op::kLogin, sub, why);
     RefuseLogin(session, reason);
   };
-  if (p.place != Place::kSignIn || p.signingIn || p.account != 0) {
-    Refuse(session, SC::Op::kLogin, sub, "login in the wrong state");
+  if (p.signingIn) {
+    Refuse(session, SC::Op::kLogin, sub, "login while signing in");
     return;
   }
   if (!encrypted) return refused(LoginReason::kNotSealed, "login sent without SendE");
@@ -338,15 +399,25 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
   if ((sub != SC::LoginOp::kDevice && sub != SC::LoginOp::kGamesService) || !name || !secret) {
     return refused(LoginReason::kBadRequest, "a key missing or mistyped");
   }
+  // An account live here is answered before any work, so a known password buys no hashing.
+  if (const auto live = sessions_.AccountNamed(*name)) {
+    log_("session " + std::to_string(session) + ": account " + std::to_string(*live) +
+         " already has a live session");
+    Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
+    return;
+  }
   const std::int64_t now = clock_.nowMs();
   const std::string addressKey = AddressKey(p.address);
-  if (addressFailures_.Blocked(addressKey, now) || accountFailures_.Blocked(*name, now)) {
-    return refused(LoginReason::kTooManyFailures, "too many failed logins");
+  if (addressAttempts_.Blocked(addressKey, now) || accountAttempts_.Blocked(*name, now)) {
+    return refused(LoginReason::kTooManyFailures, "too many login attempts");
   }
-  if (online_.size() >= config_.maxPlayers) {
+  if (sessions_.OnlineCount() >= config_.maxPlayers) {
     RefuseLogin(session, LoginReason::kServerFull);
     return;
   }
+  // Counted as it starts, whatever comes of it, so parallel attempts cannot pass the limit.
+  addressAttempts_.Failed(addressKey, now);
+  accountAttempts_.Failed(*name, now);
   std::function<AccountService::LoginOutcome()> check;
   if (sub == SC::LoginOp::kDevice) {
     if (!AccountService::IsDeviceName(*name)) {
@@ -374,30 +445,31 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
                                        seconds - kSessionStaleSeconds);
       claimed = claim.ok() && *claim;
     }
-    return [this, session, out = std::move(out), claimed, name, addressKey](Player& player) {
+    return [this, session, out = std::move(out), claimed, name](Player& player) {
       player.signingIn = false;
+      if (!out.warning.empty()) log_("error: " + out.warning);
       if (!out.account) {
-        const std::int64_t failedAt = clock_.nowMs();
-        if (CredentialFailure(out.reason)) {
-          addressFailures_.Failed(addressKey, failedAt);
-          accountFailures_.Failed(name, failedAt);
-        }
         Refuse(session, SC::Op::kLogin, 0, out.why);
         RefuseLogin(session, out.reason);
         return;
       }
-      accountFailures_.Forget(name);
+      // A good login clears the account's count: its owner is not locked out by its own
+      // sign-ins.
+      accountAttempts_.Forget(name);
       FinishLogin(session, player, *out.account, claimed);
     };
   });
 }
 
 void GameServer::FinishLogin(SessionId session, Player& p, const Account& account, bool claimed) {
-  const bool liveHere = online_.count(account.id) != 0;
+  const bool liveHere = sessions_.Online(account.id);
   auto release = [this, id = account.id] {
     pool_->Submit([this, id]() -> WorkerPool::Completion {
-      (void)store_.ReleaseSession(id, config_.serverId);
-      return nullptr;
+      auto released = store_.ReleaseSession(id, config_.serverId);
+      if (released) return nullptr;
+      return [this, id, why = released.error().message()] {
+        StoreFailed(id, "session row release", why);
+      };
     });
   };
   if (console_.maintenance && !account.isOperator) {
@@ -411,8 +483,7 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
     return;
   }
-  online_[account.id] = session;
-  p.account = account.id;
+  sessions_.LoggedIn(session, account.id, account.name);
   p.isOperator = account.isOperator;
   p.nickname = account.nickname;
   p.wallet = account.wallet;
@@ -434,60 +505,49 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
 
 // ---- lobby and wallet ----
 
-void GameServer::OnLobby(SessionId session, Player& p, std::uint8_t sub) {
-  const AccountId id = p.account;
-  switch (sub) {
-    case SC::LobbyOp::kRedGemAward:
-      if (p.place != Place::kLobby) return Refuse(session, SC::Op::kLobby, sub, "not in the lobby");
-      StoreWork(session, [this, session, id] {
-        auto account = store_.FindAccountById(id);
-        std::optional<Wallet> wallet;
-        std::optional<std::int64_t> won;
-        if (account && *account) {
-          wallet = (*account)->wallet;
-          const auto draw = lobby_.LotteryDraw(*wallet, LobbyRules::Roll(lobby_.TotalWeight()));
-          if (draw) {
-            if (auto after = store_.ChangeWallet(id, *draw); after) {
-              wallet = *after;
-              won = draw->redGems + lobby_.settings().lotteryCost;
-            }
-          }
+void GameServer::OnRedGemAward(SessionId session, Player& p, const ParameterTable&, bool) {
+  StoreWork(session, [this, session, id = p.account] {
+    auto account = store_.FindAccountById(id);
+    std::optional<Wallet> wallet;
+    std::optional<std::int64_t> won;
+    if (account && *account) {
+      wallet = (*account)->wallet;
+      const auto draw = lobby_.LotteryDraw(*wallet, LobbyRules::Roll(lobby_.TotalWeight()));
+      if (draw) {
+        if (auto after = ChangeWalletOrReport(id, *draw)) {
+          wallet = *after;
+          won = draw->redGems + lobby_.settings().lotteryCost;
         }
-        return [this, session, wallet, won](Player& player) {
-          if (!wallet) return Refuse(session, SC::Op::kLobby, 2, "the store did not answer");
-          player.wallet = *wallet;
-          if (won) {
-            ParameterTable t = SubCode(SC::TournamentEv::kLottery);
-            t.Set(1, LobbyRules::Clamp32(*won));
-            Send(session, SC::Ev::kTournament, t);
-          }
-          Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
-        };
-      });
-      return;
-    case SC::LobbyOp::kVideoReward:
-      break;
-    case SC::LobbyOp::kLeaveTable:
-      if (p.place != Place::kSeated) {
-        return Refuse(session, SC::Op::kLobby, sub, "leaving a table while not seated");
       }
-      tables_.Leave(session);
-      p.place = Place::kLobby;
-      SendAccess(session, p);
-      return;
-    default:
-      return Refuse(session, SC::Op::kLobby, sub, "unknown sub-code");
-  }
-  // The lobby's video reward.
-  if (p.place != Place::kLobby) return Refuse(session, SC::Op::kLobby, sub, "not in the lobby");
-  StoreWork(session, [this, session, id] {
+    }
+    return [this, session, wallet, won](Player& player) {
+      if (!wallet) return Refuse(session, SC::Op::kLobby, 2, "the store did not answer");
+      player.wallet = *wallet;
+      if (won) {
+        ParameterTable t = SubCode(SC::TournamentEv::kLottery);
+        t.Set(1, LobbyRules::Clamp32(*won));
+        Send(session, SC::Ev::kTournament, t);
+      }
+      Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
+    };
+  });
+}
+
+void GameServer::OnLeaveTable(SessionId session, Player& p, const ParameterTable&, bool) {
+  tables_.Leave(static_cast<TableHost::Session>(p.account));
+  p.place = Place::kLobby;
+  SendAccess(session, p);
+}
+
+void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const ParameterTable&, bool) {
+  StoreWork(session, [this, session, id = p.account] {
     auto account = store_.FindAccountById(id);
     std::optional<Wallet> wallet;
     bool paid = false;
     if (account && *account) {
       wallet = (*account)->wallet;
       if (auto reward = lobby_.VideoReward(*wallet, clock_.nowSeconds())) {
-        if (auto after = store_.ChangeWallet(id, *reward); after) {
+        if (auto after = ChangeWalletOrReport(id, *reward)) {
           wallet = *after;
           paid = true;
         }
@@ -524,111 +584,101 @@ void GameServer::SendAccess(SessionId session, Player& p) {
   });
 }
 
-void GameServer::OnBetTable(SessionId session, Player& p, std::uint8_t sub,
-                            const ParameterTable& params) {
-  const bool atBetTable = p.place == Place::kBetTable || p.place == Place::kQueued;
-  switch (sub) {
-    case SC::BetTableOp::kRequestAccess:
-      if (p.place != Place::kLobby) {
-        return Refuse(session, SC::Op::kBetTable, sub, "bet-table access while not in the lobby");
-      }
-      SendAccess(session, p);
-      return;
-    case SC::BetTableOp::kRequestSeat: {
-      if (p.place == Place::kQueued || p.place == Place::kSeated) {
-        return Refuse(session, SC::Op::kBetTable, sub, "seat request while seated or waiting");
-      }
-      if (p.place != Place::kBetTable) {
-        return Refuse(session, SC::Op::kBetTable, sub, "seat request away from the bet table");
-      }
-      const auto stake = params.GetInt(1);
-      if (!stake) return Refuse(session, SC::Op::kBetTable, sub, "key 1 is not a 32-bit stake");
-      if (console_.maintenance) {
-        Send(session, SC::Ev::kBetTable, SubCode(SC::BetTableEv::kMaintenance));
-        return;
-      }
-      p.place = Place::kQueued;  // no second request while the wallet is read
-      StoreWork(session, [this, session, id = p.account, stake = *stake] {
-        auto account = store_.FindAccountById(id);
-        std::optional<Wallet> wallet;
-        if (account && *account) wallet = (*account)->wallet;
-        return [this, session, wallet, stake](Player& player) {
-          if (player.place != Place::kQueued || matchmaker_.IsQueued(session)) return;
-          player.place = Place::kBetTable;
-          if (!wallet) return Refuse(session, SC::Op::kBetTable, 2, "the store did not answer");
-          player.wallet = *wallet;
-          if (const char* why = stakes_.SeatRefusal(*wallet, stake, player.bigSlam)) {
-            return Refuse(session, SC::Op::kBetTable, 2, why);
-          }
-          std::optional<Matchmaker::Pair> pair;
-          matchmaker_.Enqueue(session, stake, player.bigSlam, clock_.nowMs(), &pair);
-          player.place = Place::kQueued;
-          player.stake = stake;
-          if (!pair) return;
-          for (const SessionId seated : {pair->first, pair->second}) {
-            Player* q = Find(seated);
-            if (q == nullptr) continue;
-            q->place = Place::kSeated;
-            ParameterTable t = SubCode(SC::BetTableEv::kSeat);
-            t.Set(1, LobbyRules::Clamp32(q->wallet.silver));
-            t.Set(2, q->bigSlam);
-            Send(seated, SC::Ev::kBetTable, t);
-          }
-          Player* first = Find(pair->first);
-          if (first != nullptr && Find(pair->second) != nullptr) {
-            tables_.Open(pair->first, pair->second, TableConfig(*first, pair->stake, pair->bigSlam),
-                         clock_.nowMs());
-          }
-          log_("sessions " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
-               " seated together at stake " + std::to_string(pair->stake) +
-               (pair->bigSlam ? " (big slam)" : ""));
-        };
-      });
-      return;
-    }
-    case SC::BetTableOp::kLeave:
-      if (!atBetTable) return Refuse(session, SC::Op::kBetTable, sub, "not at the bet table");
-      matchmaker_.Remove(session);
-      p.place = Place::kLobby;
-      return;
-    case SC::BetTableOp::kVideoReward:
-      if (!atBetTable) return Refuse(session, SC::Op::kBetTable, sub, "not at the bet table");
-      StoreWork(session, [this, session, id = p.account] {
-        auto account = store_.FindAccountById(id);
-        std::optional<Wallet> wallet;
-        bool paid = false;
-        const std::int64_t now = clock_.nowSeconds();
-        if (account && *account) {
-          wallet = (*account)->wallet;
-          if (auto reward = lobby_.VideoReward(*wallet, now)) {
-            if (auto after = store_.ChangeWallet(id, *reward); after) {
-              wallet = *after;
-              paid = true;
-            }
-          }
-        }
-        return [this, session, wallet, paid, now](Player& player) {
-          if (!wallet) return Refuse(session, SC::Op::kBetTable, 6, "the store did not answer");
-          if (!paid) Refuse(session, SC::Op::kBetTable, 6, "video reward while cooling down");
-          player.wallet = *wallet;
-          ParameterTable t = SubCode(SC::BetTableEv::kVideoRewardPaid);
-          t.Set(1, LobbyRules::Clamp32(wallet->silver));
-          t.Set(2, LobbyRules::SecondsUntilVideo(*wallet, now));
-          Send(session, SC::Ev::kBetTable, t);
-        };
-      });
-      return;
-    default:
-      return Refuse(session, SC::Op::kBetTable, sub, "unknown sub-code");
-  }
+void GameServer::OnRequestAccess(SessionId session, Player& p, const ParameterTable&, bool) {
+  SendAccess(session, p);
 }
 
-void GameServer::OnTable(SessionId session, Player& p, std::uint8_t sub,
-                         const ParameterTable& params) {
-  if (p.place != Place::kSeated || !tables_.Seated(session)) {
+void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTable& params, bool) {
+  const std::uint8_t sub = SC::BetTableOp::kRequestSeat;
+  if (tables_.Seated(static_cast<TableHost::Session>(p.account))) {
+    return Refuse(session, SC::Op::kBetTable, sub, "seat request while the last hand runs");
+  }
+  const auto stake = params.GetInt(1);
+  if (!stake) return Refuse(session, SC::Op::kBetTable, sub, "key 1 is not a 32-bit stake");
+  if (console_.maintenance) {
+    Send(session, SC::Ev::kBetTable, SubCode(SC::BetTableEv::kMaintenance));
+    return;
+  }
+  p.place = Place::kQueued;  // no second request while the wallet is read
+  StoreWork(session, [this, session, id = p.account, stake = *stake] {
+    auto account = store_.FindAccountById(id);
+    std::optional<Wallet> wallet;
+    if (account && *account) wallet = (*account)->wallet;
+    return [this, session, wallet, stake](Player& player) {
+      if (player.place != Place::kQueued || matchmaker_.IsQueued(session)) return;
+      player.place = Place::kBetTable;
+      if (!wallet) return Refuse(session, SC::Op::kBetTable, 2, "the store did not answer");
+      player.wallet = *wallet;
+      if (const char* why = stakes_.SeatRefusal(*wallet, stake, player.bigSlam)) {
+        return Refuse(session, SC::Op::kBetTable, 2, why);
+      }
+      std::optional<Matchmaker::Pair> pair;
+      matchmaker_.Enqueue(session, stake, player.bigSlam, clock_.nowMs(), &pair);
+      player.place = Place::kQueued;
+      player.stake = stake;
+      if (!pair) return;
+      for (const SessionId seated : {pair->first, pair->second}) {
+        Player* q = Find(seated);
+        if (q == nullptr) continue;
+        q->place = Place::kSeated;
+        ParameterTable t = SubCode(SC::BetTableEv::kSeat);
+        t.Set(1, LobbyRules::Clamp32(q->wallet.silver));
+        t.Set(2, q->bigSlam);
+        Send(seated, SC::Ev::kBetTable, t);
+      }
+      Player* first = Find(pair->first);
+      Player* second = Find(pair->second);
+      if (first != nullptr && second != nullptr) {
+        tables_.Open(static_cast<TableHost::Session>(first->account),
+                     static_cast<TableHost::Session>(second->account),
+                     TableConfig(*first, pair->stake, pair->bigSlam), clock_.nowMs());
+      }
+      log_("sessions " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
+           " seated together at stake " + std::to_string(pair->stake) +
+           (pair->bigSlam ? " (big slam)" : ""));
+    };
+  });
+}
+
+void GameServer::OnLeaveBetTable(SessionId session, Player& p, const ParameterTable&, bool) {
+  matchmaker_.Remove(session);
+  p.place = Place::kLobby;
+}
+
+void GameServer::OnBetTableVideoReward(SessionId session, Player& p, const ParameterTable&, bool) {
+  StoreWork(session, [this, session, id = p.account] {
+    auto account = store_.FindAccountById(id);
+    std::optional<Wallet> wallet;
+    bool paid = false;
+    const std::int64_t now = clock_.nowSeconds();
+    if (account && *account) {
+      wallet = (*account)->wallet;
+      if (auto reward = lobby_.VideoReward(*wallet, now)) {
+        if (auto after = ChangeWalletOrReport(id, *reward)) {
+          wallet = *after;
+          paid = true;
+        }
+      }
+    }
+    return [this, session, wallet, paid, now](Player& player) {
+      if (!wallet) return Refuse(session, SC::Op::kBetTable, 6, "the store did not answer");
+      if (!paid) Refuse(session, SC::Op::kBetTable, 6, "video reward while cooling down");
+      player.wallet = *wallet;
+      ParameterTable t = SubCode(SC::BetTableEv::kVideoRewardPaid);
+      t.Set(1, LobbyRules::Clamp32(wallet->silver));
+      t.Set(2, LobbyRules::SecondsUntilVideo(*wallet, now));
+      Send(session, SC::Ev::kBetTable, t);
+    };
+  });
+}
+
+void GameServer::OnTable(SessionId session, Player& p, const ParameterTable& params, bool) {
+  const auto holder = static_cast<TableHost::Session>(p.account);
+  if (!tables_.Present(holder)) {
+    const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
     return Refuse(session, SC::Op::kTable, sub, "table message while not seated");
   }
-  tables_.Operation(session, params, clock_.nowMs());
+  tables_.Operation(holder, params, clock_.nowMs());
 }
 
 TableEngine::Config GameServer::TableConfig(const Player& p, std::int32_t stake,
@@ -640,35 +690,42 @@ TableEngine::Config GameServer::TableConfig(const Player& p, std::int32_t stake,
   return c;
 }
 
-// The winner receives the stake times the tier's multiplier (gold at a big-slam table), the
-// loser pays it down to zero at most; then both get the bet-table event with their wallets.
+// The hand is settled by account, both seats in one transaction, whatever became of the
+// sessions: the loser pays the amount down to zero at most and the winner receives exactly
+// what was paid. The end record and the bet-table events go out only once it is committed, so
+// a crash before the commit voids the hand (no coins move) and one after it moved both sides.
 void GameServer::Settle(const TableHost::Settlement& done) {
-  const int winner = done.outcome.winner;
   if (done.outcome.voided) log_("error: hand void, no coins moved: " + done.outcome.voidReason);
-  for (int s = 0; s < 2; ++s) {
-    const SessionId session = done.seats[static_cast<std::size_t>(s)];
-    Player* p = session != 0 ? Find(session) : nullptr;
-    if (p == nullptr) continue;
-    if (winner >= 0) {
-      WalletChange change;
-      const std::int64_t amount = s == winner ? done.outcome.amount : -done.outcome.amount;
-      (done.config.bigSlam ? change.gold : change.silver) = amount;
-      change.floorAtZero = true;
-      change.reason = "hand";
-      // Silver won at an ordinary table counts towards a running tournament period.
-      const bool ranked = s == winner && !done.config.bigSlam;
-      StoreWork(session, [this, id = p->account, change, ranked] {
-        if (!store_.ChangeWallet(id, change) || !ranked) return std::function<void(Player&)>();
-        auto recorded = tournament_.RecordWin(store_, id, change.silver, clock_.nowSeconds());
-        if (recorded) return std::function<void(Player&)>();
-        // Logged back on the game thread, which owns the log.
-        return std::function<void(Player&)>([this, why = recorded.error().message()](Player&) {
-          log_("tournament winnings not recorded: " + why);
-        });
-      });
+  HandResult hand;
+  for (std::size_t s = 0; s < 2; ++s) hand.seats[s] = static_cast<AccountId>(done.seats[s]);
+  hand.winner = done.outcome.voided ? -1 : done.outcome.winner;
+  hand.amount = hand.winner < 0 ? 0 : done.outcome.amount;
+  hand.gold = done.config.bigSlam;
+  hand.note = done.outcome.voided ? "void: " + done.outcome.voidReason
+              : hand.winner < 0   ? std::string("drawn")
+                                  : std::string("won");
+  auto held = std::make_shared<const TableHost::Settlement>(done);
+  pool_->Submit([this, hand, held]() -> WorkerPool::Completion {
+    // A busy or briefly failing store gets a few tries before the hand is reported.
+    Result<HandSettled> settled = store_.SettleHand(hand);
+    for (int attempt = 1; attempt < 3 && !settled; ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
+      settled = store_.SettleHand(hand);
     }
-    SendAccess(session, *p);
-  }
+    std::string tournamentError;
+    // Silver won at an ordinary table counts towards a running tournament period.
+    if (settled && hand.winner >= 0 && !hand.gold && settled->paid > 0) {
+      const AccountId winner = hand.seats[static_cast<std::size_t>(hand.winner)];
+      if (winner != 0) {
+        auto recorded = tournament_.RecordWin(store_, winner, settled->paid, clock_.nowSeconds());
+        if (!recorded) tournamentError = recorded.error().message();
+      }
+    }
+    return [this, hand, held, settled = std::move(settled), tournamentError] {
+      if (!tournamentError.empty()) log_("tournament winnings not recorded: " + tournamentError);
+      FinishHand(*held, hand, settled);
+    };
+  });
   // The hand's log, for mjserver replay; written off the game thread.
   const std::string path = config_.dataDir + "/hands/hand-" + std::to_string(clock_.nowMs()) + "-" +
                            std::to_string(++handsEnded_) + ".log";
@@ -684,20 +741,45 @@ void GameServer::Settle(const TableHost::Settlement& done) {
     std::filesystem::rename(partial, path, ec);
     return nullptr;
   });
+  const int winner = hand.winner;
   log_("hand ended: " +
        std::string(winner < 0 ? "drawn" : "seat " + std::to_string(winner) + " won ") +
-       (winner < 0 ? "" : std::to_string(done.outcome.amount)));
+       (winner < 0 ? "" : std::to_string(hand.amount)));
+}
+
+void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult& hand,
+                            const Result<HandSettled>& settled) {
+  if (!settled) {
+    // Nothing moved: the transaction did not commit.
+    for (std::size_t s = 0; s < 2; ++s) {
+      if (hand.seats[s] == 0 || hand.winner < 0) continue;
+      const std::int64_t amount = static_cast<int>(s) == hand.winner ? hand.amount : -hand.amount;
+      StoreFailed(hand.seats[s], "hand settlement of " + std::to_string(amount) + " (void)",
+                  settled.error().message());
+    }
+  } else {
+    log_("hand " + std::to_string(settled->hand) + " settled: " + std::to_string(settled->paid) +
+         " paid");
+  }
+  for (const TableHost::Message& m : done.held) {
+    const SessionId session = SessionOf(static_cast<AccountId>(m.to));
+    if (session != 0) Send(session, SC::Ev::kTable, m.event);
+  }
+  for (std::size_t s = 0; s < 2; ++s) {
+    const SessionId session = SessionOf(hand.seats[s]);
+    Player* p = hand.seats[s] != 0 && session != 0 ? Find(session) : nullptr;
+    // A seat that left for the lobby stays there; one still at the table goes back to the bet
+    // table with its wallet.
+    if (p == nullptr) continue;
+    if (settled && settled->wallets[s]) p->wallet = *settled->wallets[s];
+    if (p->place == Place::kSeated) SendAccess(session, *p);
+  }
 }
 // ---- tournament ----
 
-void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
-  if (p.place != Place::kLobby) {
-    return Refuse(session, SC::Op::kTournament, sub, "tournament request outside the lobby");
-  }
+void GameServer::OnTournament(SessionId session, Player& p, const ParameterTable& params, bool) {
   using Op = SC::TournamentOp;
-  if (sub != Op::kStatus && sub != Op::kJoin && sub != Op::kEndAndClaim && sub != Op::kRanking) {
-    return Refuse(session, SC::Op::kTournament, sub, "unknown sub-code");
-  }
+  const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
   StoreWork(session, [this, session, sub, id = p.account, nickname = p.nickname] {
     const std::int64_t now = clock_.nowSeconds();
     Result<ParameterTable> answer = Error("");
@@ -750,7 +832,7 @@ void GameServer::OnTournament(SessionId session, Player& p, std::uint8_t sub) {
 
 // ---- operator console ----
 
-void GameServer::OnConsole(SessionId session, Player& p, const ParameterTable& params) {
+void GameServer::OnConsole(SessionId session, Player& p, const ParameterTable& params, bool) {
   const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
   if (!p.isOperator) {
     return Refuse(session, SC::Op::kConsole, sub, "console operation from a player");
@@ -764,9 +846,9 @@ void GameServer::OnConsole(SessionId session, Player& p, const ParameterTable& p
       Broadcast(command->text);
       return;
     case Op::kDisconnectAll:
-      for (auto& [id, player] : players_) {
+      sessions_.ForEach([this](SessionId id, Player& player) {
         if (!player.isOperator) host_->Drop(id);
-      }
+      });
       return;
     case Op::kStatusReport:
       SendStatusReport(session);
@@ -814,7 +896,7 @@ void GameServer::SendStatusReport(SessionId session) {
     }
     return [this, session, top](Player&) {
       ParameterTable t = SubCode(SC::BroadcastEv::kStatusReport);
-      t.Set(1, static_cast<std::int32_t>(online_.size()));
+      t.Set(1, static_cast<std::int32_t>(sessions_.OnlineCount()));
       t.Set(2, top);
       t.Set(3, console_.giftEvent);
       t.Set(4, console_.giftIntervalMinutes);
@@ -827,9 +909,9 @@ void GameServer::SendStatusReport(SessionId session) {
 void GameServer::Broadcast(const std::string& text) {
   ParameterTable t = SubCode(SC::BroadcastEv::kRollingMessage);
   t.Set(SC::RollingMessageKey::kText, text);
-  for (const auto& [id, player] : players_) {
+  sessions_.ForEach([this, &t](SessionId id, Player& player) {
     if (player.account != 0) Send(id, SC::Ev::kBroadcast, t);
-  }
+  });
 }
 
 // ---- timers ----
@@ -846,34 +928,48 @@ void GameServer::Tick() {
     t.Set(1, LobbyRules::Clamp32(p->wallet.silver));
     t.Set(2, p->bigSlam);
     Send(waiting, SC::Ev::kBetTable, t);
-    tables_.Open(waiting, 0, TableConfig(*p, p->stake, p->bigSlam), now);
+    tables_.Open(static_cast<TableHost::Session>(p->account), 0,
+                 TableConfig(*p, p->stake, p->bigSlam), now);
     log_("session " + std::to_string(waiting) + " seated with a bot at stake " +
          std::to_string(p->stake));
   }
   tables_.Tick(now);
+  // Sessions past the sign-in deadline without a login.
+  while (!signInDue_.empty() && signInDue_.front().first <= now) {
+    const SessionId due = signInDue_.front().second;
+    signInDue_.pop_front();
+    Player* p = Find(due);
+    if (p == nullptr || p->account != 0) continue;
+    log_("session " + std::to_string(due) + ": dropped, no login within " +
+         std::to_string(config_.signInDeadlineSeconds) + " s");
+    host_->Drop(due);
+  }
   if (console_.maintenance && !maintenanceDone_ && now >= console_.maintenanceAtMs) {
     maintenanceDone_ = true;
     std::size_t dropped = 0;
-    for (auto& [id, player] : players_) {
+    sessions_.ForEach([this, &dropped](SessionId id, Player& player) {
       if (!player.isOperator) {
         host_->Drop(id);
         ++dropped;
       }
-    }
+    });
     log_("maintenance: " + std::to_string(dropped) + " sessions disconnected");
   }
   // The session rows say "live here" to other servers while the heartbeat runs.
   if (now - lastHeartbeatMs_ >= kHeartbeatMs) {
     lastHeartbeatMs_ = now;
     pool_->Submit([this]() -> WorkerPool::Completion {
-      (void)store_.Heartbeat(config_.serverId, clock_.nowSeconds());
-      return nullptr;
+      auto beat = store_.Heartbeat(config_.serverId, clock_.nowSeconds());
+      if (beat) return nullptr;
+      return [this, why = beat.error().message()] {
+        log_("error: the session rows' heartbeat failed: " + why);
+      };
     });
   }
   if (now - lastSweepMs_ >= 60000) {
     lastSweepMs_ = now;
-    addressFailures_.Sweep(now);
-    accountFailures_.Sweep(now);
+    addressAttempts_.Sweep(now);
+    accountAttempts_.Sweep(now);
     registrations_.Sweep(now);
   }
 }

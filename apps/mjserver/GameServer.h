@@ -5,10 +5,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "ServerConfig.h"
+#include "SessionRegistry.h"
 #include "core/Result.h"
 #include "net/KeyPair.h"
 #include "net/ServerHost.h"
@@ -17,12 +21,13 @@
 #include "server/accounts/GamesServiceVerifier.h"
 #include "server/bettable/Matchmaker.h"
 #include "server/bettable/StakeRules.h"
-#include "server/table/TableHost.h"
 #include "server/lobby/LobbyRules.h"
 #include "server/operator/ConsoleCommand.h"
+#include "server/session/OperationTable.h"
 #include "server/session/RefusalLog.h"
 #include "server/session/WorkerPool.h"
 #include "server/store/Store.h"
+#include "server/table/TableHost.h"
 #include "server/tournament/Tournament.h"
 
 namespace mj::server {
@@ -39,9 +44,11 @@ class GameServer : public ServerListener {
   };
   static Clock SystemClock();
 
+  // passwordKey: the key of the device passwords' hashes (KeyFile::LoadOrCreateSecret).
   static Result<std::unique_ptr<GameServer>> Create(const ServerConfig& config, Store& store,
-                                                    KeyPair keyPair, Log log,
-                                                    Clock clock = SystemClock());
+                                                    KeyPair keyPair,
+                                                    const DevicePasswords::Key& passwordKey,
+                                                    Log log, Clock clock = SystemClock());
   ~GameServer() override;
 
   std::uint16_t Port() const { return host_->Port(); }
@@ -52,7 +59,7 @@ class GameServer : public ServerListener {
   void Run(const std::atomic<bool>& stop);
   void Shutdown();
 
-  std::size_t OnlineCount() const { return online_.size(); }
+  std::size_t OnlineCount() const { return sessions_.OnlineCount(); }
   const ConsoleState& console() const { return console_; }
 
   // ServerListener
@@ -63,42 +70,58 @@ class GameServer : public ServerListener {
   void OnRefused(SessionId session, const std::string& why) override;
 
  private:
-  enum class Place { kSignIn, kLobby, kBetTable, kQueued, kSeated };
-  struct Player {
-    std::string address;
-    Place place = Place::kSignIn;
-    bool signingIn = false;  // a registration or login is being worked on
-    AccountId account = 0;
-    bool isOperator = false;
-    std::string nickname;
-    Wallet wallet;  // the last the store reported
-    bool bigSlam = false;
-    std::int32_t stake = 0;
-    bool storeBusy = false;
-    std::deque<WorkerPool::Job> storeQueue;
+  using Place = SessionRegistry::Place;
+  using Player = SessionRegistry::Player;
+  // Store work runs one job at a time per line, in arrival order. A line is the account's once
+  // signed in (so it outlives the session: queued writes still run after a drop), the
+  // session's before.
+  using StoreKey = std::uint64_t;
+  struct StoreLine {
+    bool busy = false;
+    std::deque<WorkerPool::Job> jobs;
   };
 
-  GameServer(const ServerConfig& config, Store& store, Log log, Clock clock);
+  GameServer(const ServerConfig& config, Store& store, const DevicePasswords::Key& passwordKey,
+             Log log, Clock clock);
 
   void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, const std::string& why);
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params);
   Player* Find(SessionId session);
-  // Runs job on the pool after the session's earlier store work; its completion runs on the
-  // game thread only if the session is still there.
+  // Runs job on the pool after the earlier store work of the session's line; its completion
+  // runs on the game thread only if the session is still there. The job runs either way.
   void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job);
-  void StartNext(SessionId session);
+  void StartNext(StoreKey key);
+  StoreKey KeyOf(SessionId session, const Player& p) const;
+  // On the pool: the change, or nothing with the failure queued for the log.
+  std::optional<Wallet> ChangeWalletOrReport(AccountId id, const WalletChange& change);
+  // The failures the pool reported, into the log (game thread).
+  void LogFailures();
+  // A store write that failed: logged as an error with the account and what it was for.
+  void StoreFailed(AccountId account, const std::string& what, const std::string& why);
 
+  void RegisterOperations();
+  // The handlers of the operation table, by family; each is called only in a place its entry
+  // allows.
   void OnRegister(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void OnLogin(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
-  void OnLobby(SessionId session, Player& p, std::uint8_t sub);
-  void OnBetTable(SessionId session, Player& p, std::uint8_t sub, const ParameterTable& params);
-  void OnTable(SessionId session, Player& p, std::uint8_t sub, const ParameterTable& params);
+  void OnRedGemAward(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnLobbyVideoReward(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnLeaveTable(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnRequestAccess(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnRequestSeat(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnLeaveBetTable(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnBetTableVideoReward(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnTable(SessionId session, Player& p, const ParameterTable& params, bool);
   TableEngine::Config TableConfig(const Player& p, std::int32_t stake, bool bigSlam) const;
   void Settle(const TableHost::Settlement& done);
-  void OnTournament(SessionId session, Player& p, std::uint8_t sub);
-  void OnConsole(SessionId session, Player& p, const ParameterTable& params);
+  void FinishHand(const TableHost::Settlement& done, const HandResult& hand,
+                  const Result<HandSettled>& settled);
+  // The session of an account signed in here (0: none).
+  SessionId SessionOf(AccountId account) const;
+  void OnTournament(SessionId session, Player& p, const ParameterTable& params, bool);
+  void OnConsole(SessionId session, Player& p, const ParameterTable& params, bool);
   void SendAccess(SessionId session, Player& p);
   void SendStatusReport(SessionId session);
   void Broadcast(const std::string& text);
@@ -116,18 +139,23 @@ class GameServer : public ServerListener {
   StakeRules stakes_;
   Tournament tournament_;
   Matchmaker matchmaker_;
-  FailureLimiter addressFailures_;
-  FailureLimiter accountFailures_;
+  FailureLimiter addressAttempts_;  // every login attempt, counted when it starts
+  FailureLimiter accountAttempts_;
   FailureLimiter registrations_;
   RefusalLog refusals_;
+  OperationTable operations_;
   ConsoleState console_;
   TableHost tables_;
   std::uint64_t handsEnded_ = 0;
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;
   std::int64_t lastHeartbeatMs_ = 0;
-  std::unordered_map<SessionId, Player> players_;
-  std::unordered_map<AccountId, SessionId> online_;
+  SessionRegistry sessions_;
+  // Sessions not logged in yet, by the time their sign-in deadline ends.
+  std::deque<std::pair<std::int64_t, SessionId>> signInDue_;
+  std::unordered_map<StoreKey, StoreLine> storeLines_;
+  std::mutex failuresMutex_;
+  std::vector<std::string> failures_;
   bool shutDown_ = false;
 };
 

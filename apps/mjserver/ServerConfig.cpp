@@ -115,11 +115,17 @@ const std::map<std::string, Setter>& Keys() {
       {"database", Text([](C& c) -> std::string& { return c.database; })},
       {"key_file", Text([](C& c) -> std::string& { return c.keyFile; })},
       {"public_key_file", Text([](C& c) -> std::string& { return c.publicKeyFile; })},
+      {"password_key_file", Text([](C& c) -> std::string& { return c.passwordKeyFile; })},
       {"server_id", Text([](C& c) -> std::string& { return c.serverId; })},
       {"workers", Int(&C::workers, 0, 256)},
       {"web_enabled", Bool([](C& c) -> bool& { return c.webEnabled; })},
       {"web_address", Text([](C& c) -> std::string& { return c.webAddress; })},
       {"web_port", Int(&C::webPort, 0, 65535)},
+      {"web_request_deadline_ms",
+       IntAt<int>([](C& c) -> int& { return c.webLimits.requestDeadlineMs; }, 100, 600000)},
+      {"web_connections_per_address",
+       IntAt<std::size_t>([](C& c) -> std::size_t& { return c.webLimits.connectionsPerAddress; },
+                          1, 100000)},
       {"public_ip", Text([](C& c) -> std::string& { return c.publicIp; })},
       {"public_port", Int(&C::publicPort, 0, 65535)},
       {"app_version",
@@ -155,6 +161,8 @@ const std::map<std::string, Setter>& Keys() {
          return nullptr;
        }},
       {"registrations_per_address", Int(&C::registrationsPerAddress, 1, 100000)},
+      {"sign_in_deadline_s", Int(&C::signInDeadlineSeconds, 1, 3600)},
+      {"sign_in_sessions_per_address", Int(&C::signInSessionsPerAddress, 1, 4095)},
       {"lottery_cost",
        IntAt<std::int64_t>([](C& c) -> std::int64_t& { return c.lobby.lotteryCost; }, 1, kBig)},
       {"lottery_prizes", SetPrizes},
@@ -246,6 +254,9 @@ std::string ServerConfig::DatabasePath() const {
 }
 std::string ServerConfig::KeyFilePath() const {
   return keyFile.empty() ? dataDir + "/server.key" : keyFile;
+}
+std::string ServerConfig::PasswordKeyFilePath() const {
+  return passwordKeyFile.empty() ? dataDir + "/password.key" : passwordKeyFile;
 }
 std::string ServerConfig::PublicKeyFilePath() const {
   return publicKeyFile.empty() ? dataDir + "/server_public_key" : publicKeyFile;

@@ -10,6 +10,7 @@
 #include "server/lobby/LobbyRules.h"
 #include "server/tournament/Tournament.h"
 #include "server/web/WebDocuments.h"
+#include "server/web/WebHost.h"
 
 namespace mj::server {
 
@@ -25,9 +26,10 @@ struct ServerConfig {
   std::size_t maxPlayers = 500;  // logged-in sessions; beyond, logins are refused as full
   // Files. Relative paths are taken from the working directory.
   std::string dataDir = "mjserver-data";
-  std::string database;       // empty: <data_dir>/mjserver.db
-  std::string keyFile;        // empty: <data_dir>/server.key
-  std::string publicKeyFile;  // empty: <data_dir>/server_public_key
+  std::string database;         // empty: <data_dir>/mjserver.db
+  std::string keyFile;          // empty: <data_dir>/server.key
+  std::string publicKeyFile;    // empty: <data_dir>/server_public_key
+  std::string passwordKeyFile;  // empty: <data_dir>/password.key (the device passwords' hash key)
   std::string serverId = "mjserver-1";
   std::size_t workers = 0;  // 0: one per core
   // The web host.
@@ -37,12 +39,17 @@ struct ServerConfig {
   std::string publicIp = "127.0.0.1";  // the game server address ver.json hands out
   std::uint16_t publicPort = 0;        // 0: port
   WebDocuments::Settings web;
+  WebHost::Limits webLimits;
   // Accounts.
   AccountService::Settings accounts;
   std::size_t loginFailuresPerAddress = 20;
   std::size_t loginFailuresPerAccount = 5;
   std::int64_t loginFailureWindowSeconds = 600;
   std::size_t registrationsPerAddress = 10;  // in the same window
+  // A session that has not logged in within the deadline is dropped; an address holds at most
+  // this many such sessions at once.
+  std::int64_t signInDeadlineSeconds = 15;
+  std::size_t signInSessionsPerAddress = 4;
   // The public key (64 hex digits) that signs games-service ID tokens; empty: such logins
   // are refused. And the audience the tokens must name.
   std::string gamesServiceKey;
@@ -68,6 +75,7 @@ struct ServerConfig {
   std::string DatabasePath() const;
   std::string KeyFilePath() const;
   std::string PublicKeyFilePath() const;
+  std::string PasswordKeyFilePath() const;
 };
 
 }  // namespace mj::server

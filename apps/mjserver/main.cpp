@@ -3,6 +3,7 @@
 //   mjserver admin grant-operator ACCOUNT [--config PATH]    give an account the operator role
 //   mjserver admin revoke-operator ACCOUNT [--config PATH]
 //   mjserver replay LOG                                      print a hand's log move by move
+//   mjserver audit [--config PATH]                           check the ledger; exit 1 on a fault
 #include <pthread.h>
 
 #include <atomic>
@@ -53,7 +54,8 @@ int Usage() {
   std::cerr << "usage: mjserver [--config PATH]\n"
                "       mjserver admin grant-operator ACCOUNT [--config PATH]\n"
                "       mjserver admin revoke-operator ACCOUNT [--config PATH]\n"
-               "       mjserver replay LOG\n";
+               "       mjserver replay LOG\n"
+               "       mjserver audit [--config PATH]\n";
   return 2;
 }
 
@@ -72,6 +74,30 @@ int Admin(const mj::server::ServerConfig& config, const std::string& command,
   }
   std::cout << (grant ? "granted the operator role to " : "revoked the operator role of ")
             << account << "\n";
+  return 0;
+}
+
+// Every wallet against its audit rows and every settled hand against its rows: one line per
+// fault on standard output, exit status 1 when there is any.
+int Audit(const mj::server::ServerConfig& config) {
+  if (!std::filesystem::exists(config.DatabasePath())) {
+    std::cerr << "mjserver: no store at " << config.DatabasePath() << "\n";
+    return 2;
+  }
+  auto store = mj::server::SqliteStore::Open(config.DatabasePath());
+  if (!store) {
+    std::cerr << "mjserver: " << store.error() << "\n";
+    return 2;
+  }
+  auto faults = (*store)->AuditLedger();
+  if (!faults) {
+    std::cerr << "mjserver: " << faults.error() << "\n";
+    return 2;
+  }
+  for (const auto& line : *faults) std::cout << line << "\n";
+  if (!faults->empty()) return 1;
+  auto hands = (*store)->SettledHands();
+  std::cout << "ledger clean: " << (hands ? *hands : 0) << " hands settled\n";
   return 0;
 }
 
@@ -118,6 +144,7 @@ int main(int argc, char** argv) {
   }
   if (!rest.empty()) {
     if (rest.size() == 3 && rest[0] == "admin") return Admin(*config, rest[1], rest[2]);
+    if (rest.size() == 1 && rest[0] == "audit") return Audit(*config);
     return Usage();
   }
 
@@ -140,12 +167,20 @@ int main(int argc, char** argv) {
   LogLine("public key " + publicHex + " (written to " + config->PublicKeyFilePath() +
           "; the client takes it as --set server_public_key=" + publicHex + ")");
 
+  auto passwordKey = mj::server::KeyFile::LoadOrCreateSecret(config->PasswordKeyFilePath());
+  if (!passwordKey) {
+    std::cerr << "mjserver: " << passwordKey.error() << "\n";
+    return 1;
+  }
+  if (passwordKey->created) LogLine("made the password hash key " + config->PasswordKeyFilePath());
+
   auto store = mj::server::SqliteStore::Open(config->DatabasePath());
   if (!store) {
     std::cerr << "mjserver: " << store.error() << "\n";
     return 1;
   }
-  auto server = mj::server::GameServer::Create(*config, **store, key->keyPair, LogLine);
+  auto server =
+      mj::server::GameServer::Create(*config, **store, key->keyPair, passwordKey->bytes, LogLine);
   if (!server) {
     std::cerr << "mjserver: " << server.error() << "\n";
     return 1;
@@ -157,7 +192,8 @@ int main(int argc, char** argv) {
   }
   std::unique_ptr<mj::server::WebHost> web;
   if (config->webEnabled) {
-    auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web);
+    auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web,
+                                              config->webLimits);
     if (!started) {
       std::cerr << "mjserver: " << started.error() << "\n";
       return 1;

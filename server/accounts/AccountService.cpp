@@ -31,16 +31,11 @@ AccountService::RegisterOutcome AccountService::RegisterDevice(const std::string
                                                                const std::string& nickname) {
   RegisterOutcome out;
   std::string password = PasswordHasher::NewPassword();
-  auto hash = PasswordHasher::Hash(password);
-  if (!hash) {
-    out.why = hash.error().message();
-    return out;
-  }
   Account account;
   account.name = name;
   account.nickname = nickname;
   account.kind = AccountKind::kDevice;
-  account.passwordHash = *hash;
+  account.passwordHash = passwords_.Hash(password);
   account.wallet = settings_.newAccountWallet;
   auto made = store_.CreateAccount(account);
   if (!made) {
@@ -66,10 +61,21 @@ AccountService::LoginOutcome AccountService::LoginDevice(const std::string& name
     out.why = "no device account of that name";
     return out;
   }
-  if (!PasswordHasher::Verify((*found)->passwordHash, password)) {
+  const auto verdict = passwords_.Verify((*found)->passwordHash, password);
+  if (verdict == DevicePasswords::Verdict::kWrong) {
     out.reason = LoginReason::kWrongPassword;
     out.why = "wrong password";
     return out;
+  }
+  if (verdict == DevicePasswords::Verdict::kRightButOld) {
+    // The slow hash goes at the first good login; the next one checks the keyed form.
+    const std::string keyed = passwords_.Hash(password);
+    if (auto replaced = store_.SetPasswordHash((*found)->id, keyed); replaced) {
+      (*found)->passwordHash = keyed;
+    } else {
+      out.warning = "the old password hash of account " + std::to_string((*found)->id) +
+                    " was not replaced: " + replaced.error().message();
+    }
   }
   out.account = std::move(**found);
   return out;

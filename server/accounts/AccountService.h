@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 
+#include "server/accounts/DevicePasswords.h"
 #include "server/store/Store.h"
 
 namespace mj::server {
@@ -26,10 +27,12 @@ class AccountService {
     std::optional<Account> account;  // set on success
     std::uint8_t reason = 0;         // a LoginReason when refused
     std::string why;
+    std::string warning;  // for the log: an old hash that could not be replaced
   };
 
-  AccountService(Store& store, Settings settings, const GamesServiceVerifier* verifier)
-      : store_(store), settings_(settings), verifier_(verifier) {}
+  AccountService(Store& store, Settings settings, const GamesServiceVerifier* verifier,
+                 DevicePasswords passwords)
+      : store_(store), settings_(settings), verifier_(verifier), passwords_(passwords) {}
 
   RegisterOutcome RegisterDevice(const std::string& name, const std::string& nickname);
   LoginOutcome LoginDevice(const std::string& name, const std::string& password);
@@ -45,6 +48,7 @@ class AccountService {
   Store& store_;
   Settings settings_;
   const GamesServiceVerifier* verifier_;
+  DevicePasswords passwords_;
 };
 
 }  // namespace mj::server

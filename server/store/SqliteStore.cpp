@@ -9,7 +9,7 @@ namespace mj::server {
 namespace {
 
 // Each step brings the file one version up; a file is at the version of the steps applied.
-constexpr std::array<const char*, 2> kMigrations = {
+constexpr std::array<const char*, 3> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -54,6 +54,22 @@ CREATE TABLE tournament_entries (
   PRIMARY KEY (period, account_id)
 );
 )sql",
+    // Hands settled by account: one row per hand, its audit rows point at it.
+    R"sql(
+CREATE TABLE hands (
+  id INTEGER PRIMARY KEY AUTOINCREMENT,
+  at INTEGER NOT NULL DEFAULT (strftime('%s','now')),
+  seat0 INTEGER NOT NULL,
+  seat1 INTEGER NOT NULL,
+  winner INTEGER NOT NULL,
+  gold INTEGER NOT NULL,
+  amount INTEGER NOT NULL,
+  paid INTEGER NOT NULL,
+  note TEXT NOT NULL
+);
+ALTER TABLE audit ADD COLUMN hand_id INTEGER;
+CREATE INDEX audit_hand ON audit(hand_id);
+)sql",
 };
 
 Error DbError(sqlite3* db, const std::string& what) {
@@ -74,6 +90,12 @@ class Statement {
   bool ok() const { return ok_; }
   Statement& Bind(std::int64_t v) {
     ok_ = ok_ && sqlite3_bind_int64(stmt_, ++index_, v) == SQLITE_OK;
+    return *this;
+  }
+  // Zero binds NULL.
+  Statement& BindOrNull(std::int64_t v) {
+    if (v != 0) return Bind(v);
+    ok_ = ok_ && sqlite3_bind_null(stmt_, ++index_) == SQLITE_OK;
     return *this;
   }
   Statement& Bind(const std::string& v) {
@@ -138,6 +160,19 @@ class Transaction {
   sqlite3* db_;
   bool begun_ = false;
   bool committed_ = false;
+};
+
+// synchronous=NORMAL for the life of the object (WAL: the commit is not synced until the next
+// synced one or a checkpoint), then FULL again.
+class Relaxed {
+ public:
+  explicit Relaxed(sqlite3* db) : db_(db) { (void)Exec(db, "PRAGMA synchronous=NORMAL", "sync"); }
+  ~Relaxed() { (void)Exec(db_, "PRAGMA synchronous=FULL", "sync"); }
+  Relaxed(const Relaxed&) = delete;
+  Relaxed& operator=(const Relaxed&) = delete;
+
+ private:
+  sqlite3* db_;
 };
 
 }  // namespace
@@ -284,17 +319,27 @@ Result<void> SqliteStore::SetOperator(const std::string& name, bool isOperator) 
   return tx.Commit();
 }
 
+Result<void> SqliteStore::SetPasswordHash(AccountId id, const std::string& hash) {
+  std::lock_guard lock(mutex_);
+  Statement update(db_, "UPDATE accounts SET password_hash = ? WHERE id = ?");
+  update.Bind(hash).Bind(id);
+  if (auto done = update.Run("set password hash"); !done) return done;
+  if (sqlite3_changes(db_) == 0) return Error("no account " + std::to_string(id));
+  return {};
+}
+
 Result<Wallet> SqliteStore::ChangeWallet(AccountId id, const WalletChange& change) {
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.begun()) return DbError(db_, "wallet change");
-  auto wallet = ChangeWalletLocked(id, change);
+  auto wallet = ChangeWalletLocked(id, change, 0);
   if (!wallet) return wallet;
   if (auto done = tx.Commit(); !done) return done.error();
   return wallet;
 }
 
-Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change) {
+Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change,
+                                               std::int64_t hand) {
   Statement read(db_,
                  "SELECT silver, gold, red_gems, video_ready_at FROM wallets WHERE account_id = ?");
   read.Bind(id);
@@ -323,20 +368,200 @@ Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange&
   if (auto done = write.Run("wallet change"); !done) return done.error();
   // The audit row holds what actually moved, after the floor.
   Statement audit(db_,
-                  "INSERT INTO audit (account_id, what, silver, gold, red_gems) "
-                  "VALUES (?, ?, ?, ?, ?)");
+                  "INSERT INTO audit (account_id, what, silver, gold, red_gems, hand_id) "
+                  "VALUES (?, ?, ?, ?, ?, ?)");
   audit.Bind(id)
       .Bind(change.reason.empty() ? std::string("wallet") : change.reason)
       .Bind(after.silver - before.silver)
       .Bind(after.gold - before.gold)
-      .Bind(after.redGems - before.redGems);
+      .Bind(after.redGems - before.redGems)
+      .BindOrNull(hand);
   if (auto done = audit.Run("audit"); !done) return done.error();
   return after;
+}
+
+Result<HandSettled> SqliteStore::SettleHand(const HandResult& hand) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "settle hand");
+  const bool scored = (hand.winner == 0 || hand.winner == 1) && hand.amount > 0;
+  Statement row(db_,
+                "INSERT INTO hands (seat0, seat1, winner, gold, amount, paid, note) "
+                "VALUES (?, ?, ?, ?, ?, 0, ?)");
+  row.Bind(hand.seats[0])
+      .Bind(hand.seats[1])
+      .Bind(std::int64_t{scored ? hand.winner : -1})
+      .Bind(std::int64_t{hand.gold ? 1 : 0})
+      .Bind(scored ? hand.amount : 0)
+      .Bind(hand.note);
+  if (auto done = row.Run("hand row"); !done) return done.error();
+  HandSettled settled;
+  settled.hand = sqlite3_last_insert_rowid(db_);
+  if (scored) {
+    const auto w = static_cast<std::size_t>(hand.winner);
+    const AccountId winner = hand.seats[w];
+    const AccountId loser = hand.seats[1 - w];
+    settled.paid = hand.amount;
+    auto moved = [&hand](std::int64_t coins) {
+      WalletChange c;
+      (hand.gold ? c.gold : c.silver) = coins;
+      c.floorAtZero = true;
+      c.reason = "hand";
+      return c;
+    };
+    if (loser != 0) {
+      auto after = ChangeWalletLocked(loser, moved(-hand.amount), settled.hand);
+      if (!after) return after.error();
+      Statement paid(db_, "SELECT silver, gold FROM audit WHERE id = ?");
+      paid.Bind(sqlite3_last_insert_rowid(db_));
+      if (paid.Step() != SQLITE_ROW) return DbError(db_, "settle hand");
+      settled.paid = -(hand.gold ? paid.Int(1) : paid.Int(0));
+      settled.wallets[1 - w] = *after;
+    }
+    if (winner != 0) {
+      auto after = ChangeWalletLocked(winner, moved(settled.paid), settled.hand);
+      if (!after) return after.error();
+      settled.wallets[w] = *after;
+    }
+    Statement update(db_, "UPDATE hands SET paid = ? WHERE id = ?");
+    update.Bind(settled.paid).Bind(settled.hand);
+    if (auto done = update.Run("hand row"); !done) return done.error();
+  }
+  for (std::size_t s = 0; s < 2; ++s) {
+    if (hand.seats[s] == 0 || settled.wallets[s]) continue;
+    auto account = FindWhere("a.id = ?", nullptr, hand.seats[s]);
+    if (!account) return account.error();
+    if (*account) settled.wallets[s] = (*account)->wallet;
+  }
+  if (auto done = tx.Commit(); !done) return done.error();
+  return settled;
+}
+
+Result<std::int64_t> SqliteStore::SettledHands() {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "SELECT COUNT(*) FROM hands");
+  if (s.Step() != SQLITE_ROW) return DbError(db_, "hands");
+  return s.Int(0);
+}
+
+Result<std::vector<std::string>> SqliteStore::AuditLedger() {
+  std::lock_guard lock(mutex_);
+  std::vector<std::string> faults;
+  // Every wallet is its opening grant (the "created" row) plus every later row.
+  Statement wallets(db_,
+                    "SELECT w.account_id, w.silver, w.gold, w.red_gems, "
+                    "COALESCE(SUM(a.silver), 0), COALESCE(SUM(a.gold), 0), "
+                    "COALESCE(SUM(a.red_gems), 0), COALESCE(SUM(a.what = 'created'), 0) "
+                    "FROM wallets w LEFT JOIN audit a ON a.account_id = w.account_id "
+                    "GROUP BY w.account_id ORDER BY w.account_id");
+  int rc = 0;
+  static constexpr const char* kCoins[3] = {"silver", "gold", "red gems"};
+  while ((rc = wallets.Step()) == SQLITE_ROW) {
+    const std::string account = "account " + std::to_string(wallets.Int(0));
+    if (wallets.Int(7) != 1) faults.push_back(account + ": no single opening grant");
+    for (int c = 0; c < 3; ++c) {
+      if (wallets.Int(1 + c) != wallets.Int(4 + c)) {
+        faults.push_back(account + ": " + kCoins[c] + " " + std::to_string(wallets.Int(1 + c)) +
+                         ", its audit rows sum to " + std::to_string(wallets.Int(4 + c)));
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) return DbError(db_, "audit wallets");
+
+  // Every hand's rows: the loser paid the amount or all it held, the winner received exactly
+  // that, and no seat held by an account is missing its row.
+  Statement hands(db_,
+                  "SELECT id, seat0, seat1, winner, gold, amount, paid FROM hands ORDER BY id");
+  while ((rc = hands.Step()) == SQLITE_ROW) {
+    const std::int64_t id = hands.Int(0);
+    const std::array<AccountId, 2> seats{hands.Int(1), hands.Int(2)};
+    const std::int64_t winner = hands.Int(3);
+    const bool gold = hands.Int(4) != 0;
+    const std::int64_t amount = hands.Int(5);
+    const std::int64_t paid = hands.Int(6);
+    const std::string name = "hand " + std::to_string(id);
+    Statement rows(db_,
+                   "SELECT id, account_id, silver, gold, red_gems FROM audit WHERE hand_id = ? "
+                   "ORDER BY id");
+    rows.Bind(id);
+    std::array<int, 2> count{};
+    std::array<std::int64_t, 2> moved{};
+    std::array<std::int64_t, 2> rowId{};
+    while (rows.Step() == SQLITE_ROW) {
+      const AccountId who = rows.Int(1);
+      const std::int64_t coins = gold ? rows.Int(3) : rows.Int(2);
+      const std::int64_t other = gold ? rows.Int(2) : rows.Int(3);
+      int seat = -1;
+      for (int s = 0; s < 2; ++s) {
+        if (seats[static_cast<std::size_t>(s)] == who && seat < 0) seat = s;
+      }
+      if (seat < 0 || other != 0 || rows.Int(4) != 0) {
+        faults.push_back(name + ": a row of account " + std::to_string(who) +
+                         " that the hand does not explain");
+        continue;
+      }
+      const auto k = static_cast<std::size_t>(seat);
+      ++count[k];
+      moved[k] += coins;
+      rowId[k] = rows.Int(0);
+    }
+    if (winner < 0) {
+      if (count[0] + count[1] != 0) faults.push_back(name + ": rows for a hand that paid nothing");
+      continue;
+    }
+    const auto w = static_cast<std::size_t>(winner);
+    if (paid < 0 || paid > amount) {
+      faults.push_back(name + ": paid " + std::to_string(paid) + " of " + std::to_string(amount));
+    }
+    for (std::size_t s = 0; s < 2; ++s) {
+      if (seats[s] == 0) continue;
+      if (count[s] != 1) {
+        faults.push_back(name + ": settled on one side only (account " + std::to_string(seats[s]) +
+                         " has " + std::to_string(count[s]) + " rows)");
+        continue;
+      }
+      const std::int64_t expected = s == w ? paid : -paid;
+      if (moved[s] != expected) {
+        faults.push_back(name + ": account " + std::to_string(seats[s]) + " moved " +
+                         std::to_string(moved[s]) + ", the hand says " + std::to_string(expected));
+      }
+    }
+    // A bot pays in full; a person pays in full or all it held just before.
+    const AccountId loser = seats[1 - w];
+    if (loser == 0 && paid != amount) {
+      faults.push_back(name + ": the house paid " + std::to_string(paid) + " of " +
+                       std::to_string(amount));
+    } else if (loser != 0 && count[1 - w] == 1 && paid != amount) {
+      Statement before(db_, gold ? "SELECT COALESCE(SUM(gold), 0) FROM audit "
+                                   "WHERE account_id = ? AND id < ?"
+                                 : "SELECT COALESCE(SUM(silver), 0) FROM audit "
+                                   "WHERE account_id = ? AND id < ?");
+      before.Bind(loser).Bind(rowId[1 - w]);
+      if (before.Step() == SQLITE_ROW && before.Int(0) != paid) {
+        faults.push_back(name + ": the loser held " + std::to_string(before.Int(0)) + " and paid " +
+                         std::to_string(paid) + " of " + std::to_string(amount));
+      }
+    }
+  }
+  if (rc != SQLITE_DONE) return DbError(db_, "audit hands");
+  Statement orphans(db_,
+                    "SELECT a.id, a.hand_id FROM audit a LEFT JOIN hands h ON h.id = a.hand_id "
+                    "WHERE a.hand_id IS NOT NULL AND h.id IS NULL");
+  while ((rc = orphans.Step()) == SQLITE_ROW) {
+    faults.push_back("audit row " + std::to_string(orphans.Int(0)) + ": names hand " +
+                     std::to_string(orphans.Int(1)) + ", which was never settled");
+  }
+  if (rc != SQLITE_DONE) return DbError(db_, "audit rows");
+  return faults;
 }
 
 Result<bool> SqliteStore::ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
                                        std::int64_t staleBefore) {
   std::lock_guard lock(mutex_);
+  // A session row needs no sync of its own: a crash loses at most rows that the restart
+  // releases anyway (ReleaseServerSessions), and a login should not wait on the disk. The next
+  // synced commit takes it to disk with it.
+  const Relaxed relaxed(db_);
   Transaction tx(db_);
   if (!tx.begun()) return DbError(db_, "claim session");
   Statement read(db_, "SELECT server_id, heartbeat FROM sessions WHERE account_id = ?");
@@ -423,7 +648,7 @@ Result<bool> SqliteStore::ClaimPeriodAward(std::int64_t period, AccountId id,
     WalletChange pay;
     pay.redGems = redGems;
     pay.reason = "tournament " + std::to_string(period);
-    if (auto paid = ChangeWalletLocked(id, pay); !paid) return paid.error();
+    if (auto paid = ChangeWalletLocked(id, pay, 0); !paid) return paid.error();
   }
   if (auto done = tx.Commit(); !done) return done.error();
   return true;

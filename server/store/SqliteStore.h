@@ -24,11 +24,19 @@ class SqliteStore final : public Store {
   // Every audit row of an account, oldest first, as "reason silver gold gems".
   Result<std::vector<std::string>> AuditOf(AccountId id);
 
+  // The ledger's faults, one line each (empty: clean): a wallet that is not its opening grant
+  // plus its audit rows; a settled hand whose rows do not net to what was paid, or that is
+  // settled on one side only; a row naming a hand that was never settled.
+  Result<std::vector<std::string>> AuditLedger();
+  Result<std::int64_t> SettledHands();
+
   Result<std::optional<Account>> FindAccount(const std::string& name) override;
   Result<std::optional<Account>> FindAccountById(AccountId id) override;
   Result<Account> CreateAccount(const Account& account) override;
   Result<void> SetOperator(const std::string& name, bool isOperator) override;
+  Result<void> SetPasswordHash(AccountId id, const std::string& hash) override;
   Result<Wallet> ChangeWallet(AccountId id, const WalletChange& change) override;
+  Result<HandSettled> SettleHand(const HandResult& hand) override;
   Result<bool> ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
                             std::int64_t staleBefore) override;
   Result<void> ReleaseSession(AccountId id, const std::string& serverId) override;
@@ -44,7 +52,8 @@ class SqliteStore final : public Store {
   explicit SqliteStore(sqlite3* db);
   Result<void> Migrate();
   Result<std::optional<Account>> FindWhere(const char* sql, const std::string* name, AccountId id);
-  Result<Wallet> ChangeWalletLocked(AccountId id, const WalletChange& change);
+  // hand: the hand the audit row belongs to (0: none).
+  Result<Wallet> ChangeWalletLocked(AccountId id, const WalletChange& change, std::int64_t hand);
 
   std::mutex mutex_;
   sqlite3* db_;

@@ -21,10 +21,16 @@ class Store {
   // Fails with kNameTaken when the name exists.
   virtual Result<Account> CreateAccount(const Account& account) = 0;
   virtual Result<void> SetOperator(const std::string& name, bool isOperator) = 0;
+  virtual Result<void> SetPasswordHash(AccountId id, const std::string& hash) = 0;
 
   // Applies the change and writes its audit row in one transaction; the new wallet.
   // Fails with kInsufficient when a balance would go below zero (without floorAtZero).
   virtual Result<Wallet> ChangeWallet(AccountId id, const WalletChange& change) = 0;
+
+  // Settles a hand in one transaction: the hand's row, and both seats' wallet changes with
+  // their audit rows. The loser pays the amount down to zero at most; the winner receives
+  // exactly what was paid (a bot seat pays in full).
+  virtual Result<HandSettled> SettleHand(const HandResult& hand) = 0;
 
   // The session row that makes "already logged in" hold across servers. False when another
   // server holds a row for the account whose heartbeat is newer than staleBefore.

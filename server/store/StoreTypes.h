@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,7 +26,8 @@ struct Account {
   std::string name;  // the device GUID or the games-service identifier
   std::string nickname;
   AccountKind kind = AccountKind::kDevice;
-  std::string passwordHash;  // argon2id string; empty for games-service accounts
+  std::string passwordHash;  // DevicePasswords' keyed form (or an older argon2id string); empty
+                             // for games-service accounts
   bool isOperator = false;
   Wallet wallet;
 };
@@ -39,6 +41,21 @@ struct WalletChange {
   // A loss is taken down to zero at most; otherwise a change that would go below zero fails.
   bool floorAtZero = false;
   std::string reason;  // for the audit log: "video", "lottery", "hand", ...
+};
+
+// The end of one hand, settled by account whatever became of the sessions.
+struct HandResult {
+  std::array<AccountId, 2> seats{};  // 0: a bot holds the seat (the house pays and is paid)
+  int winner = -1;                   // -1: drawn or void, nothing moves
+  std::int64_t amount = 0;           // what the rules give the winner
+  bool gold = false;                 // a big-slam table pays in gold
+  std::string note;                  // "drawn", "void: ..."
+};
+
+struct HandSettled {
+  std::int64_t hand = 0;                         // the hand's row
+  std::int64_t paid = 0;                         // what the loser paid and the winner received
+  std::array<std::optional<Wallet>, 2> wallets;  // of the seats held by accounts
 };
 
 struct RankingRow {

@@ -18,6 +18,7 @@ void TableHost::Open(Session first, Session second, const TableEngine::Config& c
     if (t.bot[k]) {
       t.bots[k] = makeBot_();
     } else {
+      t.present[k] = true;
       seatOf_[t.seats[k]] = {id, s};
     }
   }
@@ -29,10 +30,16 @@ void TableHost::Open(Session first, Session second, const TableEngine::Config& c
   }
 }
 
-void TableHost::Operation(Session session, const ParameterTable& params, std::int64_t nowMs) {
+bool TableHost::Present(Session session) const {
   const auto at = seatOf_.find(session);
-  if (at == seatOf_.end()) return;
+  if (at == seatOf_.end()) return false;
   const auto [id, seat] = at->second;
+  return tables_.at(id)->present[static_cast<std::size_t>(seat)];
+}
+
+void TableHost::Operation(Session session, const ParameterTable& params, std::int64_t nowMs) {
+  if (!Present(session)) return;
+  const auto [id, seat] = seatOf_.at(session);
   Table& t = *tables_.at(id);
   Feed(id, t, {TableInput::Kind::kOperation, seat, nowMs, params});
 }
@@ -41,8 +48,7 @@ void TableHost::Leave(Session session) {
   const auto at = seatOf_.find(session);
   if (at == seatOf_.end()) return;
   const auto [id, seat] = at->second;
-  tables_.at(id)->seats[static_cast<std::size_t>(seat)] = 0;
-  seatOf_.erase(at);
+  tables_.at(id)->present[static_cast<std::size_t>(seat)] = false;
 }
 
 void TableHost::Tick(std::int64_t nowMs) {
@@ -57,8 +63,10 @@ void TableHost::Tick(std::int64_t nowMs) {
 }
 
 // Applies the input and delivers what it produced; a bot's answers are applied in turn, in
-// the order they arise, each logged like a person's.
+// the order they arise, each logged like a person's. What goes to people waits for the end of
+// the step: when the hand ended in it, it goes out with the settlement.
 void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
+  std::vector<Message> out;
   std::deque<TableInput> inputs;
   inputs.push_back(std::move(input));
   while (!inputs.empty()) {
@@ -67,10 +75,11 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
     t.log.Record(in);
     const TableStep step = t.engine.Apply(in);
     if (step.Refused()) {
-      const Session who = t.seats[static_cast<std::size_t>(in.seat)];
+      const auto k = static_cast<std::size_t>(in.seat);
       const auto code = in.params.GetByte(0);
-      if (who != 0 && sinks_.refuse)
-        sinks_.refuse(who, code.value_or(0), std::string(ToString(step.refusal)));
+      if (!t.bot[k] && t.present[k] && sinks_.refuse) {
+        sinks_.refuse(t.seats[k], code.value_or(0), std::string(ToString(step.refusal)));
+      }
       continue;
     }
     for (const TableMessage& m : step.messages) {
@@ -79,15 +88,17 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
         for (ParameterTable& op : t.bots[seat]->OnMessage(m.event)) {
           inputs.push_back({TableInput::Kind::kOperation, m.seat, in.nowMs, std::move(op)});
         }
-      } else if (t.seats[seat] != 0 && sinks_.send) {
-        sinks_.send(t.seats[seat], m.event);
+      } else if (t.present[seat]) {
+        out.push_back({t.seats[seat], m.event});
       }
     }
   }
-  if (t.engine.Ended()) Close(id);
+  if (t.engine.Ended()) return Close(id, std::move(out));
+  if (!sinks_.send) return;
+  for (const Message& m : out) sinks_.send(m.to, m.event);
 }
 
-void TableHost::Close(std::uint64_t id) {
+void TableHost::Close(std::uint64_t id, std::vector<Message> held) {
   auto it = tables_.find(id);
   if (it == tables_.end()) return;
   Table& t = *it->second;
@@ -100,6 +111,7 @@ void TableHost::Close(std::uint64_t id) {
   done.config = t.engine.config();
   done.outcome = t.engine.outcome();
   done.log = t.log.Text();
+  done.held = std::move(held);
   tables_.erase(it);
   if (sinks_.ended) sinks_.ended(done);
 }

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "server/table/HandLog.h"
 #include "server/table/SeatBot.h"
@@ -14,17 +15,25 @@
 
 namespace mj::server {
 
-// The hands in play on the game thread: each table's engine and log, the sessions in its
-// seats, and a bot in a seat that has no person. A person who leaves or drops keeps the seat
-// silent: the table plays its choices when their time runs out. Time is passed in.
+// The hands in play on the game thread: each table's engine and log, who holds its seats,
+// and a bot in a seat that has no person. A seat is its holder's until the hand ends: a person
+// who leaves or drops keeps the seat, silent, and the table plays its choices when their time
+// runs out. The messages of the step that ends a hand are held back and handed over with the
+// settlement, so that they go out only once it is committed. Time is passed in.
 class TableHost {
  public:
-  using Session = std::uint64_t;  // 0 = no person: a bot takes the seat
+  // Who holds a seat (the server passes account ids); 0 = no person: a bot takes the seat.
+  using Session = std::uint64_t;
+  struct Message {
+    Session to;
+    ParameterTable event;
+  };
   struct Settlement {
     std::array<Session, 2> seats{};
     TableEngine::Config config;
     TableEngine::Outcome outcome;
-    std::string log;  // the hand's log text
+    std::string log;            // the hand's log text
+    std::vector<Message> held;  // the last step's messages to the holders still there
   };
   struct Sinks {
     std::function<void(Session, const ParameterTable& event)> send;
@@ -37,9 +46,13 @@ class TableHost {
       : sinks_(std::move(sinks)), makeBot_(std::move(bots)), seeds_(std::move(seeds)) {}
 
   void Open(Session first, Session second, const TableEngine::Config& config, std::int64_t nowMs);
+  // Holds a seat in a hand still running, whether there or not.
   bool Seated(Session session) const { return seatOf_.count(session) != 0; }
-  // An operation 5 of a seated session.
+  // Holds a seat and still gets its messages.
+  bool Present(Session session) const;
+  // An operation 5 of a holder that is there.
   void Operation(Session session, const ParameterTable& params, std::int64_t nowMs);
+  // The holder goes (left the table or dropped): the seat stays its own, silent, until the end.
   void Leave(Session session);
   void Tick(std::int64_t nowMs);
   std::size_t Tables() const { return tables_.size(); }
@@ -52,6 +65,7 @@ class TableHost {
     TableEngine engine;
     std::array<Session, 2> seats{};
     std::array<bool, 2> bot{};
+    std::array<bool, 2> present{};
     std::array<std::unique_ptr<SeatBot>, 2> bots;
   };
   struct Pending {
@@ -60,7 +74,7 @@ class TableHost {
   };
 
   void Feed(std::uint64_t id, Table& t, TableInput input);
-  void Close(std::uint64_t id);
+  void Close(std::uint64_t id, std::vector<Message> held);
 
   Sinks sinks_;
   SeatBot::Factory makeBot_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,10 +10,24 @@
 
 namespace mj::server {
 
-// Serves /mahjong/ver.json, board.json and rule.json over plain http from a thread of its own
+// Serves /mahjong/ver.json, board.json and rule.json over plain http from threads of its own
 // (behind TLS in a deployment). The documents are made once, at start.
+//
+// Slow clients cannot starve it: each connection carries one request, which must arrive whole
+// within the deadline (not per read, so a header line every few seconds does not keep it
+// open); an address holds at most a few connections; and a connection gets a thread of its
+// own (up to a high cap), so the slow ones hold only their own until their deadline.
 class WebHost {
  public:
+  struct Limits {
+    int requestDeadlineMs = 2000;
+    std::size_t connectionsPerAddress = 8;
+    std::size_t maxThreads = 1024;
+  };
+  static Result<std::unique_ptr<WebHost>> Start(const std::string& address, int port,
+                                                const WebDocuments::Settings& documents,
+                                                Limits limits);
+  // With the default limits.
   static Result<std::unique_ptr<WebHost>> Start(const std::string& address, int port,
                                                 const WebDocuments::Settings& documents);
   ~WebHost();  // stops and joins

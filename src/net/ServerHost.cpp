@@ -24,6 +24,11 @@ constexpr std::size_t kSpareSlots = 16;
 // A half-open ENet peer this old is not a client on its way in, whose ENet handshake takes
 // one round trip; when slots run short such peers go first.
 constexpr std::uint32_t kHalfOpenGraceMs = 500;
+// A half-open peer goes after this long (or the handshake limit, if shorter). Until then its
+// verify-connect is not sent again, so a spoofed connect brings back one datagram no larger
+// than itself; a client whose verify was lost sends its connect again after that, into a
+// fresh slot.
+constexpr std::uint32_t kHalfOpenMs = 1000;
 
 enum class Phase : std::uint8_t { kAwaitHandshake, kSecured };
 
@@ -209,8 +214,10 @@ class ServerHost::Impl {
       HalfOpen& seen = halfOpen[peer];
       if (seen.firstSeen == 0 || seen.connectId != peer->connectID) {
         seen = {peer->connectID, enet_time_get() | 1};
+        HoldRetransmits(peer);
       }
-      if (EnetHost::ElapsedSince(seen.firstSeen) >= settings.handshakeTimeoutMs) {
+      if (EnetHost::ElapsedSince(seen.firstSeen) >=
+          std::min(settings.handshakeTimeoutMs, kHalfOpenMs)) {
         enet_peer_reset(peer);
         halfOpen.erase(peer);
         ++free;
@@ -225,6 +232,20 @@ class ServerHost::Impl {
       enet_peer_reset(oldest->first);
       halfOpen.erase(oldest);
       ++free;
+    }
+  }
+
+  // ENet resends an unacknowledged verify-connect after its default round trip (500 ms) and
+  // then at doubling intervals; for a peer that never answers, those resends are what a
+  // spoofed connect amplifies into. They wait past the slot's reclaim instead.
+  static void HoldRetransmits(ENetPeer* peer) {
+    for (ENetList* list : {&peer->sentReliableCommands, &peer->outgoingCommands}) {
+      for (ENetListIterator it = enet_list_begin(list); it != enet_list_end(list);
+           it = enet_list_next(it)) {
+        auto* command = reinterpret_cast<ENetOutgoingCommand*>(it);
+        command->roundTripTimeout = 4 * kHalfOpenMs;
+        command->roundTripTimeoutLimit = 8 * kHalfOpenMs;
+      }
     }
   }
 

@@ -69,7 +69,9 @@ TEST(GameServer, RefusesBadLoginsWithOneReasonEachAndLimitsFailures) {
   // The account's failures are used up: even the right password waits out the window.
   EXPECT_EQ(Reason(client.Login(Guid(2), password)), LoginReason::kTooManyFailures);
   server.Advance(config.loginFailureWindowSeconds * 1000);
-  EXPECT_EQ(Result(client.Login(Guid(2), password)), SC::LoginEv::kLoggedIn);
+  // Past the window; and past the sign-in deadline too, which dropped the first link.
+  Client later(server);
+  EXPECT_EQ(Result(later.Login(Guid(2), password)), SC::LoginEv::kLoggedIn);
 }
 
 TEST(GameServer, ASecondLoginOfALiveAccountIsTurnedAwayUntilTheFirstLeaves) {

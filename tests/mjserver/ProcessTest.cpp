@@ -2,64 +2,18 @@
 // signal stops it cleanly, and a bad configuration stops it before it serves.
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
 
+#include "Process.h"
 #include "server/TestDir.h"
 #include "server/bots/BotMatch.h"
 
-extern char** environ;
-
 namespace mj::test {
 namespace {
-
-struct Running {
-  pid_t pid = 0;
-  FILE* out = nullptr;  // standard output and error together
-};
-
-Running Spawn(const std::vector<std::string>& args) {
-  int pipeFds[2];
-  EXPECT_EQ(::pipe(pipeFds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  std::vector<char*> argv;
-  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  Running r;
-  EXPECT_EQ(posix_spawn(&r.pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  r.out = ::fdopen(pipeFds[0], "r");
-  return r;
-}
-
-// Reads lines until one holds the text (or the output ends); all of them.
-std::string ReadUntil(FILE* out, const std::string& text) {
-  std::string all;
-  char line[512];
-  while (std::fgets(line, sizeof line, out) != nullptr) {
-    all += line;
-    if (std::string(line).find(text) != std::string::npos) break;
-  }
-  return all;
-}
-
-int Finish(Running& r) {
-  int status = 0;
-  ::waitpid(r.pid, &status, 0);
-  std::fclose(r.out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path);

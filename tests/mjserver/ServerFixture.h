@@ -27,6 +27,8 @@ class RunningServer {
  public:
   explicit RunningServer(server::ServerConfig config = Config()) : config_(std::move(config)) {
     config_.database = dir_ / "mjserver.db";
+    // Hand logs and keys go to the test's directory, not to the working directory's default.
+    if (config_.dataDir == server::ServerConfig().dataDir) config_.dataDir = dir_ / "data";
     Start();
   }
   ~RunningServer() {
@@ -52,7 +54,7 @@ class RunningServer {
     clock.nowMs = [base, this] { return base.nowMs() + offsetMs_.load(); };
     clock.nowSeconds = [base, this] { return base.nowSeconds() + offsetMs_.load() / 1000; };
     auto made = server::GameServer::Create(
-        config_, *store_, key_,
+        config_, *store_, key_, passwordKey_,
         [this](const std::string& line) {
           std::lock_guard lock(logMutex_);
           log_.push_back(line);
@@ -92,6 +94,7 @@ class RunningServer {
   ServerTestDir dir_;
   server::ServerConfig config_;
   KeyPair key_ = KeyPair::Generate();
+  server::DevicePasswords::Key passwordKey_{7, 7, 7};
   std::unique_ptr<server::SqliteStore> store_;
   std::unique_ptr<server::GameServer> server_;
   std::atomic<bool> stop_{false};
@@ -109,9 +112,11 @@ class Client {
     ParameterTable params;
   };
 
-  explicit Client(const RunningServer& server) {
+  explicit Client(const RunningServer& server) : Client(server.key().publicKey(), server.Port()) {}
+  // A server elsewhere: another process on loopback.
+  Client(const KeyPair::PublicKey& serverKey, int port) {
     ClientPeerSettings settings;
-    settings.serverPublicKey = server.key().publicKey();
+    settings.serverPublicKey = serverKey;
     net_.SetPeerSettings(settings);
     onConnect_ = std::make_shared<NetService::ConnectEventHandler>(
         [this](bool up) { (up ? connected_ : lost_) = true; });
@@ -124,22 +129,22 @@ class Client {
     net_.AddConnectEvent(onConnect_);
     net_.AddEvent(onEvent_);
     net_.AddResponse(onResponse_);
-    EXPECT_TRUE(net_.Connect("127.0.0.1", server.Port(), "ZUServer"));
+    EXPECT_TRUE(net_.Connect("127.0.0.1", static_cast<std::uint16_t>(port), "ZUServer"));
     EXPECT_TRUE(WaitFor([this] { return connected_ || lost_; }));
     EXPECT_TRUE(connected_);
   }
   // Pumps until the disconnect has gone out, so the server hears it at once.
   ~Client() {
     net_.Disconnect();
-    WaitFor([this] { return lost_ || !net_.Peer().present; });
+    if (!serverGone_) WaitFor([this] { return lost_ || !net_.Peer().present; });
     net_.RemoveConnectEvent(onConnect_);
     net_.RemoveEvent(onEvent_);
     net_.RemoveResponse(onResponse_);
   }
 
-  // Pumps the link until done holds, for up to ten seconds.
-  bool WaitFor(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Pumps the link until done holds, for up to ten seconds (or withinMs).
+  bool WaitFor(const std::function<bool()>& done, int withinMs = 10000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(withinMs);
     while (!done()) {
       if (std::chrono::steady_clock::now() > deadline) return false;
       net_.Service();
@@ -164,19 +169,33 @@ class Client {
     return found;
   }
   // The next event with this code, whatever its sub-code.
-  std::optional<ParameterTable> TakeAny(std::uint8_t code) {
+  std::optional<ParameterTable> TakeAny(std::uint8_t code, int withinMs = 10000) {
     std::optional<ParameterTable> found;
-    WaitFor([&] {
-      for (auto it = events_.begin(); it != events_.end(); ++it) {
-        if (it->code == code) {
-          found = it->params;
-          events_.erase(it);
-          return true;
-        }
-      }
-      return false;
-    });
+    WaitFor(
+        [&] {
+          for (auto it = events_.begin(); it != events_.end(); ++it) {
+            if (it->code == code) {
+              found = it->params;
+              events_.erase(it);
+              return true;
+            }
+          }
+          return false;
+        },
+        withinMs);
     return found;
+  }
+
+  // The first event not taken yet with this code, without waiting or pumping.
+  std::optional<ParameterTable> Next(std::uint8_t code) {
+    for (auto it = events_.begin(); it != events_.end(); ++it) {
+      if (it->code == code) {
+        ParameterTable found = std::move(it->params);
+        events_.erase(it);
+        return found;
+      }
+    }
+    return std::nullopt;
   }
 
   // Sends and pumps once, so the operation leaves now rather than at this client's next wait.
@@ -209,8 +228,17 @@ class Client {
     auto result = Login(name, password);
     return result && result->GetByte(0) == ServerCode::LoginEv::kLoggedIn;
   }
+  // From the lobby to a seat at the stake: the seat event, or empty.
+  std::optional<ParameterTable> Sit(std::int32_t stake) {
+    Send(ServerCode::Op::kBetTable, {{0, ServerCode::BetTableOp::kRequestAccess}});
+    if (!Take(ServerCode::Ev::kBetTable, ServerCode::BetTableEv::kAccess)) return std::nullopt;
+    Send(ServerCode::Op::kBetTable, {{0, ServerCode::BetTableOp::kRequestSeat}, {1, stake}});
+    return Take(ServerCode::Ev::kBetTable, ServerCode::BetTableEv::kSeat);
+  }
 
   bool lost() const { return lost_; }
+  // The server was killed: no disconnect to wait for.
+  void ServerGone() { serverGone_ = true; }
   // The link, for a client scene to take over once signed in.
   NetService& net() { return net_; }
   std::size_t pending() const { return events_.size(); }
@@ -222,6 +250,7 @@ class Client {
   std::shared_ptr<NetService::ResponseEventHandler> onResponse_;
   bool connected_ = false;
   bool lost_ = false;
+  bool serverGone_ = false;
   std::vector<Event> events_;
 };
 

@@ -440,3 +440,51 @@ TEST(ServerHostTest, GoodClientConnectsThroughAReconnectingFloodAndIdlePeers) {
 
 }  // namespace
 }  // namespace mj
+
+namespace mj {
+namespace {
+
+// A connect that never answers (as from a spoofed address): the server's half-open slot sends
+// no more bytes back than the connect brought, and then lets the slot go.
+TEST(ServerHostTest, AConnectThatNeverAnswersGetsBackNoMoreBytesThanItSent) {
+  Served served;
+  EnetHost::Options options;
+  options.channels = SecureChannel::kChannels;
+  auto created = EnetHost::Create(options);
+  ASSERT_TRUE(created) << created.error();
+  auto& client = *created;
+  ENetAddress address{};
+  enet_address_set_host(&address, "127.0.0.1");
+  address.port = served.server->Port();
+  ASSERT_NE(enet_host_connect(client->get(), &address, SecureChannel::kChannels, 0), nullptr);
+  enet_host_flush(client->get());  // the connect goes out once; this host is never serviced
+  const std::size_t sent = client->get()->totalSentData;
+  ASSERT_GT(sent, 0u);
+
+  // What comes back is read off the socket by hand, so ENet never answers it. ENet's resends
+  // would come at 0.5, 1.5 and 3.5 s; the slot is gone after 1 s.
+  std::size_t received = 0;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
+  while (std::chrono::steady_clock::now() < until) {
+    served.server->Service(5);
+    std::uint8_t buffer[1500];
+    ENetBuffer into{buffer, sizeof buffer};
+    ENetAddress from{};
+    for (;;) {
+      enet_uint32 wait = ENET_SOCKET_WAIT_RECEIVE;
+      if (enet_socket_wait(client->get()->socket, &wait, 0) != 0 ||
+          !(wait & ENET_SOCKET_WAIT_RECEIVE)) {
+        break;
+      }
+      const int n = enet_socket_receive(client->get()->socket, &from, &into, 1);
+      if (n <= 0) break;
+      received += static_cast<std::size_t>(n);
+    }
+  }
+  EXPECT_GT(received, 0u) << "the server never answered the connect";
+  EXPECT_LE(received, sent) << "sent " << sent << " bytes, got back " << received;
+  EXPECT_EQ(served.server->SessionCount(), 0u);
+}
+
+}  // namespace
+}  // namespace mj

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include "server/TestDir.h"
 #include "server/accounts/AccountService.h"
@@ -24,6 +25,82 @@ TEST(PasswordHasher, HashesAreArgon2idSaltedAndCheckOnlyTheirPassword) {
   EXPECT_FALSE(PasswordHasher::Verify("", password));
   EXPECT_FALSE(PasswordHasher::Verify("not a hash", password));
   EXPECT_NE(PasswordHasher::NewPassword(), password);
+}
+
+// A store as the server wrote it before hands were settled by account and passwords keyed:
+// schema version 2, an argon2id hash, a wallet with a hand already paid. The migration keeps
+// its rows and its ledger whole, the right password still signs in, and that first good login
+// replaces the hash with the keyed one, which the next login checks.
+constexpr const char* kVersion2Store = R"sql(
+CREATE TABLE accounts (id INTEGER PRIMARY KEY AUTOINCREMENT, name TEXT NOT NULL UNIQUE,
+  nickname TEXT NOT NULL, kind INTEGER NOT NULL, password_hash TEXT NOT NULL,
+  is_operator INTEGER NOT NULL DEFAULT 0,
+  created INTEGER NOT NULL DEFAULT (strftime('%s','now')));
+CREATE TABLE wallets (account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  silver INTEGER NOT NULL CHECK (silver >= 0), gold INTEGER NOT NULL CHECK (gold >= 0),
+  red_gems INTEGER NOT NULL CHECK (red_gems >= 0), video_ready_at INTEGER NOT NULL DEFAULT 0);
+CREATE TABLE audit (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL,
+  at INTEGER NOT NULL DEFAULT (strftime('%s','now')), what TEXT NOT NULL,
+  silver INTEGER NOT NULL DEFAULT 0, gold INTEGER NOT NULL DEFAULT 0,
+  red_gems INTEGER NOT NULL DEFAULT 0);
+CREATE INDEX audit_account ON audit(account_id);
+CREATE TABLE sessions (account_id INTEGER PRIMARY KEY, server_id TEXT NOT NULL,
+  heartbeat INTEGER NOT NULL);
+CREATE TABLE tournament_entries (period INTEGER NOT NULL, account_id INTEGER NOT NULL,
+  nickname TEXT NOT NULL, coins_won INTEGER NOT NULL DEFAULT 0,
+  claimed INTEGER NOT NULL DEFAULT 0, joined INTEGER NOT NULL DEFAULT (strftime('%s','now')),
+  PRIMARY KEY (period, account_id));
+INSERT INTO wallets VALUES (1, 1020, 0, 0, 0);
+INSERT INTO audit (account_id, what, silver) VALUES (1, 'created', 1000), (1, 'hand', 20);
+PRAGMA user_version = 2;
+)sql";
+
+TEST(AccountService, DevicePasswordsAreKeyedHashesAndOldArgon2idOnesMoveAtTheNextGoodLogin) {
+  test::ServerTestDir dir;
+  const std::string name = "0123abcd-4567-89ef-0123-456789abcdef";
+  const std::string password = PasswordHasher::NewPassword();
+  const std::string old = *PasswordHasher::Hash(password);  // as the argon2id server stored it
+  {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "s.db").c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(raw, kVersion2Store, nullptr, nullptr, nullptr), SQLITE_OK);
+    const std::string account =
+        "INSERT INTO accounts (id, name, nickname, kind, password_hash) "
+        "VALUES (1, '" +
+        name + "', 'guest1', 0, '" + old + "')";
+    ASSERT_EQ(sqlite3_exec(raw, account.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(raw);
+  }
+  auto store = SqliteStore::Open(dir / "s.db");
+  ASSERT_TRUE(store) << store.error();
+  EXPECT_EQ((*store)->SchemaVersion(), 3);
+  EXPECT_EQ(*(*store)->AuditLedger(), std::vector<std::string>());
+  const DevicePasswords::Key key{1, 2, 3};
+  AccountService service(**store, {}, nullptr, DevicePasswords(key));
+  auto stored = [&] { return (*(*store)->FindAccount(name))->passwordHash; };
+
+  EXPECT_EQ(service.LoginDevice(name, password + "x").reason, LoginReason::kWrongPassword);
+  EXPECT_EQ(stored(), old);  // a wrong guess replaces nothing
+  auto first = service.LoginDevice(name, password);
+  ASSERT_TRUE(first.account) << first.why;
+  EXPECT_EQ(first.account->wallet.silver, 1020);
+  EXPECT_TRUE(DevicePasswords::IsKeyed(stored()));
+  EXPECT_EQ(stored().find(password), std::string::npos);
+  EXPECT_TRUE(service.LoginDevice(name, password).account);
+  EXPECT_EQ(service.LoginDevice(name, password + "x").reason, LoginReason::kWrongPassword);
+  // Under another server's secret the same hash opens nothing.
+  AccountService other(**store, {}, nullptr, DevicePasswords(DevicePasswords::Key{9}));
+  EXPECT_EQ(other.LoginDevice(name, password).reason, LoginReason::kWrongPassword);
+
+  // A registration stores the keyed form at once.
+  const std::string fresh = "1123abcd-4567-89ef-0123-456789abcdef";
+  auto made = service.RegisterDevice(fresh, "guest2");
+  ASSERT_TRUE(made.registered) << made.why;
+  const std::string hash = (*(*store)->FindAccount(fresh))->passwordHash;
+  EXPECT_TRUE(DevicePasswords::IsKeyed(hash));
+  EXPECT_EQ(DevicePasswords(key).Verify(hash, made.password), DevicePasswords::Verdict::kRight);
+  EXPECT_EQ(DevicePasswords(key).Verify(hash, made.password.substr(1) + "0"),
+            DevicePasswords::Verdict::kWrong);
 }
 
 TEST(FailureLimiter, BlocksAtTheLimitUntilTheOldestFailureLeavesTheWindow) {
@@ -76,7 +153,7 @@ TEST(AccountService, GamesServiceAccountsAreMadeOnFirstSightOfAVerifiedToken) {
   auto store = SqliteStore::Open(dir / "s.db");
   ASSERT_TRUE(store);
   AcceptingVerifier verifier;
-  AccountService service(**store, {}, &verifier);
+  AccountService service(**store, {}, &verifier, DevicePasswords(DevicePasswords::Key{}));
   EXPECT_EQ(service.LoginGamesService("g1", "nick", "bad", 0).reason, LoginReason::kForgedToken);
   EXPECT_FALSE(*(*store)->FindAccount("g1"));
   auto first = service.LoginGamesService("g1", "nick", "good", 0);

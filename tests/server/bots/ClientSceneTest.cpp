@@ -37,20 +37,24 @@ using server::TableHost;
 class EnginePeer : public ServerListener {
  public:
   explicit EnginePeer(bool tamperSeed)
-      : tables_(
-            TableHost::Sinks{
-                [this](TableHost::Session s, const ParameterTable& event) { Deliver(s, event); },
-                [this](TableHost::Session, std::uint8_t, const std::string& why) {
-                  refusals.push_back(why);
-                },
-                [this](const TableHost::Settlement& done) { ended.push_back(done); }},
-            server::TableBot::Factory(),
-            // One fixed hand, so a failure replays.
-            [] {
-              SeedRandom::Seed seed{};
-              seed[0] = 0x5e;
-              return seed;
-            }),
+      : tables_(TableHost::Sinks{[this](TableHost::Session s, const ParameterTable& event) {
+                                   Deliver(s, event);
+                                 },
+                                 [this](TableHost::Session, std::uint8_t, const std::string& why) {
+                                   refusals.push_back(why);
+                                 },
+                                 [this](const TableHost::Settlement& done) {
+                                   // Nothing to commit here: the end record goes out at once.
+                                   for (const auto& m : done.held) Deliver(m.to, m.event);
+                                   ended.push_back(done);
+                                 }},
+                server::TableBot::Factory(),
+                // One fixed hand, so a failure replays.
+                [] {
+                  SeedRandom::Seed seed{};
+                  seed[0] = 0x5e;
+                  return seed;
+                }),
         tamper_(tamperSeed) {
     auto host = ServerHost::Create(ServerHostSettings{}, *this);
     EXPECT_TRUE(host);

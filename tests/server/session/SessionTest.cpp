@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "server/session/OperationTable.h"
 #include "server/session/RefusalLog.h"
 #include "server/session/WorkerPool.h"
 
@@ -72,6 +73,51 @@ TEST(RefusalLog, LogsEachKindOncePerSessionWithinTheRate) {
   EXPECT_EQ(log.Count(1), 5u);
   log.Forget(1);
   EXPECT_EQ(log.Count(1), 0u);
+}
+
+}  // namespace
+}  // namespace mj::server
+
+namespace mj::server {
+namespace {
+
+// One table for every operation: an entry's places decide, an any-sub entry takes the
+// sub-codes without their own, and the refusals name what was wrong.
+TEST(OperationTable, FindsByCodeAndSubCodeAndChecksThePlaceInOneSpot) {
+  OperationTable table;
+  std::vector<std::string> called;
+  auto handler = [&called](const char* name) {
+    return [&called, name](SessionId, const ParameterTable&, bool) { called.push_back(name); };
+  };
+  table.Add(4, 2, OperationTable::Place(2), "seat request", handler("seat"));
+  table.Add(5, OperationTable::kAnySub, OperationTable::Place(4) | OperationTable::Place(3),
+            "table message", handler("table"));
+  table.Add(5, 9, OperationTable::Place(1), "special", handler("special"));
+  const auto names = [](int place) { return place == 1 ? "in the lobby" : "elsewhere"; };
+  struct Case {
+    std::uint8_t code, sub;
+    int place;
+    const char* called;  // or null
+    const char* why;
+  } cases[] = {
+      {4, 2, 2, "seat", ""},
+      {4, 2, 1, nullptr, "seat request while in the lobby"},
+      {4, 3, 2, nullptr, "unknown sub-code"},
+      {9, 1, 2, nullptr, "unknown operation"},
+      {5, 17, 4, "table", ""},
+      {5, 17, 3, "table", ""},
+      {5, 17, 1, nullptr, "table message while in the lobby"},
+      {5, 9, 1, "special", ""},  // its own entry, not the any-sub one
+      {5, 9, 4, nullptr, "special while elsewhere"},
+  };
+  for (const Case& c : cases) {
+    called.clear();
+    const auto found = table.Find(c.code, c.sub, c.place, names);
+    if (found.handler != nullptr) (*found.handler)(1, {}, false);
+    EXPECT_EQ(called.empty() ? "" : called.front(), std::string(c.called ? c.called : ""))
+        << int(c.code) << "/" << int(c.sub) << " at " << c.place;
+    EXPECT_EQ(found.why, c.why) << int(c.code) << "/" << int(c.sub) << " at " << c.place;
+  }
 }
 
 }  // namespace

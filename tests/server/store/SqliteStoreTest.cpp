@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
@@ -35,13 +37,13 @@ TEST(SqliteStore, MigratesAFreshFileAndKeepsItsRowsWhenOpenedAgain) {
   AccountId id = 0;
   {
     auto store = OpenStore(dir / "s.db");
-    EXPECT_EQ(store->SchemaVersion(), 2);
+    EXPECT_EQ(store->SchemaVersion(), 3);
     auto made = store->CreateAccount(NewAccount("a"));
     ASSERT_TRUE(made) << made.error();
     id = made->id;
   }
   auto store = OpenStore(dir / "s.db");
-  EXPECT_EQ(store->SchemaVersion(), 2);
+  EXPECT_EQ(store->SchemaVersion(), 3);
   auto found = store->FindAccountById(id);
   ASSERT_TRUE(found && *found);
   EXPECT_EQ((*found)->name, "a");
@@ -178,6 +180,98 @@ TEST(SqliteStore, AWriterKilledMidChangeLeavesTheOldOrTheNewWalletNeverNeither) 
     // Every committed change is there with its audit row, and no half of one.
     EXPECT_EQ(silver, 1000 + static_cast<std::int64_t>(audit.size()) - 1) << round;
     EXPECT_GE(silver, 1000 + 40 * round) << round;
+  }
+}
+
+TEST(SqliteStore, AHandSettlesBothSeatsAtOnceAndTheWinnerGetsOnlyWhatWasPaid) {
+  struct Case {
+    const char* what;
+    std::int64_t loserHolds;  // -1: a bot loses (the house pays in full)
+    bool winnerIsBot;
+    bool gold;
+    int winner;
+    std::int64_t amount;
+    std::int64_t paid;
+  } cases[] = {
+      {"paid in full", 1000, false, false, 0, 30, 30},
+      {"floored at zero", 5, false, false, 1, 30, 5},
+      {"nothing to pay", 0, false, false, 0, 30, 0},
+      {"a bot loses", -1, false, false, 0, 30, 30},
+      {"a bot wins from a floored person", 5, true, false, 1, 30, 5},
+      {"gold at a big-slam table", 7, false, true, 0, 50, 7},
+      {"drawn", 1000, false, false, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    test::ServerTestDir dir;
+    auto store = OpenStore(dir / "s.db");
+    const int w = c.winner < 0 ? 0 : c.winner;
+    Account loserAccount =
+        NewAccount("loser", c.gold ? 0 : std::max<std::int64_t>(c.loserHolds, 0));
+    loserAccount.wallet.gold = c.gold ? c.loserHolds : 0;
+    const AccountId winner = c.winnerIsBot ? 0 : store->CreateAccount(NewAccount("winner"))->id;
+    const AccountId loser = c.loserHolds < 0 ? 0 : store->CreateAccount(loserAccount)->id;
+    HandResult hand;
+    hand.seats[static_cast<std::size_t>(w)] = winner;
+    hand.seats[static_cast<std::size_t>(1 - w)] = loser;
+    hand.winner = c.winner;
+    hand.amount = c.amount;
+    hand.gold = c.gold;
+    auto settled = store->SettleHand(hand);
+    ASSERT_TRUE(settled) << c.what << ": " << settled.error();
+    EXPECT_EQ(settled->paid, c.paid) << c.what;
+    auto coins = [&c](const Wallet& wallet) { return c.gold ? wallet.gold : wallet.silver; };
+    if (winner != 0) {
+      const std::int64_t start = c.gold ? 0 : 1000;
+      EXPECT_EQ(coins((*store->FindAccountById(winner))->wallet), start + c.paid) << c.what;
+      ASSERT_TRUE(settled->wallets[static_cast<std::size_t>(w)]) << c.what;
+    }
+    if (loser != 0) {
+      EXPECT_EQ(coins((*store->FindAccountById(loser))->wallet), c.loserHolds - c.paid) << c.what;
+    }
+    EXPECT_EQ(*store->AuditLedger(), std::vector<std::string>()) << c.what;
+    EXPECT_EQ(*store->SettledHands(), 1) << c.what;
+  }
+}
+
+// A ledger spoiled by hand, as a writer that forgot a row or paid one side would leave it.
+TEST(SqliteStore, TheAuditNamesEveryWalletAndHandThatDoesNotAddUp) {
+  struct Case {
+    const char* sql;
+    const char* fault;
+  } cases[] = {
+      {"UPDATE wallets SET silver = silver + 10 WHERE account_id = 1",
+       "account 1: silver 980, its audit rows sum to 970"},
+      {"DELETE FROM audit WHERE hand_id = 1 AND account_id = 2",
+       "hand 1: settled on one side only (account 2 has 0 rows)"},
+      {"UPDATE audit SET silver = 40 WHERE hand_id = 1 AND account_id = 2",
+       "hand 1: account 2 moved 40, the hand says 30"},
+      {"UPDATE hands SET paid = 20 WHERE id = 1", "hand 1: account 1 moved -30, the hand says -20"},
+      {"INSERT INTO audit (account_id, what, silver, hand_id) VALUES (2, 'hand', 0, 9)",
+       "audit row 5: names hand 9, which was never settled"},
+  };
+  for (const Case& c : cases) {
+    test::ServerTestDir dir;
+    const std::string db = dir / "s.db";
+    {
+      auto store = OpenStore(db);
+      const AccountId loser = store->CreateAccount(NewAccount("a"))->id;
+      const AccountId winner = store->CreateAccount(NewAccount("b"))->id;
+      HandResult hand;
+      hand.seats = {loser, winner};
+      hand.winner = 1;
+      hand.amount = 30;
+      ASSERT_TRUE(store->SettleHand(hand));
+      ASSERT_EQ(*store->AuditLedger(), std::vector<std::string>());
+    }
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(db.c_str(), &raw), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(raw, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << c.sql;
+    sqlite3_close(raw);
+    auto store = OpenStore(db);
+    const auto faults = *store->AuditLedger();
+    EXPECT_NE(std::find(faults.begin(), faults.end(), c.fault), faults.end())
+        << c.sql << "\n"
+        << (faults.empty() ? "(no fault)" : faults.front());
   }
 }
 

@@ -1,7 +1,15 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <nlohmann/json.hpp>
+#include <vector>
 
 #include "server/web/WebHost.h"
 
@@ -52,6 +60,77 @@ TEST(WebHost, ServesTheThreeDocumentsBehindAByteOrderMark) {
   auto missing = client.Get("/mahjong/../etc/passwd");
   ASSERT_TRUE(missing);
   EXPECT_EQ(missing->status, 404);
+}
+
+// A connection from 127.0.0.<host> that sends the start of a request and then nothing more,
+// as a client trickling a header line every few seconds would look between its lines.
+int SlowConnection(int port, int host) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in from{};
+  from.sin_family = AF_INET;
+  from.sin_addr.s_addr = htonl(0x7f000000u | static_cast<unsigned>(host));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_port = htons(static_cast<std::uint16_t>(port));
+  to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::bind(fd, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0 ||
+      ::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  const char start[] = "GET /mahjong/ver.json HTTP/1.1\r\nHost: x\r\n";
+  (void)::send(fd, start, sizeof start - 1, MSG_NOSIGNAL);
+  return fd;
+}
+
+// Whether the server closed the connection (end of stream) within the wait.
+bool ClosedByServer(int fd, int waitMs) {
+  pollfd p{fd, POLLIN, 0};
+  if (::poll(&p, 1, waitMs) <= 0) return false;
+  char byte;
+  return ::recv(fd, &byte, 1, 0) <= 0;
+}
+
+TEST(WebHost, FiveHundredSlowConnectionsDoNotKeepAGoodRequestWaiting) {
+  WebHost::Limits limits;
+  limits.requestDeadlineMs = 1500;
+  limits.connectionsPerAddress = 8;
+  auto host = WebHost::Start("127.0.0.1", 0, WebDocuments::Settings{}, limits);
+  ASSERT_TRUE(host) << host.error();
+  const int port = (*host)->Port();
+  // Nine from one address: one is closed at once (which one depends on the order the server
+  // takes them in), the others only at the deadline.
+  std::vector<int> slow;
+  int closedEarly = 0;
+  for (int i = 0; i < 9; ++i) slow.push_back(SlowConnection(port, 200));
+  const auto early = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+  for (const int fd : slow) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        early - std::chrono::steady_clock::now());
+    closedEarly +=
+        ClosedByServer(fd, static_cast<int>(std::max<long long>(0, left.count()))) ? 1 : 0;
+  }
+  EXPECT_EQ(closedEarly, 1);
+  // And 8 from each of 63 more addresses, all within the cap.
+  for (int i = 0; i < 504; ++i) {
+    const int fd = SlowConnection(port, 2 + i / 8);
+    ASSERT_GE(fd, 0);
+    slow.push_back(fd);
+  }
+
+  // A good request is answered at once: well within a second.
+  httplib::Client client("127.0.0.1", port);
+  client.set_connection_timeout(1, 0);
+  client.set_read_timeout(1, 0);
+  auto res = client.Get("/mahjong/ver.json");
+  ASSERT_TRUE(res) << "the good request waited";
+  EXPECT_EQ(res->status, 200);
+
+  // The slow ones end at their deadline, not at the next read that times out.
+  for (const int fd : slow) {
+    EXPECT_TRUE(ClosedByServer(fd, 3000));
+    ::close(fd);
+  }
 }
 
 }  // namespace
