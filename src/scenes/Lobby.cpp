@@ -20,6 +20,7 @@
 #include "scenes/PrizeMail.h"
 #include "scenes/RankTable.h"
 #include "scenes/SceneText.h"
+#include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
@@ -196,13 +197,22 @@ void Lobby::getRuleTab() {
   getRuleMsg->DoRequest(config_.ruleUrl);
 }
 
+void Lobby::ShowRules(const std::string& text) {
+  if (ScrollText* scroll =
+          m_ruleText != nullptr ? m_ruleText->GetComponent<ScrollText>() : nullptr) {
+    scroll->SetText(text);
+  } else {
+    SceneText::Set(m_ruleText, text);
+  }
+}
+
 void Lobby::updateRule() {
   if (ruleStage != 1 || !getRuleMsg) return;
   getRuleMsg->Step();
   if (!getRuleMsg->JsonStr.empty()) {
     // A document that does not parse ends the fetch and keeps the old text.
     if (const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getRuleMsg->JsonStr)) {
-      if (std::optional<std::string> msg = doc->ReadString("msg")) SceneText::Set(m_ruleText, *msg);
+      if (std::optional<std::string> msg = doc->ReadString("msg")) ShowRules(*msg);
     }
     ruleStage = 0;
     getRuleMsg.reset();

@@ -111,6 +111,8 @@ class Lobby : public Component {
   void SetMusicSlider();
   void SetSoundSlider();
   void getRuleTab();
+  // Shows the rules document in the rule dialog, a window of lines at a time.
+  void ShowRules(const std::string& text);
   void CompetitionBtn();
   void toOdds();
   void SendEmail();

@@ -16,6 +16,7 @@
 #include "scenes/CompetitionContent.h"
 #include "scenes/Lobby.h"
 #include "scenes/RankTable.h"
+#include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInterstitial.h"
@@ -31,6 +32,10 @@ constexpr int kBoxOrder = 40;
 constexpr int kDialogOrder = 60;
 constexpr Color kMarkColor{0.8f, 0.1f, 0.1f, 0.8f};
 constexpr Color kTrackColor{0.22f, 0.30f, 0.28f, 1.0f};
+constexpr int kRuleFont = 22;
+constexpr int kRuleColumns = 27;
+constexpr int kRuleRows = 9;
+constexpr float kRuleLineHeight = 32.0f;
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
                   Vector2 size, int order, const Color& color = UiLook::kSecondary,
@@ -249,7 +254,18 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   // The rules: opening them fetches the current text.
   SceneObject& rules = Dialog(canvas, kRuleDialog, {700.0f, 460.0f}, kBoxOrder);
   Title(rules, "規則", 190.0f, kBoxOrder + 1);
-  lobby.m_ruleText = &AddText(rules, "ruleText", "", {0.0f, 20.0f}, 22, kBoxOrder + 1);
+  // A window of lines inside the panel, moved by the wheel, a drag or the two arrows.
+  lobby.m_ruleText = &AddText(rules, "ruleText", "", {-308.0f, 8.0f}, kRuleFont, kBoxOrder + 1);
+  TextLabel* ruleLabel = UiCanvas::TextOf(*lobby.m_ruleText);
+  ruleLabel->SetAlignment(TextAlign::Left);
+  auto& scroll = lobby.m_ruleText->AddComponent<ScrollText>(ruleLabel, kRuleColumns, kRuleRows,
+                                                            kRuleLineHeight);
+  AddButton(rules, "ruleUpBtn", "▲", {322.0f, 120.0f}, {44.0f, 64.0f}, kBoxOrder + 1)
+      .onClick()
+      .AddListener([&scroll] { scroll.ScrollBy(-kRuleRows + 1); });
+  AddButton(rules, "ruleDownBtn", "▼", {322.0f, -110.0f}, {44.0f, 64.0f}, kBoxOrder + 1)
+      .onClick()
+      .AddListener([&scroll] { scroll.ScrollBy(kRuleRows - 1); });
   CloseButton(rules, {0.0f, -190.0f}, kBoxOrder);
   AddButton(canvas, kRuleBtn, "規則", {100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()

@@ -76,7 +76,11 @@ Reciprocal& TimeBox(World& world, SceneObject& parent) {
   back.AddComponent<Image>("", Vector2{90.0f, 90.0f}).SetColor(UiCanvas::kPanelColor);
   SceneObject& text = box.CreateChild("TimeText");
   text.SetLocalPosition({0.0f, 0.0f, -0.1f});
-  text.AddComponent<TextLabel>("").SetFontSize(48);
+  // The label draws its size at world scale 1: undo the box's pixel scale.
+  text.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  auto& number = text.AddComponent<TextLabel>("");
+  number.SetFontSize(56);
+  number.SetColor(UiLook::kGold);
   return box.AddComponent<Reciprocal>(&text, &back);
 }
 

@@ -77,7 +77,7 @@ TEST_F(HouseAdNetworkTest, ARewardedVideoCountsDownToCompletedOrIsClosedEarlyAsS
     run.Step(1.0f);
     EXPECT_TRUE(Drawn("2"));
     if (closeEarly) {
-      Button* close = overlay->object().FindChild("CloseBtn")->GetComponent<Button>();
+      Button* close = overlay->object().FindDescendant("CloseBtn")->GetComponent<Button>();
       close->Click();
     } else {
       run.Step(1.0f);
@@ -105,7 +105,7 @@ TEST_F(HouseAdNetworkTest, AnInterstitialRunsItsCountdownWithoutAClose) {
   ASSERT_TRUE(ad.isLoaded());
   ad.ShowAd();
   ASSERT_NE(network->showing(), nullptr);
-  EXPECT_EQ(network->showing()->object().FindChild("CloseBtn"), nullptr);
+  EXPECT_EQ(network->showing()->object().FindDescendant("CloseBtn"), nullptr);
   run.Step(1.5f);
   EXPECT_FALSE(ad.isPlayOK());
   run.Step(0.5f);

@@ -45,7 +45,7 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
   SceneObject& canvas = UiCanvas::Create(parent, "AccEndCanvas");
   SceneObject& dialog = world.CreateObject("AccEndDialog", &canvas);
   auto& panel = dialog.AddComponent<Image>("", Vector2{kPanelWidth, kPanelHeight});
-  panel.SetColor({0.10f, 0.08f, 0.06f, 0.92f});
+  panel.SetColor({0.10f, 0.08f, 0.06f, 1.0f});
   panel.SetSortingOrder(kPanelOrder);
   UiLook::Frame(dialog, {kPanelWidth, kPanelHeight}, kPanelOrder);
 
