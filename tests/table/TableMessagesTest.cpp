@@ -234,13 +234,12 @@ TEST_F(TableMessagesTest, DondenSwapsBothPositionsAndTheReadyMarks) {
 
 TEST_F(TableMessagesTest, BadRecordsAndMessagesOutsideTheWaitAreDropped) {
   ParameterTable broken{{0, std::uint8_t{1}}};
-  for (std::uint8_t code : {2, 3, 4, 5, 6, 7, 8, 10, 13}) {
+  // The exchange too: no animation, no exchange used, for a record that does not decode.
+  for (std::uint8_t code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13}) {
     messages.doRecv(code, broken);
     EXPECT_EQ(turn.State, T::GAME_WAIT) << int(code);
   }
   EXPECT_TRUE(scene.calls.empty());
-  messages.doRecv(9, broken);  // the exchange's animation starts before its record is read
-  EXPECT_EQ(turn.State, T::GAME_WAIT);
 
   turn.State = T::GAME_PICKSELECT;
   Recv(13, Tips(TipsMJ13Data::DRAW, 17, 0));
