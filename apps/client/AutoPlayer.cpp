@@ -114,6 +114,7 @@ void AutoPlayer::Odds() {
   World& world = world_;
   if (world.FindObjectOfType<Game>() != nullptr) {
     Say("seated at the table; wallet: " + Wallet());
+    silverBefore_ = GDM::g_score;
     phase_ = Phase::Table;
     return;
   }
@@ -132,7 +133,12 @@ void AutoPlayer::Table(Game& game) {
   handState_ = state;
   if (state == Game::GAME_EXIT || state == Game::GAME_END) {
     const TextLabel* end = game.m_EndText ? UiCanvas::TextOf(game.m_EndText->object()) : nullptr;
-    Say("hand result: " + (end != nullptr ? end->text() : std::string("(none)")));
+    const EndMJ13Data& record = game.m_Turn.m_EndData;
+    const bool drawn = record.HuCount == 0 && record.Hu2Count == 0;
+    const char* whose = drawn                    ? " (a drawn hand)"
+                        : record.HuPlayerID == 0 ? " (the player won)"
+                                                 : " (the opponent won)";
+    Say("hand result: " + (end != nullptr ? end->text() : std::string("(none)")) + whose);
     phase_ = Phase::Tally;
     return;
   }
@@ -179,7 +185,9 @@ void AutoPlayer::Tally() {
   // The bet table fills its texts once it has the server's answer.
   const std::string credit = odds->m_creditImg != nullptr ? odds->m_creditImg->text() : "";
   if (credit.empty()) return;
-  Say("back at the bet table; wallet after: " + Wallet());
+  const std::int64_t moved = static_cast<std::int64_t>(GDM::g_score) - silverBefore_;
+  Say("back at the bet table; wallet after: " + Wallet() + " (silver " + (moved > 0 ? "+" : "") +
+      std::to_string(moved) + ")");
   Finish(kPlayed);
 }
 

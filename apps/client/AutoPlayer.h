@@ -54,6 +54,7 @@ class AutoPlayer {
   Tapper tap_;
   std::FILE* out_;
   Phase phase_ = Phase::SignIn;
+  std::int64_t silverBefore_ = 0;
   int status_ = kPlayed;
   int wait_ = 0;  // frames before the next action
   bool tapped_ = false;

@@ -40,8 +40,7 @@ void AddCamera(World& w) {
 VideoAdsInterstitial& AddInterstitial(World& w, SceneObject& parent, const AppSettings& settings,
                                       IAdNetwork* ads) {
   auto& ad = w.CreateObject("Ads", &parent).AddComponent<VideoAdsInterstitial>();
-  ad.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  ad.network = ads;
+  ad.Configure(settings, ads);
   return ad;
 }
 

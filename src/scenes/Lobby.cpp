@@ -132,7 +132,8 @@ void Lobby::Start() {
 
 void Lobby::Update() {
   GDM::UpdateSecBonus(time().deltaTime());
-  if (input().backKeyDown()) Show(exitDialog, true);
+  // The back key opens the leave dialog, and a second press closes it again.
+  if (input().backKeyDown()) Show(exitDialog, exitDialog == nullptr || !exitDialog->activeSelf());
   ps_.Service();
   if (zuConErr) Show(m_conErrDialog, true);
   if (VideoAdsButton* video = Video()) {
@@ -259,6 +260,12 @@ void Lobby::ExitOKBtn() {
   RemoveHandlers();
   ps_.Disconnect();
   gotoSceneFirstAD(Scenes::Login);
+}
+
+void Lobby::ConErrOKBtn() {
+  RemoveHandlers();
+  ps_.Disconnect();
+  sceneChange_.gotoSceneAfterConnectionError(Scenes::Login);
 }
 
 void Lobby::outGoogleBtn() {

@@ -118,6 +118,8 @@ class Lobby : public Component {
   void SendEmail();
   void sendRedGemtoAward();
   void ExitOKBtn();
+  // The connection-error dialog's confirm: back to sign-in.
+  void ConErrOKBtn();
   void outGoogleBtn();
 
   // The event handler, on whichever thread pumps the link.

@@ -136,7 +136,7 @@ void ConfirmDialog(SceneObject& canvas, const char* name, std::string_view promp
   AddButton(dialog, LobbyContent::kConfirmBtn, "確定", {cancel ? -100.0f : 0.0f, -60.0f},
             {160.0f, 60.0f}, kDialogOrder + 11)
       .onClick()
-      .AddListener([&lobby] { lobby.ExitOKBtn(); });
+      .AddListener([&lobby, cancel] { cancel ? lobby.ExitOKBtn() : lobby.ConErrOKBtn(); });
   if (cancel) {
     AddButton(dialog, LobbyContent::kCancelBtn, "取消", {100.0f, -60.0f}, {160.0f, 60.0f},
               kDialogOrder + 11)
@@ -177,8 +177,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   controller.SetActive(false);
   Lobby& lobby = controller.AddComponent<Lobby>(ps, Lobby::Config::From(settings));
   auto& interstitial = controller.AddComponent<VideoAdsInterstitial>();
-  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  interstitial.network = ads;
+  interstitial.Configure(settings, ads);
   lobby.AdsInterstital = &interstitial;
 
   SceneObject& music = world.CreateObject("Music", &parent);

@@ -44,8 +44,7 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   SceneObject& adsObject = world.CreateObject("Ads", &parent);
   auto& interstitial = adsObject.AddComponent<VideoAdsInterstitial>();
-  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  interstitial.network = ads;
+  interstitial.Configure(settings, ads);
   auto& initializer = adsObject.AddComponent<VideoAdsInitializer>();
   initializer._androidGameId = settings.adsGameIdAndroid;
   initializer._iOSGameId = settings.adsGameIdIos;

@@ -71,7 +71,7 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, const Options& option
 
   HouseAdOverlay::Parts parts;
   parts.countdown = &AddText(box, "Countdown", std::string(), {0.0f, -20.0f, -1.0f}, 64);
-  if (options.rewarded) {
+  {
     SceneObject& close = box.CreateChild("CloseBtn");
     close.SetLocalPosition({0.0f, -120.0f, -2.0f});
     auto& back = close.AddComponent<Image>(kButtonSprite, kCloseSize);
@@ -81,7 +81,8 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, const Options& option
     parts.closeBtn = &close.AddComponent<Button>();
     AddText(close, "Caption", "關閉", {0.0f, 0.0f, -1.0f}, 26);
   }
-  return root.AddComponent<HouseAdOverlay>(parts, options.seconds, std::move(finished));
+  return root.AddComponent<HouseAdOverlay>(parts, options.seconds, options.closableAfter,
+                                           std::move(finished));
 }
 
 }  // namespace mj

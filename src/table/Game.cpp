@@ -151,7 +151,7 @@ void Game::exitBtn() {
 
 void Game::disOKBtn() {
   RemoveHandlers();
-  gotoSceneFirstAD(Scenes::Login);
+  sceneChange_.gotoSceneAfterConnectionError(Scenes::Login);
 }
 
 void Game::AccExitBtn() {

@@ -442,7 +442,7 @@ TEST_F(TableHandBreakTest, ALostLinkShowsTheErrorDialogWhoseControlLeadsToSignIn
   EXPECT_FALSE(server->Failed());
 
   TouchButton(GameContent::ConfirmButton(*game->conErrDialog));
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(ad.shown, 0);  // no interstitial after a connection error
   EXPECT_EQ(game->m_gotoScene(), Scenes::Login);
 }
 
