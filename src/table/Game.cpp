@@ -17,6 +17,7 @@
 #include "table/TableLayout.h"
 #include "table/TableMessages.h"
 #include "table/TableTurnFlow.h"
+#include "table/overlays/AccEndDialog.h"
 #include "table/overlays/Reciprocal.h"
 #include "table/overlays/TouchTarget.h"
 
@@ -81,6 +82,8 @@ void Game::Awake() {
     Debug::Log("Game: no table layout; the hand cannot be shown");
   }
   m_ReadyOk = false;
+  silverAtStart_ = GameDataManager::g_score;
+  goldAtStart_ = GameDataManager::g_goldcoin;
   pump_ = std::make_unique<NetPump>(ps_, NetPump::Options{});
   SetUpdating(true);
 }
@@ -104,8 +107,20 @@ void Game::Update() {
   }
   if (const std::optional<int> p = TouchTarget::Hit(world())) TouchSelect(*p);
   gameUpdate();
+  ShowCoinsMoved();
   if (zuConErr && conErrDialog != nullptr) conErrDialog->SetActive(true);
   sceneChange_.Update();
+}
+
+void Game::ShowCoinsMoved() {
+  if (coinsShown_ || !cantoOdds || m_AccEndDialog == nullptr ||
+      !m_AccEndDialog->object().activeInHierarchy()) {
+    return;
+  }
+  coinsShown_ = true;
+  const bool gold = GameDataManager::g_OddsBigMode;
+  const std::int64_t now = gold ? GameDataManager::g_goldcoin : GameDataManager::g_score;
+  m_AccEndDialog->ShowCoinsMoved(now - (gold ? goldAtStart_ : silverAtStart_), gold);
 }
 
 void Game::gameUpdate() {

@@ -163,8 +163,13 @@ class Game : public Component,
   void AddHandlers();
   void RemoveHandlers();
   void QueueStep();
+  // Once the tally is up and the server has sent the wallet: what the hand moved in it.
+  void ShowCoinsMoved();
 
   NetService& ps_;
+  std::int64_t silverAtStart_ = 0;
+  std::int64_t goldAtStart_ = 0;
+  bool coinsShown_ = false;
   AdSceneChange sceneChange_;
   SharedEvents shared_;
   TableSceneView view_;
