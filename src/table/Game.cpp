@@ -14,6 +14,7 @@
 #include "protocol/ServerCode.h"
 #include "table/TableAudio.h"
 #include "table/TableCommands.h"
+#include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableMessages.h"
 #include "table/TableTurnFlow.h"
@@ -107,6 +108,7 @@ void Game::Update() {
   }
   if (const std::optional<int> p = TouchTarget::Hit(world())) TouchSelect(*p);
   gameUpdate();
+  if (m_Hud != nullptr && m_Layout != nullptr) m_Hud->Refresh(m_Turn, *m_Layout);
   ShowCoinsMoved();
   if (zuConErr && conErrDialog != nullptr) conErrDialog->SetActive(true);
   sceneChange_.Update();

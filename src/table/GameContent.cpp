@@ -10,6 +10,7 @@
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "table/Game.h"
+#include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/AccEndDialogContent.h"
@@ -32,6 +33,7 @@ constexpr const char* kConfirmName = "ConfirmBtn";
 constexpr const char* kCancelName = "CancelBtn";
 constexpr float kPixel = 1.0f / UiCanvas::kPixelsPerUnit;
 constexpr int kDialogOrder = 60;
+constexpr int kHudOrder = 5;
 
 Button& AddButton(SceneObject& dialog, const char* name, std::string_view caption, float x) {
   SceneObject& button = dialog.CreateChild(name);
@@ -84,6 +86,32 @@ Reciprocal& TimeBox(World& world, SceneObject& parent) {
   return box.AddComponent<Reciprocal>(&text, &back);
 }
 
+// The players, the turn, the wall and the stake in the room left of the discards, and the mark
+// under the last discard.
+TableHud& Hud(World& world, SceneObject& parent) {
+  SceneObject& canvas = UiCanvas::Create(parent, "HudCanvas");
+  const auto line = [&](const char* name, float y, int size, const Color& color) -> SceneObject& {
+    SceneObject& o = canvas.CreateChild(name);
+    o.SetLocalPosition({-460.0f, y, -0.1f});
+    TextLabel& text = UiCanvas::AddText(o, "", size, kHudOrder);
+    text.SetAlignment(TextAlign::Left);
+    text.SetColor(color);
+    return o;
+  };
+  TableHud::Parts parts;
+  parts.names = &line("Names", 150.0f, 22, Color::White());
+  parts.turn = &line("Turn", 88.0f, 28, UiLook::kGold);
+  parts.wall = &line("Wall", 48.0f, 22, Color::White());
+  parts.stake = &line("Stake", 14.0f, 22, Color::White());
+  SceneObject& mark = world.CreateObject("LastDiscardMark", &parent);
+  auto& bar = mark.AddComponent<Image>("", Vector2{0.5f, 0.1f});
+  bar.SetColor(UiLook::kGold);
+  bar.SetSortingOrder(kHudOrder);
+  mark.SetActive(false);
+  parts.lastDiscard = &mark;
+  return canvas.AddComponent<TableHud>(parts);
+}
+
 }  // namespace
 
 Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
@@ -98,6 +126,7 @@ Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
   game.gCardCollect = &game.m_Layout->object();
 
   SceneObject& overlays = world.CreateObject("Overlays", &parent);
+  game.m_Hud = &Hud(world, overlays);
   game.cmdDialog = &ComDialogContent::Build(world, overlays, game, card);
   game.TimeBox = &TimeBox(world, overlays);
   game.m_Tingmark = &Mark(world, overlays, "Tingmark", kTingmarkPlace);

@@ -30,6 +30,7 @@
 #include "scenes/Competition.h"
 #include "scenes/GM.h"
 #include "scenes/GMContent.h"
+#include "scenes/GameScenes.h"
 #include "scenes/LoadingLobbyContent.h"
 #include "scenes/Lobby.h"
 #include "scenes/LobbyContent.h"
@@ -115,7 +116,7 @@ Login& SignIn(Ctx& c, const char* message) {
 Game& MidHand(Ctx& c) {
   static QuietSounds sounds;
   CardTemplateBuilder::RegisterAll(c.world.resources());
-  Game& game = GameContent::Build(c.world, c.root, c.ps);
+  Game& game = GameScenes::BuildTable(c.world, c.root, c.ps);
   Hide({game.exitDialog, game.conErrDialog});
   TableLayout& layout = *game.m_Layout;
   CardAnimate deal;
@@ -126,8 +127,8 @@ Game& MidHand(Ctx& c) {
       break;
     }
   }
-  MJ13TwoClient me;
-  MJ13TwoClient opponent;
+  MJ13TwoClient& me = game.m_Turn.m_Player[0];
+  MJ13TwoClient& opponent = game.m_Turn.m_Player[1];
   me.HandCards = {0, 0, 0, 0, 0, 0, 2, 3, 4, 12, 13, 21, 35};
   me.PickCard = 14;
   me.EPGCards = {5, 6, 7, 31, 31, 31};
@@ -265,14 +266,28 @@ const std::vector<State>& States() {
          game.m_DondenAni->Show();
        },
        4},
-      {"table-result-word", [](Ctx& c) { MidHand(c).m_EndText->Show(END_TEXT::HU, 1); }, 120},
+      {"table-result-word",
+       [](Ctx& c) {
+         Game& game = MidHand(c);
+         game.m_EndText->Show(END_TEXT::HU, 1);
+         game.m_Turn.State = Game::GAME_SHOWENDTEXT;
+       },
+       120},
       {"table-tally",
        [](Ctx& c) {
          Game& game = MidHand(c);
          game.m_AccEndDialog->Init(WonHand());
          game.m_AccEndDialog->Show(false);
+         game.m_Turn.State = Game::GAME_END;
        },
        300},
+      {"table-rolling-message",
+       [](Ctx& c) {
+         MidHand(c).doEvent(
+             7, ParameterTable{{0, std::uint8_t{1}},
+                               {1, std::string("伺服器將於 5 分鐘後維修，請盡快結束牌局")}});
+       },
+       240},
       {"table-leave", [](Ctx& c) { MidHand(c).exitDialog->SetActive(true); }},
       {"table-connection-error", [](Ctx& c) { MidHand(c).conErrDialog->SetActive(true); }},
   };
