@@ -276,8 +276,9 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   SettingsDialog(canvas, lobby);
   VideoButton(canvas, lobby, settings, ads);
 
-  SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 520.0f}, kBoxOrder);
-  CloseButton(competition, {0.0f, -220.0f}, kBoxOrder);
+  // Clear of the wallet bar along the top.
+  SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 490.0f}, kBoxOrder);
+  CloseButton(competition, {0.0f, -200.0f}, kBoxOrder);
   // The panel and the table are laid out in world units: undo the canvas's scale for them.
   SceneObject& panels = competition.CreateChild("Panels");
   panels.SetLocalPosition({0.0f, 0.0f, -0.1f});
