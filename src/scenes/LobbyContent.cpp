@@ -190,7 +190,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
                    TableLayoutContent::kBackSurround);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   // The wallet bar.
-  UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {940.0f, 56.0f}, kSceneOrder - 1);
+  UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {880.0f, 56.0f}, kSceneOrder - 1);
   lobby.m_KindName = &AddText(canvas, "KindName", "", {-360.0f, 280.0f}, 28, kSceneOrder);
   lobby.m_SliverCoin = &WalletEntry(canvas, "SliverLabel", "銀幣", "SliverCoin",
                                     UiLook::kCoinSprite, UiLook::kSilver, -160.0f);
@@ -216,12 +216,12 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   AddButton(canvas, kCompetitionBtn, "錦標賽", {-300.0f, 100.0f}, wide, kSceneOrder)
       .onClick()
       .AddListener([&lobby] { lobby.CompetitionBtn(); });
-  AddButton(canvas, kSettingsBtn, "設定", {-300.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kSettingsBtn, "設定", {-300.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby] {
         if (lobby.m_setDialog != nullptr) lobby.m_setDialog->SetActive(true);
       });
-  AddButton(canvas, kExitBtn, "離開", {380.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kExitBtn, "離開", {340.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby] {
         if (lobby.exitDialog != nullptr) lobby.exitDialog->SetActive(true);
@@ -246,7 +246,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   lobby.m_Board = &AddText(box, "Board", "", {0.0f, 20.0f}, 24, kBoxOrder + 1);
   CloseButton(box, {0.0f, -170.0f}, kBoxOrder);
   lobby.m_AnnouncBox = &box;
-  AddButton(canvas, kBoardBtn, "公告", {-100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kBoardBtn, "公告", {-100.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&box] { box.SetActive(true); });
 
@@ -266,7 +266,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
       .onClick()
       .AddListener([&scroll] { scroll.ScrollBy(kRuleRows - 1); });
   CloseButton(rules, {0.0f, -190.0f}, kBoxOrder);
-  AddButton(canvas, kRuleBtn, "規則", {100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kRuleBtn, "規則", {100.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby, &rules] {
         rules.SetActive(true);
