@@ -74,10 +74,19 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
   const bool software =
       options.software || (driver != nullptr && std::string_view(driver) == "software");
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  int width = std::max(1, options.width);
+  int height = std::max(1, options.height);
+  // A window larger than the screen (a phone held upright) would be cut: it takes the screen's
+  // usable area instead, whose shape the camera fits.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+      (width > usable.w || height > usable.h)) {
+    width = usable.w;
+    height = usable.h;
+  }
   b->window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       std::max(1, options.width), std::max(1, options.height),
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (b->window_ == nullptr) {
     return Error(std::string("SDL window: ") + SDL_GetError());
   }

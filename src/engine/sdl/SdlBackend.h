@@ -27,7 +27,8 @@ class SdlAudio;
 
 struct SdlBackendOptions {
   std::string title = "麻將";
-  // The window's size at start; the design size.
+  // The window's size at start; the design size. A screen too small for it gives its whole
+  // usable area instead.
   int width = 960;
   int height = 640;
   // Generated assets (cards/sprites.txt, sounds); empty: AssetPaths::Default().
