@@ -1,5 +1,6 @@
 #include "client/AutoPlayer.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -107,7 +108,31 @@ void AutoPlayer::Lobby() {
     Tap(lobby->m_AnnouncBox, LobbyContent::kCloseBtn);
     return;
   }
-  if (!tapped_ && Tap(world.Find(LobbyContent::kName), LobbyContent::kOddsBtn)) tapped_ = true;
+  // Each of the lobby's dialogs once, opened and closed, before the bet table: a session that
+  // has shown them all (what the memory figures measure).
+  SceneObject* scene = world.Find(LobbyContent::kName);
+  const struct {
+    const char* button;
+    SceneObject* dialog;
+  } tour[] = {
+      {LobbyContent::kRuleBtn, scene ? scene->FindDescendant(LobbyContent::kRuleDialog) : nullptr},
+      {LobbyContent::kSettingsBtn, lobby->m_setDialog},
+      {LobbyContent::kCompetitionBtn, lobby->m_CompetitionDialog},
+  };
+  if (tour_ < 2 * static_cast<int>(std::size(tour))) {
+    const auto& stop = tour[tour_ / 2];
+    if (tour_ % 2 == 0 && Tap(scene, stop.button)) {
+      ++tour_;
+      wait_ = kPause * 5;  // long enough for the rules to arrive
+    } else if (tour_ % 2 == 1 && Tap(stop.dialog, LobbyContent::kCloseBtn)) {
+      Say(std::string("opened and closed ") + stop.dialog->name());
+      ++tour_;
+    } else if (stop.dialog == nullptr) {
+      ++tour_;
+    }
+    return;
+  }
+  if (!tapped_ && Tap(scene, LobbyContent::kOddsBtn)) tapped_ = true;
 }
 
 void AutoPlayer::Odds() {

@@ -58,6 +58,7 @@ class AutoPlayer {
   int status_ = kPlayed;
   int wait_ = 0;  // frames before the next action
   bool tapped_ = false;
+  int tour_ = 0;  // lobby dialogs opened and closed so far
   bool tallySeen_ = false;
   std::int32_t handState_ = -1;
 };
