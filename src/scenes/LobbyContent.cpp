@@ -8,6 +8,7 @@
 #include "engine/Button.h"
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/Slider.h"
 #include "engine/TextLabel.h"
@@ -16,6 +17,7 @@
 #include "scenes/CompetitionContent.h"
 #include "scenes/Lobby.h"
 #include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
 #include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
@@ -301,6 +303,23 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   lobby.exitDialog = canvas.FindChild("exitDialog");
   ConfirmDialog(canvas, "conErrDialog", kConErrPrompt, lobby, false);
   lobby.m_conErrDialog = canvas.FindChild("conErrDialog");
+
+  auto& controls = parent.AddComponent<SceneControls>();
+  for (const auto& [name, child] :
+       {std::pair{"odds", kOddsBtn}, std::pair{"rules", kRuleBtn},
+        std::pair{"settings", kSettingsBtn}, std::pair{"tournament", kCompetitionBtn},
+        std::pair{"board", kBoardBtn}, std::pair{"leave", kExitBtn}}) {
+    controls.Expose(name, canvas.FindChild(child));
+  }
+  controls.Expose("announcement", lobby.m_AnnouncBox);
+  controls.Expose("ruleDialog", canvas.FindChild(kRuleDialog));
+  controls.Expose("settingsDialog", lobby.m_setDialog);
+  controls.Expose("tournamentDialog", lobby.m_CompetitionDialog);
+  controls.Expose("leaveDialog", lobby.exitDialog);
+  controls.Expose("waitingDialog", lobby.m_LoadingDialog);
+  controls.Expose("lotteryDialog", lobby.m_LotAwardDlg);
+  controls.Expose("connectionError", lobby.m_conErrDialog);
+  controls.ExposeValue("board", [&lobby] { return SceneText::Get(lobby.m_Board); });
 
   controller.SetActive(true);
   return lobby;

@@ -7,6 +7,7 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
@@ -180,6 +181,18 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
       .onClick()
       .AddListener([&odds] { odds.disOKBtn(); });
   odds.conErrDialog = &conErr;
+
+  auto& controls = parent.AddComponent<SceneControls>();
+  controls.Expose("start", canvas.FindChild(kStartBtn));
+  controls.Expose("lobby", canvas.FindChild(kLobbyBtn));
+  controls.Expose("leaveDialog", odds.exitDialog);
+  controls.Expose("waitingDialog", odds.LoadingDialog);
+  controls.Expose("maintenanceDialog", odds.maintainDialog);
+  controls.Expose("connectionError", odds.conErrDialog);
+  // Empty until the server's answer has filled the bet table.
+  controls.ExposeValue("silver", [&odds] {
+    return odds.m_creditImg != nullptr ? odds.m_creditImg->text() : std::string();
+  });
 
   controller.SetActive(true);
   return odds;

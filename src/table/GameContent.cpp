@@ -6,6 +6,7 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
@@ -13,11 +14,14 @@
 #include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
+#include "table/overlays/AccEndDialog.h"
 #include "table/overlays/AccEndDialogContent.h"
 #include "table/overlays/CardTemplateBuilder.h"
+#include "table/overlays/ComDialog.h"
 #include "table/overlays/ComDialogContent.h"
 #include "table/overlays/DondenAniContent.h"
 #include "table/overlays/DondenBtnContent.h"
+#include "table/overlays/EndText.h"
 #include "table/overlays/EndTextContent.h"
 #include "table/overlays/LastOpportunityContent.h"
 #include "table/overlays/MagicBoxContent.h"
@@ -112,6 +116,46 @@ TableHud& Hud(World& world, SceneObject& parent) {
   return canvas.AddComponent<TableHud>(parts);
 }
 
+// The table's controls and its hand's progress, by name, for an automatic player and tests.
+void Expose(SceneObject& root, Game& game) {
+  auto& controls = root.AddComponent<SceneControls>();
+  if (game.cmdDialog != nullptr) {
+    controls.Expose("claimMenu", &game.cmdDialog->object());
+    const auto buttons = game.cmdDialog->actionButtons();
+    const char* names[] = {"chow", "pong", "kong", "ready", "win"};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (buttons[i] != nullptr) controls.Expose(names[i], &buttons[i]->object());
+    }
+    controls.Expose("pass", game.cmdDialog->object().FindChild("CloseBtn"));
+  }
+  if (game.m_Layout != nullptr) {
+    controls.Expose("drawnCard", game.m_Layout->object().FindChild(
+                                     std::to_string(TableLayout::kDrawnCardTouch)));
+  }
+  if (game.m_AccEndDialog != nullptr) {
+    controls.Expose("tally", &game.m_AccEndDialog->object());
+    controls.Expose("tallyExit", game.m_AccEndDialog->object().FindDescendant("ExitBtn"));
+  }
+  controls.Expose("leaveDialog", game.exitDialog);
+  controls.Expose("connectionError", game.conErrDialog);
+  const Game* g = &game;
+  controls.ExposeValue("waitingForDiscard",
+                       [g] { return g->m_Turn.State == TableTurn::GAME_PICKSELECT ? "1" : "0"; });
+  controls.ExposeValue("handOver", [g] {
+    const std::int32_t s = g->m_Turn.State;
+    return s == TableTurn::GAME_END || s == TableTurn::GAME_EXIT ? "1" : "0";
+  });
+  controls.ExposeValue("result", [g] {
+    const TextLabel* word = g->m_EndText ? UiCanvas::TextOf(g->m_EndText->object()) : nullptr;
+    return word != nullptr ? word->text() : std::string();
+  });
+  controls.ExposeValue("winner", [g] {
+    const EndMJ13Data& e = g->m_Turn.m_EndData;
+    if (e.HuCount == 0 && e.Hu2Count == 0) return "drawn";
+    return e.HuPlayerID == 0 ? "player" : "opponent";
+  });
+}
+
 }  // namespace
 
 Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
@@ -154,6 +198,7 @@ Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
   conErrDialog.SetActive(false);
   game.conErrDialog = &conErrDialog;
 
+  Expose(parent, game);
   controller.SetActive(true);
   return game;
 }

@@ -18,6 +18,7 @@
 #include "app/GameDataManager.h"
 #include "components/WindowSize.h"
 #include "engine/Camera.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
 #include "engine/sdl/LegibilityCheck.h"
@@ -94,10 +95,16 @@ void Hide(std::initializer_list<SceneObject*> objects) {
   }
 }
 
+// The scene's own surface: its dialogs and controls by name.
+SceneControls& Controls(Ctx& c) { return *SceneControls::Of(c.world, c.root.name()); }
+void Open(Ctx& c, const char* dialog) { Controls(c).Control(dialog)->SetActive(true); }
+
 Lobby& QuietLobby(Ctx& c) {
   Lobby& lobby = LobbyContent::Build(c.world, c.root, c.ps, c.settings, nullptr);
-  Hide({lobby.m_AnnouncBox, lobby.m_LoadingDialog, lobby.m_LotAwardDlg, lobby.exitDialog,
-        lobby.m_conErrDialog, lobby.m_CompetitionDialog});
+  for (const char* d : {"announcement", "waitingDialog", "lotteryDialog", "leaveDialog",
+                        "connectionError", "tournamentDialog"}) {
+    Controls(c).Control(d)->SetActive(false);
+  }
   return lobby;
 }
 
@@ -188,29 +195,29 @@ const std::vector<State>& States() {
       {"lobby-announcement",
        [](Ctx& c) {
          Lobby& lobby = QuietLobby(c);
-         lobby.m_AnnouncBox->SetActive(true);
+         Open(c, "announcement");
          SceneText::Set(lobby.m_Board, "本週末舉行比賽，歡迎參加。\n維修時間：週二上午。");
        }},
       {"lobby-rules",
        [](Ctx& c) {
          Lobby& lobby = QuietLobby(c);
-         c.root.FindDescendant(LobbyContent::kRuleDialog)->SetActive(true);
+         Open(c, "ruleDialog");
          lobby.ShowRules(server::WebDocuments::RuleText());
        }},
-      {"lobby-settings", [](Ctx& c) { QuietLobby(c).m_setDialog->SetActive(true); }},
-      {"lobby-leave", [](Ctx& c) { QuietLobby(c).exitDialog->SetActive(true); }},
-      {"lobby-waiting", [](Ctx& c) { QuietLobby(c).m_LoadingDialog->SetActive(true); }},
-      {"lobby-connection-error", [](Ctx& c) { QuietLobby(c).m_conErrDialog->SetActive(true); }},
+      {"lobby-settings", [](Ctx& c) { QuietLobby(c), Open(c, "settingsDialog"); }},
+      {"lobby-leave", [](Ctx& c) { QuietLobby(c), Open(c, "leaveDialog"); }},
+      {"lobby-waiting", [](Ctx& c) { QuietLobby(c), Open(c, "waitingDialog"); }},
+      {"lobby-connection-error", [](Ctx& c) { QuietLobby(c), Open(c, "connectionError"); }},
       {"lobby-lottery",
        [](Ctx& c) {
          Lobby& lobby = QuietLobby(c);
-         lobby.m_LotAwardDlg->SetActive(true);
+         Open(c, "lotteryDialog");
          SceneText::Set(lobby.m_LotAwardText, "恭喜獲得 100 顆紅鑽");
        }},
       {"tournament",
        [](Ctx& c) {
          Lobby& lobby = QuietLobby(c);
-         lobby.m_CompetitionDialog->SetActive(true);
+         Open(c, "tournamentDialog");
          ParameterTable status{{0, std::uint8_t{1}}, {1, std::uint8_t{4}}, {2, std::int32_t{1500}},
                                {4, std::int32_t{0}}, {5, std::int32_t{0}}, {6, std::int32_t{0}},
                                {7, std::int32_t{12}}};
@@ -288,8 +295,8 @@ const std::vector<State>& States() {
                                {1, std::string("伺服器將於 5 分鐘後維修，請盡快結束牌局")}});
        },
        240},
-      {"table-leave", [](Ctx& c) { MidHand(c).exitDialog->SetActive(true); }},
-      {"table-connection-error", [](Ctx& c) { MidHand(c).conErrDialog->SetActive(true); }},
+      {"table-leave", [](Ctx& c) { MidHand(c), Open(c, "leaveDialog"); }},
+      {"table-connection-error", [](Ctx& c) { MidHand(c), Open(c, "connectionError"); }},
   };
   return kStates;
 }
