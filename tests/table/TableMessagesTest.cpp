@@ -275,13 +275,15 @@ TEST_F(TableMessagesTest, TheHudCountsTheWallAndMarksTheLastDiscard) {
   EXPECT_FALSE(TableHud::MyTurn(T::GAME_WAIT_E_PICK, T::GAME_WAIT));
   EXPECT_FALSE(TableHud::MyTurn(T::GAME_WAIT, T::GAME_PICKSELECT));
 
-  turn.State = T::GAME_WAIT;
-  Recv(13, Tips(TipsMJ13Data::DISCARD, 21, TableLayout::kDrawnCardTouch));
+  for (std::uint8_t card : {21, 22}) {
+    turn.State = T::GAME_WAIT;
+    Recv(13, Tips(TipsMJ13Data::DISCARD, card, TableLayout::kDrawnCardTouch));
+  }
   run.Step(dt);
   hud.Refresh(turn, *layout);
   ASSERT_TRUE(mark.activeSelf());
-  EXPECT_FLOAT_EQ(mark.position().x, layout->SeaECard()[0]->object().position().x);
-  // This player's pong of it takes the card, and the mark with it.
+  EXPECT_FLOAT_EQ(mark.position().x, layout->SeaECard()[1]->object().position().x);
+  // This player's pong of it takes the card, and the mark with it: not to the card before.
   layout->SubESea(opponent());
   hud.Refresh(turn, *layout);
   EXPECT_FALSE(mark.activeSelf());
