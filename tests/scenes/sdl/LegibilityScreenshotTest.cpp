@@ -40,6 +40,8 @@
 #include "scenes/Odds.h"
 #include "scenes/OddsContent.h"
 #include "scenes/SceneText.h"
+#include "scenes/sdl/MidHandDeal.h"
+#include "scenes/sdl/WindowedWorld.h"
 #include "server/web/WebDocuments.h"
 #include "services/HouseAdOverlayContent.h"
 #include "table/Game.h"
@@ -63,17 +65,9 @@
 namespace mj {
 namespace {
 
-constexpr Color kBare{1.0f, 0.0f, 1.0f, 1.0f};
-
 struct Shape {
   int width;
   int height;
-};
-
-struct QuietSounds : IDiscardSounds, ICardClickSound {
-  void SoundCardOut() override {}
-  void PlayCardSound(std::uint8_t) override {}
-  void SoundCardClick() override {}
 };
 
 struct Ctx {
@@ -121,37 +115,11 @@ Login& SignIn(Ctx& c, const char* message) {
 
 // The table in mid-hand: both hands and melds, ten discards a side, three treasures turned.
 Game& MidHand(Ctx& c) {
-  static QuietSounds sounds;
   CardTemplateBuilder::RegisterAll(c.world.resources());
   Game& game = GameScenes::BuildTable(c.world, c.root, c.ps);
   Hide({game.exitDialog, game.conErrDialog});
-  TableLayout& layout = *game.m_Layout;
-  CardAnimate deal;
-  deal.StartDeal();
-  for (int step = 0; step < 1000; ++step) {
-    if (deal.DealUpdate(layout.CardList(), layout.CardEList(), layout.TreasureCard(), 0.1f,
-                        sounds)) {
-      break;
-    }
-  }
-  MJ13TwoClient& me = game.m_Turn.m_Player[0];
-  MJ13TwoClient& opponent = game.m_Turn.m_Player[1];
-  me.HandCards = {0, 0, 0, 0, 0, 0, 2, 3, 4, 12, 13, 21, 35};
-  me.PickCard = 14;
-  me.EPGCards = {5, 6, 7, 31, 31, 31};
-  me.EPGList = {MJ13TwoClient::CHOW, MJ13TwoClient::PONG, 0, 0};
-  opponent.HandCards = {0, 0, 0, 0, 0, 0, 9, 9, 9, 9, 9, 9, 9};
-  opponent.PickCard = 9;
-  opponent.EPGCards = {24, 25, 26, 33, 33, 33};
-  opponent.EPGList = {MJ13TwoClient::CHOW, MJ13TwoClient::PONG, 0, 0};
-  layout.ReSizeMyCard(me, CARD_POSTURE::STAND);
-  layout.ReSizeECard(opponent, CARD_POSTURE::STAND, true);
-  layout.ReSizeMyEGP(me);
-  layout.ReSizeEEGP(opponent, false);
   const std::uint8_t seas[] = {1, 11, 21, 31, 32, 33, 34, 35, 36, 37};
-  for (std::uint8_t card : seas) layout.AddMySea(me, card, sounds);
-  for (std::uint8_t card : seas) layout.AddESea(opponent, card, sounds);
-  for (std::size_t i = 0; i < 3; ++i) layout.TurnTreasure(i, static_cast<std::uint8_t>(5 + i));
+  test::DealMidHand(*game.m_Layout, game.m_Turn.m_Player[0], game.m_Turn.m_Player[1], seas);
   return game;
 }
 
@@ -308,13 +276,8 @@ class LegibilityScreenshotTest
     SdlTestDisplay::SetUp();
     if (HasFatalFailure()) return;
     settings_.webHost = "http://127.0.0.1:1";
-    SdlBackendOptions o;
-    o.width = GetParam().width;
-    o.height = GetParam().height;
-    o.audio = false;
-    auto backend = SdlBackend::Create(o);
-    ASSERT_TRUE(backend.ok()) << backend.error();
-    backend_ = std::move(backend).value();
+    backend_ = test::OpenWindow(GetParam().width, GetParam().height);
+    ASSERT_NE(backend_, nullptr);
     ASSERT_TRUE(backend_->hasFont()) << "no Noto CJK font (Debian fonts-noto-cjk)";
     SDL_GetRendererOutputSize(backend_->renderer(), &w_, &h_);
     backend_->SetDrawTrace(&drawn_);
@@ -326,13 +289,7 @@ class LegibilityScreenshotTest
   }
 
   std::vector<LegibilityFault> Check(const State& state) {
-    GameDataManager::ResetToStartValues();
-    auto world = std::make_unique<World>(*backend_);
-    SceneObject& cam = world->CreateObject("Main Camera");
-    cam.SetTag("MainCamera");
-    cam.SetLocalPosition({0.0f, 0.0f, -40.0f});
-    cam.AddComponent<Camera>().SetBackgroundColor(kBare);
-    cam.AddComponent<WindowSize>();
+    const std::unique_ptr<World> world = test::WindowedWorld(*backend_);
     Ctx c{*world, world->CreateObject(state.name), ps_, settings_};
     state.build(c);
     for (int i = 0; i < state.frames; ++i) world->Step(1.0f / 60.0f);
