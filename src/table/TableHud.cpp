@@ -6,6 +6,7 @@
 #include "app/GameDataManager.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "protocol/MJ13Message.h"
 #include "rules/MJ13TwoClient.h"
 #include "table/TableLayout.h"
 #include "table/TableTurn.h"
@@ -46,6 +47,24 @@ bool TableHud::MyTurn(std::int32_t state, std::int32_t stateSave) {
       return true;
     default:
       return false;
+  }
+}
+
+void TableHud::CountDraws(std::uint8_t code, TableTurn& turn) {
+  switch (static_cast<ServerMJ13Code>(code)) {
+    case ServerMJ13Code::START:
+      if (turn.State == T::ANI_CARDDEAL) turn.m_WallDraws = 0;
+      break;
+    case ServerMJ13Code::CHECK:
+      if (turn.State == T::GAME_COMMAND && turn.m_checkData && turn.m_checkData->PickCard != 0) {
+        ++turn.m_WallDraws;
+      }
+      break;
+    case ServerMJ13Code::TIPS:
+      if (turn.State == T::GAME_WAIT_E_PICK) ++turn.m_WallDraws;
+      break;
+    default:
+      break;
   }
 }
 

@@ -33,6 +33,10 @@ class TableHud : public Cloneable<TableHud> {
   void Refresh(const TableTurn& turn, const TableLayout& layout);
   // Cards left in the wall: the draws seen less the kong replacements, which come from aside.
   static std::int32_t WallLeft(const TableTurn& turn);
+  // After a table message was applied: a deal starts the count again, this player's check
+  // with a drawn card and the opponent's draw notice each take a card (the state they left
+  // says the record was applied).
+  static void CountDraws(std::uint8_t code, TableTurn& turn);
   // Whether the state is one in which the table waits for this player.
   static bool MyTurn(std::int32_t state, std::int32_t stateSave);
 

@@ -89,7 +89,6 @@ bool TableMessages::Deal(const ParameterTable& table) {
   const auto d = StartMJ13Data::ToData(table);
   if (!d) return false;
   turn_.m_Player = {};
-  turn_.m_WallDraws = 0;
   turn_.m_SeedCommitment = HandSeal::Read(table, HandSeal::kCommitmentKey);
   turn_.m_DealtCards = d->HandCards[0];
   turn_.m_DealtRightCard = d->RightCard;
@@ -132,7 +131,6 @@ bool TableMessages::Exchange(const ParameterTable& table) {
 bool TableMessages::Check(const ParameterTable& table) {
   auto d = CheckMJ13Data::ToData(table);
   if (!d) return false;
-  if (d->PickCard != 0) ++turn_.m_WallDraws;
   turn_.m_checkData = std::move(d);
   turn_.State = TableTurn::GAME_COMMAND;
   return true;
@@ -273,7 +271,6 @@ bool TableMessages::OpponentTips(const ParameterTable& table) {
   auto& opponent = turn_.m_Player[1];
   if (d->kind == TipsMJ13Data::DRAW) {
     scene_.SoundCardClick();
-    ++turn_.m_WallDraws;
     opponent.PickCard = d->card;
     layout_.ShowEDrawnCard(d->card, turn_.AnyReady());
     turn_.State = TableTurn::GAME_WAIT_E_PICK;

@@ -254,6 +254,12 @@ TEST_F(TableMessagesTest, BadRecordsAndMessagesOutsideTheWaitAreDropped) {
 TEST_F(TableMessagesTest, TheHudCountsTheWallAndMarksTheLastDiscard) {
   SceneObject& mark = world.CreateObject("Mark");
   TableHud hud({.lastDiscard = &mark});
+  // As the table controller applies them.
+  const auto Recv = [this](std::uint8_t code, const auto& record) {
+    messages.doRecv(code, Table(record));
+    TableHud::CountDraws(code, turn);
+  };
+  turn.m_WallDraws = 5;  // from the hand before
   Recv(2, Deal());
   EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards);
   turn.State = T::GAME_WAIT;
