@@ -1,27 +1,14 @@
 #include "client/AutoPlayer.h"
 
+#include <iterator>
 #include <string>
 #include <utility>
 
 #include "app/GameDataManager.h"
 #include "engine/Button.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
-#include "engine/TextLabel.h"
 #include "engine/World.h"
-#include "scenes/Lobby.h"
-#include "scenes/LobbyContent.h"
-#include "scenes/Login.h"
-#include "scenes/LoginContent.h"
-#include "scenes/Odds.h"
-#include "scenes/OddsContent.h"
-#include "scenes/SceneText.h"
-#include "table/Game.h"
-#include "table/TableLayout.h"
-#include "table/TableLayoutContent.h"
-#include "table/overlays/AccEndDialog.h"
-#include "table/overlays/ComDialog.h"
-#include "table/overlays/EndText.h"
-#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
@@ -60,7 +47,7 @@ void AutoPlayer::Step() {
       Odds();
       break;
     case Phase::Table:
-      if (Game* game = world_.FindObjectOfType<Game>()) Table(*game);
+      Table();
       break;
     case Phase::Tally:
       Tally();
@@ -71,123 +58,147 @@ void AutoPlayer::Step() {
 }
 
 void AutoPlayer::SignIn() {
-  World& world = world_;
-  if (world.FindObjectOfType<mj::Lobby>() != nullptr) {
+  if (Scene("Lobby") != nullptr) {
     Say("signed in as " + GDM::g_NickName + "; wallet: " + Wallet());
     phase_ = Phase::Lobby;
     tapped_ = false;
     return;
   }
-  const Login* login = world.FindObjectOfType<Login>();
+  const SceneControls* login = Scene("Login");
   if (login == nullptr) return;
   // Progress shows in the same dialog; a refusal or a failure brings its OK button.
-  if (tapped_ && Shown(login->m_loginDialog) && Shown(login->m_okBtn)) {
-    const std::string why = login->m_message != nullptr ? login->m_message->text() : "";
-    Say("sign-in failed: " + why);
+  if (tapped_ && login->Shown("dialog") && login->Shown("ok")) {
+    Say("sign-in failed: " + login->Value("message"));
     Finish(kConnectionError);
     return;
   }
-  if (!tapped_ && Tap(world.Find(LoginContent::kName), LoginContent::kDeviceBtn)) {
+  if (!tapped_ && Tap(login, "deviceLogin")) {
     Say("signing in with the device account");
     tapped_ = true;
   }
 }
 
 void AutoPlayer::Lobby() {
-  World& world = world_;
-  if (world.FindObjectOfType<mj::Odds>() != nullptr) {
+  if (Scene("Odds") != nullptr) {
     phase_ = Phase::Odds;
     tapped_ = false;
     return;
   }
-  const mj::Lobby* lobby = world.FindObjectOfType<mj::Lobby>();
-  if (lobby == nullptr || ConnectionLost(lobby->m_conErrDialog)) return;
-  if (Shown(lobby->m_AnnouncBox)) {
-    Say("announcement: " + SceneText::Get(lobby->m_Board));
-    Tap(lobby->m_AnnouncBox, LobbyContent::kCloseBtn);
+  const SceneControls* lobby = Scene("Lobby");
+  if (lobby == nullptr || ConnectionLost(*lobby)) return;
+  if (lobby->Shown("announcement")) {
+    Say("announcement: " + lobby->Value("board"));
+    Tap(lobby->Control("announcement"), "CloseBtn");
     return;
   }
-  if (!tapped_ && Tap(world.Find(LobbyContent::kName), LobbyContent::kOddsBtn)) tapped_ = true;
+  // Each of the lobby's dialogs once, opened and closed, before the bet table: a session that
+  // has shown them all (what the memory figures measure).
+  const struct {
+    const char* button;
+    const char* dialog;
+  } tour[] = {
+      {"rules", "ruleDialog"}, {"settings", "settingsDialog"}, {"tournament", "tournamentDialog"}};
+  if (tour_ < 2 * static_cast<int>(std::size(tour))) {
+    const auto& stop = tour[tour_ / 2];
+    if (tour_ % 2 == 0 && Tap(lobby, stop.button)) {
+      ++tour_;
+      wait_ = kPause * 5;  // long enough for the rules to arrive
+    } else if (tour_ % 2 == 1 && Tap(lobby->Control(stop.dialog), "CloseBtn")) {
+      Say(std::string("opened and closed ") + stop.dialog);
+      ++tour_;
+    } else if (lobby->Control(stop.dialog) == nullptr) {
+      ++tour_;
+    }
+    return;
+  }
+  if (!tapped_ && Tap(lobby, "odds")) tapped_ = true;
 }
 
 void AutoPlayer::Odds() {
-  World& world = world_;
-  if (world.FindObjectOfType<Game>() != nullptr) {
+  if (Scene("Game") != nullptr) {
     Say("seated at the table; wallet: " + Wallet());
+    silverBefore_ = GDM::g_score;
     phase_ = Phase::Table;
     return;
   }
-  const mj::Odds* odds = world.FindObjectOfType<mj::Odds>();
-  if (odds == nullptr || ConnectionLost(odds->conErrDialog)) return;
-  if (!tapped_ && Tap(world.Find(OddsContent::kName), OddsContent::kStartBtn)) {
+  const SceneControls* odds = Scene("Odds");
+  if (odds == nullptr || ConnectionLost(*odds)) return;
+  if (!tapped_ && Tap(odds, "start")) {
     Say("bet table: stake " + std::to_string(GDM::g_bet) + ", start pressed");
     tapped_ = true;
   }
 }
 
-void AutoPlayer::Table(Game& game) {
-  if (ConnectionLost(game.conErrDialog)) return;
-  const std::int32_t state = game.m_Turn.State;
-  const bool entered = state != handState_;
-  handState_ = state;
-  if (state == Game::GAME_EXIT || state == Game::GAME_END) {
-    const TextLabel* end = game.m_EndText ? UiCanvas::TextOf(game.m_EndText->object()) : nullptr;
-    Say("hand result: " + (end != nullptr ? end->text() : std::string("(none)")));
+void AutoPlayer::Table() {
+  const SceneControls* table = Scene("Game");
+  if (table == nullptr || ConnectionLost(*table)) return;
+  const bool discarding = table->Value("waitingForDiscard") == "1";
+  const bool entered = discarding != discarding_;
+  discarding_ = discarding;
+  if (table->Value("handOver") == "1") {
+    const std::string winner = table->Value("winner");
+    const char* whose = winner == "drawn"    ? " (a drawn hand)"
+                        : winner == "player" ? " (the player won)"
+                                             : " (the opponent won)";
+    Say("hand result: " + table->Value("result") + whose);
     phase_ = Phase::Tally;
     return;
   }
-  const SceneObject* dialog = game.cmdDialog ? &game.cmdDialog->object() : nullptr;
-  if (Shown(dialog)) {
+  if (table->Shown("claimMenu")) {
     // A win, else a ready declaration, when offered; any other claim is passed.
-    const auto buttons = game.cmdDialog->actionButtons();
-    for (Button* offer : {buttons[4], buttons[3]}) {
-      if (offer != nullptr && offer->interactable() && Shown(&offer->object())) {
-        Say(offer == buttons[4] ? "declaring a win" : "declaring ready");
-        TapAt(offer->object().position().xy());
+    for (const char* offer : {"win", "ready"}) {
+      const SceneObject* o = table->Control(offer);
+      const Button* b = o != nullptr ? o->GetComponent<Button>() : nullptr;
+      if (b != nullptr && b->interactable() && o->activeInHierarchy()) {
+        Say(std::string(offer) == "win" ? "declaring a win" : "declaring ready");
+        TapAt(SceneControls::TapPoint(*o));
         return;
       }
     }
-    if (Tap(dialog, "CloseBtn")) return;
+    if (Tap(table, "pass")) return;
   }
-  if (state == Game::GAME_PICKSELECT) {
+  if (discarding) {
     // The drawn card: the first touch picks it, the second discards it.
-    const SceneObject* area =
-        game.m_Layout
-            ? game.m_Layout->object().FindChild(std::to_string(TableLayout::kDrawnCardTouch))
-            : nullptr;
-    if (area != nullptr) {
-      const Vector2 at = area->position().xy();
-      TapAt({at.x + TableLayoutContent::kTouchOffset.x, at.y + TableLayoutContent::kTouchOffset.y});
+    if (const SceneObject* card = table->Control("drawnCard")) {
+      TapAt(SceneControls::TapPoint(*card));
       if (!entered) wait_ = kPause * 2;
     }
   }
 }
 
 void AutoPlayer::Tally() {
-  World& world = world_;
-  if (const Game* game = world.FindObjectOfType<Game>()) {
+  if (const SceneControls* table = Scene("Game")) {
     // A won hand's tally stays until its exit is pressed.
-    const SceneObject* tally = game->m_AccEndDialog ? &game->m_AccEndDialog->object() : nullptr;
-    if (Shown(tally) && Tap(tally, "ExitBtn") && !tallySeen_) {
+    if (table->Shown("tally") && Tap(table, "tallyExit") && !tallySeen_) {
       tallySeen_ = true;
       Say("tally seen, leaving the table");
     }
     return;
   }
-  const mj::Odds* odds = world.FindObjectOfType<mj::Odds>();
-  if (odds == nullptr) return;
+  const SceneControls* odds = Scene("Odds");
   // The bet table fills its texts once it has the server's answer.
-  const std::string credit = odds->m_creditImg != nullptr ? odds->m_creditImg->text() : "";
-  if (credit.empty()) return;
-  Say("back at the bet table; wallet after: " + Wallet());
+  if (odds == nullptr || odds->Value("silver").empty()) return;
+  const std::int64_t moved = static_cast<std::int64_t>(GDM::g_score) - silverBefore_;
+  Say("back at the bet table; wallet after: " + Wallet() + " (silver " + (moved > 0 ? "+" : "") +
+      std::to_string(moved) + ")");
   Finish(kPlayed);
+}
+
+const SceneControls* AutoPlayer::Scene(const char* name) const {
+  return SceneControls::Of(world_, name);
+}
+
+bool AutoPlayer::Tap(const SceneControls* scene, const char* control) {
+  if (scene == nullptr || !scene->Shown(control)) return false;
+  TapAt(SceneControls::TapPoint(*scene->Control(control)));
+  return true;
 }
 
 bool AutoPlayer::Tap(const SceneObject* under, const char* name) {
   if (under == nullptr) return false;
   const SceneObject* target = under->FindDescendant(name);
   if (!Shown(target)) return false;
-  TapAt(target->position().xy());
+  TapAt(SceneControls::TapPoint(*target));
   return true;
 }
 
@@ -196,8 +207,8 @@ void AutoPlayer::TapAt(Vector2 worldPoint) {
   wait_ = kPause;
 }
 
-bool AutoPlayer::ConnectionLost(const SceneObject* dialog) {
-  if (!Shown(dialog)) return false;
+bool AutoPlayer::ConnectionLost(const SceneControls& scene) {
+  if (!scene.Shown("connectionError")) return false;
   Say("connection error: the server is gone");
   Finish(kConnectionError);
   return true;

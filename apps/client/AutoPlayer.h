@@ -9,7 +9,7 @@
 
 namespace mj {
 
-class Game;
+class SceneControls;
 class SceneObject;
 class World;
 
@@ -40,13 +40,17 @@ class AutoPlayer {
   void SignIn();
   void Lobby();
   void Odds();
-  void Table(Game& game);
+  void Table();
   void Tally();
+  // The surface of a loaded scene by its name; null when it is not loaded.
+  const SceneControls* Scene(const char* name) const;
+  // Taps the scene's control when it is shown; false when it is not.
+  bool Tap(const SceneControls* scene, const char* control);
   // Taps the active descendant of under named name; false when there is none.
   bool Tap(const SceneObject* under, const char* name);
   void TapAt(Vector2 worldPoint);
   // Ends the run on a connection-error dialog when one shows; whether it did.
-  bool ConnectionLost(const SceneObject* dialog);
+  bool ConnectionLost(const SceneControls& scene);
   void Say(const std::string& line);
   void Finish(int status);
 
@@ -54,11 +58,13 @@ class AutoPlayer {
   Tapper tap_;
   std::FILE* out_;
   Phase phase_ = Phase::SignIn;
+  std::int64_t silverBefore_ = 0;
   int status_ = kPlayed;
   int wait_ = 0;  // frames before the next action
   bool tapped_ = false;
+  int tour_ = 0;  // lobby dialogs opened and closed so far
   bool tallySeen_ = false;
-  std::int32_t handState_ = -1;
+  bool discarding_ = false;  // the table waited for a discard on the last look
 };
 
 }  // namespace mj

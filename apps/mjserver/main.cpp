@@ -135,6 +135,7 @@ int main(int argc, char** argv) {
       rest.push_back(args[i]);
     }
   }
+  if (rest.size() == 1 && rest[0] == "--help") return (Usage(), 0);  // asked for: a success
   if (rest.size() == 2 && rest[0] == "replay") return Replay(rest[1]);
   auto config = configPath.empty() ? mj::server::ServerConfig::Parse("", "(defaults)")
                                    : mj::server::ServerConfig::Load(configPath);

@@ -26,6 +26,15 @@ void AdSceneChange::gotoSceneFirstAD(Scenes sceneNO) {
   LoadLevel(sceneNO);
 }
 
+void AdSceneChange::gotoSceneAfterConnectionError(Scenes sceneNO) {
+  if (AdsInterstital != nullptr && AdsInterstital->showsAfterConnectionError()) {
+    gotoSceneFirstAD(sceneNO);
+    return;
+  }
+  m_gotoScene = sceneNO;
+  LoadLevel(sceneNO);
+}
+
 void AdSceneChange::Update() {
   if (AdsInterstital == nullptr || !AdsInterstital->isPlayOK()) return;
   AdsInterstital->ClearPlayOK();

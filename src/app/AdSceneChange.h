@@ -17,6 +17,8 @@ class AdSceneChange {
   Scenes m_gotoScene = Scenes::Start;
 
   void gotoSceneFirstAD(Scenes sceneNO);
+  // The way out after a lost connection: through an interstitial only where the ad allows it.
+  void gotoSceneAfterConnectionError(Scenes sceneNO);
   // Changes to m_gotoScene once the interstitial reports it is over, clearing its flag.
   void Update();
 };

@@ -45,6 +45,9 @@ constexpr KeyDef kKeys[] = {
     {"ads_test_mode", &AppSettings::adsTestMode},
     {"ads_video_seconds", &AppSettings::adsVideoSeconds},
     {"ads_interstitial_seconds", &AppSettings::adsInterstitialSeconds},
+    {"ads_interstitial_gap_s", &AppSettings::adsInterstitialGapSeconds},
+    {"ads_interstitial_skip_s", &AppSettings::adsInterstitialSkipSeconds},
+    {"ads_after_connection_error", &AppSettings::adsAfterConnectionError},
     {"ads_fail_initialize", &AppSettings::adsFailInitialize},
     {"ads_fail_load", &AppSettings::adsFailLoad},
     {"ads_fail_show", &AppSettings::adsFailShow},
@@ -212,6 +215,12 @@ std::optional<std::string> Validate(AppSettings& s) {
        {std::pair{s.adsVideoSeconds, "ads_video_seconds"},
         std::pair{s.adsInterstitialSeconds, "ads_interstitial_seconds"}}) {
     if (seconds < 1 || seconds > 300) return std::string(name) + " must be 1 to 300";
+  }
+  if (s.adsInterstitialGapSeconds < 0 || s.adsInterstitialGapSeconds > 86400) {
+    return "ads_interstitial_gap_s must be 0 to 86400";
+  }
+  if (s.adsInterstitialSkipSeconds < 0 || s.adsInterstitialSkipSeconds > 300) {
+    return "ads_interstitial_skip_s must be 0 to 300";
   }
   if (s.gamesPlayerId.empty() || s.gamesPlayerId.size() > 128) {
     return "games_player_id must be 1 to 128 bytes";

@@ -50,6 +50,12 @@ struct AppSettings {
   // How long the house ad network's rewarded video and interstitial run, in seconds (1 to 300).
   std::int32_t adsVideoSeconds = 15;
   std::int32_t adsInterstitialSeconds = 5;
+  // The house ad network's pacing: at most one interstitial in this many seconds of play (0 to
+  // 86400; 0: no cap), its close control after this many seconds (0 to 300), and whether one is
+  // shown on the way out after a connection error.
+  std::int32_t adsInterstitialGapSeconds = 180;
+  std::int32_t adsInterstitialSkipSeconds = 2;
+  bool adsAfterConnectionError = false;
   // Make the house ad network fail to initialise, to load or to show (for trying the failures).
   bool adsFailInitialize = false;
   bool adsFailLoad = false;

@@ -17,6 +17,8 @@ class IInterstitial {
   // The interstitial shown last is over; stays raised until the owner clears it.
   virtual bool isPlayOK() const = 0;
   virtual void ClearPlayOK() = 0;
+  // Whether one is shown on the way out after a connection error.
+  virtual bool showsAfterConnectionError() const { return false; }
 };
 
 }  // namespace mj

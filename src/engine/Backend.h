@@ -27,6 +27,7 @@ struct FrameInput {
   std::vector<Touch> touches;
   std::vector<Key> keysDown;
   std::string text;
+  float wheel = 0.0f;  // mouse wheel steps, positive away from the player
   std::vector<AppEvent> appEvents;
   int screenWidth = 960;
   int screenHeight = 640;

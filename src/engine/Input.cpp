@@ -19,6 +19,7 @@ void Input::Clear() {
   touches_.clear();
   keysDown_.clear();
   text_.clear();
+  wheel_ = 0.0f;
 }
 
 }  // namespace mj

@@ -28,6 +28,8 @@ class Input {
   const std::string& inputString() const { return text_; }
   // The keys that went down this frame, in order (a key may repeat).
   std::span<const Key> keysDown() const { return keysDown_; }
+  // Steps the mouse wheel turned this frame: positive away from the player (scroll up).
+  float wheel() const { return wheel_; }
 
  private:
   friend class World;
@@ -36,6 +38,7 @@ class Input {
   std::vector<Touch> touches_;
   std::vector<Key> keysDown_;
   std::string text_;
+  float wheel_ = 0.0f;
 };
 
 }  // namespace mj

@@ -85,6 +85,7 @@ void World::Step(float dt) {
   frame_.touches.clear();
   frame_.keysDown.clear();
   frame_.text.clear();
+  frame_.wheel = 0.0f;
   frame_.appEvents.clear();
   frame_.quit = false;
   frame_.redraw = false;
@@ -96,6 +97,7 @@ void World::Step(float dt) {
   input_.touches_ = frame_.touches;
   input_.keysDown_ = frame_.keysDown;
   input_.text_ = frame_.text;
+  input_.wheel_ = frame_.wheel;
   if (frame_.quit) {
     application_.quitRequested_ = true;
   }

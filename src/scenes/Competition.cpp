@@ -194,6 +194,10 @@ void Competition::WriteTime() {
 
 void Competition::ShowTime(bool on) {
   if (m_CTime != nullptr) m_CTime->SetActive(on);
+  if (m_CTimeLabel != nullptr) {
+    SceneText::Set(m_CTimeLabel, stage_ == kPreparing ? kUntilStart : kUntilEnd);
+    m_CTimeLabel->SetActive(on);
+  }
 }
 
 void Competition::ShowButton(bool on) {

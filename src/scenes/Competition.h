@@ -28,6 +28,9 @@ class Competition : public Component {
 
   static constexpr const char* kLoading = "Loading...";
   static constexpr const char* kJoinLabel = "參加比賽";
+  // The clock's label: a preparing period counts to its start, a running one to its end.
+  static constexpr const char* kUntilStart = "距離開賽";
+  static constexpr const char* kUntilEnd = "本期剩餘";
   static constexpr const char* kConfirmLabel = "確定";
   static constexpr const char* kClaimLabel = "領獎";
 
@@ -37,6 +40,7 @@ class Competition : public Component {
   // Set in the scene: texts (objects with a TextLabel on them or below them) and the button.
   SceneObject* m_CMessage = nullptr;
   SceneObject* m_CTime = nullptr;
+  SceneObject* m_CTimeLabel = nullptr;  // what the clock counts to
   SceneObject* m_CBtn = nullptr;
   SceneObject* m_CBtnText = nullptr;
 

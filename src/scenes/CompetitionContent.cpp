@@ -10,6 +10,7 @@
 #include "engine/World.h"
 #include "scenes/Competition.h"
 #include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
 #include "table/overlays/UiCanvas.h"
 #include "table/overlays/UiLook.h"
 
@@ -48,7 +49,9 @@ Competition& Panel(World& world, SceneObject& parent, NetService& ps) {
   panel.SetLocalScale({kPixel, kPixel, 1.0f});
   auto& competition = panel.AddComponent<Competition>(ps);
   competition.m_CMessage = &Text(panel, "CMessage", {-140.0f, 20.0f, -0.1f}, 28);
-  competition.m_CTime = &Text(panel, "CTime", {-140.0f, -24.0f, -0.1f}, 26);
+  competition.m_CTime = &Text(panel, "CTime", {-100.0f, -24.0f, -0.1f}, 26);
+  competition.m_CTimeLabel = &Text(panel, "CTimeLabel", {-250.0f, -24.0f, -0.1f}, 24);
+  competition.m_CTimeLabel->SetActive(false);
 
   SceneObject& button = panel.CreateChild("CBtn");
   button.SetLocalPosition({280.0f, 0.0f, -0.1f});
@@ -70,6 +73,9 @@ RankTable& Table(World& world, SceneObject& parent) {
   table.SetLocalScale({kPixel, kPixel, 1.0f});
   auto& rank = table.AddComponent<RankTable>();
   rank.Cell0 = &Text(table, "Cell0", {0.0f, 0.0f, -0.1f}, 28);
+  rank.m_Empty = &Text(table, "Empty", {0.0f, -44.0f, -0.1f}, 24);
+  SceneText::Set(rank.m_Empty, RankTable::kEmptyText);
+  rank.m_Empty->SetActive(false);
   rank.RankRaw_Prefeb = &RowTemplate(world);
   rank.m_FirstRow = {0.0f, -44.0f, -0.1f};
   rank.m_RowStep = {0.0f, -34.0f, 0.0f};

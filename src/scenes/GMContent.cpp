@@ -14,6 +14,7 @@
 #include "engine/World.h"
 #include "scenes/GM.h"
 #include "scenes/TextRollPanel.h"
+#include "scenes/TextRollPanelContent.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/UiCanvas.h"
 #include "table/overlays/UiLook.h"
@@ -100,23 +101,6 @@ SceneObject& AdsSelect(SceneObject& parent, Vector3 place) {
   return select;
 }
 
-SceneObject& RollPanel(World& world, SceneObject& parent) {
-  SceneObject& strip = world.CreateObject("TextRollPanel", &parent);
-  strip.SetLocalPosition({0.0f, 4.5f, -1.0f});
-  strip.SetLocalScale({kPixel, kPixel, 1.0f});
-  UiCanvas::AddPanel(strip, {0.0f, 0.0f, 0.0f}, {960.0f, 44.0f}, kOrder + 20);
-  // The panel writes its text into the moving line's own label, so the line undoes the strip's
-  // pixel scale itself.
-  SceneObject& message = strip.CreateChild("Message");
-  message.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
-  auto& text = message.AddComponent<TextLabel>();
-  text.SetFontSize(26);
-  text.SetSortingOrder(kOrder + 21);
-  strip.AddComponent<TextRollPanel>(&message);
-  strip.SetActive(false);
-  return strip;
-}
-
 SceneObject& ConErrDialog(World& world, SceneObject& parent, GM& gm) {
   SceneObject& dialog = world.CreateObject("conErrDialog", &parent);
   dialog.SetLocalPosition({0.0f, 0.0f, -3.0f});
@@ -188,7 +172,7 @@ GM& GMContent::Build(World& world, SceneObject& parent, NetService& ps) {
     gm.ExitOKBtn();
   });
 
-  gm.m_TextRollPanel = &RollPanel(world, parent);
+  gm.m_TextRollPanel = &TextRollPanelContent::Build(world, parent, kOrder + 20).object();
   gm.m_conErrDialog = &ConErrDialog(world, parent, gm);
 
   controller.SetActive(true);

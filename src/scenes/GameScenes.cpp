@@ -13,6 +13,8 @@
 #include "scenes/LobbyContent.h"
 #include "scenes/LoginContent.h"
 #include "scenes/OddsContent.h"
+#include "scenes/TextRollPanel.h"
+#include "scenes/TextRollPanelContent.h"
 #include "services/VideoAdsInterstitial.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
@@ -23,6 +25,7 @@ namespace {
 
 // In front of everything the scenes place (the table's cards reach z = -30).
 constexpr float kCameraZ = -40.0f;
+constexpr int kTableRollOrder = 80;
 
 void AddCamera(World& w) {
   SceneObject& eye = w.CreateObject(std::string(GameScenes::kCameraName));
@@ -37,8 +40,7 @@ void AddCamera(World& w) {
 VideoAdsInterstitial& AddInterstitial(World& w, SceneObject& parent, const AppSettings& settings,
                                       IAdNetwork* ads) {
   auto& ad = w.CreateObject("Ads", &parent).AddComponent<VideoAdsInterstitial>();
-  ad.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  ad.network = ads;
+  ad.Configure(settings, ads);
   return ad;
 }
 
@@ -77,12 +79,20 @@ void GameScenes::Register(World& world, const AppSettings& settings, NetService&
                     SceneObject& root = w.CreateObject(name);
                     root.SetActive(false);  // the controller takes its interstitial as it wakes
                     IInterstitial& ad = AddInterstitial(w, root, settings, ads);
-                    GameContent::Build(w, root, ps).AdsInterstital = &ad;
+                    BuildTable(w, root, ps).AdsInterstital = &ad;
                     root.SetActive(true);
                   });
   scenes.Register(NameOf(names, Scenes::GM), [&ps, name = NameOf(names, Scenes::GM)](World& w) {
     GMContent::Build(w, w.CreateObject(name), ps);
   });
+}
+
+Game& GameScenes::BuildTable(World& world, SceneObject& root, NetService& ps) {
+  Game& game = GameContent::Build(world, root, ps);
+  // Above the table's dialogs, so a maintenance notice reaches a player in mid-hand.
+  TextRollPanel& roll = TextRollPanelContent::Build(world, root, kTableRollOrder);
+  game.m_TextRollPanel = [&roll](std::string text) { roll.Show(std::move(text)); };
+  return game;
 }
 
 bool GameScenes::Launch(World& world, const SceneNames& names) {

@@ -7,8 +7,10 @@
 
 namespace mj {
 
+class Game;
 class IAdNetwork;
 class NetService;
+class SceneObject;
 class World;
 
 // Every scene of the game, registered with the world's scene registry under the names of the
@@ -26,6 +28,8 @@ class GameScenes {
                        const SceneNames& names = SceneNames::Default());
 
   // Opens the start scene, as the engine does at launch; false when it was not registered.
+  // The table scene's content under root with the strip of server broadcasts wired to it.
+  static Game& BuildTable(World& world, SceneObject& root, NetService& ps);
   static bool Launch(World& world, const SceneNames& names = SceneNames::Default());
 };
 

@@ -20,6 +20,7 @@
 #include "scenes/PrizeMail.h"
 #include "scenes/RankTable.h"
 #include "scenes/SceneText.h"
+#include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/googleMenu.h"
@@ -131,7 +132,8 @@ void Lobby::Start() {
 
 void Lobby::Update() {
   GDM::UpdateSecBonus(time().deltaTime());
-  if (input().backKeyDown()) Show(exitDialog, true);
+  // The back key opens the leave dialog, and a second press closes it again.
+  if (input().backKeyDown()) Show(exitDialog, exitDialog == nullptr || !exitDialog->activeSelf());
   ps_.Service();
   if (zuConErr) Show(m_conErrDialog, true);
   if (VideoAdsButton* video = Video()) {
@@ -196,13 +198,22 @@ void Lobby::getRuleTab() {
   getRuleMsg->DoRequest(config_.ruleUrl);
 }
 
+void Lobby::ShowRules(const std::string& text) {
+  if (ScrollText* scroll =
+          m_ruleText != nullptr ? m_ruleText->GetComponent<ScrollText>() : nullptr) {
+    scroll->SetText(text);
+  } else {
+    SceneText::Set(m_ruleText, text);
+  }
+}
+
 void Lobby::updateRule() {
   if (ruleStage != 1 || !getRuleMsg) return;
   getRuleMsg->Step();
   if (!getRuleMsg->JsonStr.empty()) {
     // A document that does not parse ends the fetch and keeps the old text.
     if (const std::optional<WebDocument> doc = getMJServerMsg::ParseDocument(getRuleMsg->JsonStr)) {
-      if (std::optional<std::string> msg = doc->ReadString("msg")) SceneText::Set(m_ruleText, *msg);
+      if (std::optional<std::string> msg = doc->ReadString("msg")) ShowRules(*msg);
     }
     ruleStage = 0;
     getRuleMsg.reset();
@@ -249,6 +260,12 @@ void Lobby::ExitOKBtn() {
   RemoveHandlers();
   ps_.Disconnect();
   gotoSceneFirstAD(Scenes::Login);
+}
+
+void Lobby::ConErrOKBtn() {
+  RemoveHandlers();
+  ps_.Disconnect();
+  sceneChange_.gotoSceneAfterConnectionError(Scenes::Login);
 }
 
 void Lobby::outGoogleBtn() {

@@ -111,11 +111,15 @@ class Lobby : public Component {
   void SetMusicSlider();
   void SetSoundSlider();
   void getRuleTab();
+  // Shows the rules document in the rule dialog, a window of lines at a time.
+  void ShowRules(const std::string& text);
   void CompetitionBtn();
   void toOdds();
   void SendEmail();
   void sendRedGemtoAward();
   void ExitOKBtn();
+  // The connection-error dialog's confirm: back to sign-in.
+  void ConErrOKBtn();
   void outGoogleBtn();
 
   // The event handler, on whichever thread pumps the link.

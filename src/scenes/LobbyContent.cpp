@@ -8,6 +8,7 @@
 #include "engine/Button.h"
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/Slider.h"
 #include "engine/TextLabel.h"
@@ -16,6 +17,8 @@
 #include "scenes/CompetitionContent.h"
 #include "scenes/Lobby.h"
 #include "scenes/RankTable.h"
+#include "scenes/SceneText.h"
+#include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "services/VideoAdsInterstitial.h"
@@ -31,6 +34,10 @@ constexpr int kBoxOrder = 40;
 constexpr int kDialogOrder = 60;
 constexpr Color kMarkColor{0.8f, 0.1f, 0.1f, 0.8f};
 constexpr Color kTrackColor{0.22f, 0.30f, 0.28f, 1.0f};
+constexpr int kRuleFont = 22;
+constexpr int kRuleColumns = 27;
+constexpr int kRuleRows = 9;
+constexpr float kRuleLineHeight = 32.0f;
 
 Button& AddButton(SceneObject& parent, const char* name, std::string_view caption, Vector2 at,
                   Vector2 size, int order, const Color& color = UiLook::kSecondary,
@@ -131,7 +138,7 @@ void ConfirmDialog(SceneObject& canvas, const char* name, std::string_view promp
   AddButton(dialog, LobbyContent::kConfirmBtn, "確定", {cancel ? -100.0f : 0.0f, -60.0f},
             {160.0f, 60.0f}, kDialogOrder + 11)
       .onClick()
-      .AddListener([&lobby] { lobby.ExitOKBtn(); });
+      .AddListener([&lobby, cancel] { cancel ? lobby.ExitOKBtn() : lobby.ConErrOKBtn(); });
   if (cancel) {
     AddButton(dialog, LobbyContent::kCancelBtn, "取消", {100.0f, -60.0f}, {160.0f, 60.0f},
               kDialogOrder + 11)
@@ -172,8 +179,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   controller.SetActive(false);
   Lobby& lobby = controller.AddComponent<Lobby>(ps, Lobby::Config::From(settings));
   auto& interstitial = controller.AddComponent<VideoAdsInterstitial>();
-  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  interstitial.network = ads;
+  interstitial.Configure(settings, ads);
   lobby.AdsInterstital = &interstitial;
 
   SceneObject& music = world.CreateObject("Music", &parent);
@@ -186,7 +192,7 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
                    TableLayoutContent::kBackSurround);
   SceneObject& canvas = UiCanvas::Create(parent, "Canvas");
   // The wallet bar.
-  UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {940.0f, 56.0f}, kSceneOrder - 1);
+  UiCanvas::AddPanel(canvas, {0.0f, 280.0f, 0.1f}, {880.0f, 56.0f}, kSceneOrder - 1);
   lobby.m_KindName = &AddText(canvas, "KindName", "", {-360.0f, 280.0f}, 28, kSceneOrder);
   lobby.m_SliverCoin = &WalletEntry(canvas, "SliverLabel", "銀幣", "SliverCoin",
                                     UiLook::kCoinSprite, UiLook::kSilver, -160.0f);
@@ -212,12 +218,12 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   AddButton(canvas, kCompetitionBtn, "錦標賽", {-300.0f, 100.0f}, wide, kSceneOrder)
       .onClick()
       .AddListener([&lobby] { lobby.CompetitionBtn(); });
-  AddButton(canvas, kSettingsBtn, "設定", {-300.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kSettingsBtn, "設定", {-300.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby] {
         if (lobby.m_setDialog != nullptr) lobby.m_setDialog->SetActive(true);
       });
-  AddButton(canvas, kExitBtn, "離開", {380.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kExitBtn, "離開", {340.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby] {
         if (lobby.exitDialog != nullptr) lobby.exitDialog->SetActive(true);
@@ -242,16 +248,27 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   lobby.m_Board = &AddText(box, "Board", "", {0.0f, 20.0f}, 24, kBoxOrder + 1);
   CloseButton(box, {0.0f, -170.0f}, kBoxOrder);
   lobby.m_AnnouncBox = &box;
-  AddButton(canvas, kBoardBtn, "公告", {-100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kBoardBtn, "公告", {-100.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&box] { box.SetActive(true); });
 
   // The rules: opening them fetches the current text.
   SceneObject& rules = Dialog(canvas, kRuleDialog, {700.0f, 460.0f}, kBoxOrder);
   Title(rules, "規則", 190.0f, kBoxOrder + 1);
-  lobby.m_ruleText = &AddText(rules, "ruleText", "", {0.0f, 20.0f}, 22, kBoxOrder + 1);
+  // A window of lines inside the panel, moved by the wheel, a drag or the two arrows.
+  lobby.m_ruleText = &AddText(rules, "ruleText", "", {-308.0f, 8.0f}, kRuleFont, kBoxOrder + 1);
+  TextLabel* ruleLabel = UiCanvas::TextOf(*lobby.m_ruleText);
+  ruleLabel->SetAlignment(TextAlign::Left);
+  auto& scroll = lobby.m_ruleText->AddComponent<ScrollText>(ruleLabel, kRuleColumns, kRuleRows,
+                                                            kRuleLineHeight);
+  AddButton(rules, "ruleUpBtn", "▲", {322.0f, 120.0f}, {44.0f, 64.0f}, kBoxOrder + 1)
+      .onClick()
+      .AddListener([&scroll] { scroll.ScrollBy(-kRuleRows + 1); });
+  AddButton(rules, "ruleDownBtn", "▼", {322.0f, -110.0f}, {44.0f, 64.0f}, kBoxOrder + 1)
+      .onClick()
+      .AddListener([&scroll] { scroll.ScrollBy(kRuleRows - 1); });
   CloseButton(rules, {0.0f, -190.0f}, kBoxOrder);
-  AddButton(canvas, kRuleBtn, "規則", {100.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kRuleBtn, "規則", {100.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&lobby, &rules] {
         rules.SetActive(true);
@@ -261,8 +278,9 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   SettingsDialog(canvas, lobby);
   VideoButton(canvas, lobby, settings, ads);
 
-  SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 520.0f}, kBoxOrder);
-  CloseButton(competition, {0.0f, -220.0f}, kBoxOrder);
+  // Clear of the wallet bar along the top.
+  SceneObject& competition = Dialog(canvas, "CompetitionDialog", {760.0f, 490.0f}, kBoxOrder);
+  CloseButton(competition, {0.0f, -200.0f}, kBoxOrder);
   // The panel and the table are laid out in world units: undo the canvas's scale for them.
   SceneObject& panels = competition.CreateChild("Panels");
   panels.SetLocalPosition({0.0f, 0.0f, -0.1f});
@@ -285,6 +303,23 @@ Lobby& LobbyContent::Build(World& world, SceneObject& parent, NetService& ps,
   lobby.exitDialog = canvas.FindChild("exitDialog");
   ConfirmDialog(canvas, "conErrDialog", kConErrPrompt, lobby, false);
   lobby.m_conErrDialog = canvas.FindChild("conErrDialog");
+
+  auto& controls = parent.AddComponent<SceneControls>();
+  for (const auto& [name, child] :
+       {std::pair{"odds", kOddsBtn}, std::pair{"rules", kRuleBtn},
+        std::pair{"settings", kSettingsBtn}, std::pair{"tournament", kCompetitionBtn},
+        std::pair{"board", kBoardBtn}, std::pair{"leave", kExitBtn}}) {
+    controls.Expose(name, canvas.FindChild(child));
+  }
+  controls.Expose("announcement", lobby.m_AnnouncBox);
+  controls.Expose("ruleDialog", canvas.FindChild(kRuleDialog));
+  controls.Expose("settingsDialog", lobby.m_setDialog);
+  controls.Expose("tournamentDialog", lobby.m_CompetitionDialog);
+  controls.Expose("leaveDialog", lobby.exitDialog);
+  controls.Expose("waitingDialog", lobby.m_LoadingDialog);
+  controls.Expose("lotteryDialog", lobby.m_LotAwardDlg);
+  controls.Expose("connectionError", lobby.m_conErrDialog);
+  controls.ExposeValue("board", [&lobby] { return SceneText::Get(lobby.m_Board); });
 
   controller.SetActive(true);
   return lobby;

@@ -176,16 +176,8 @@ void Login::ReadVersionDocument() {
     ShowDownloadNewVersion();
     return;
   }
-  for (const WebDocument& e : *endpoints) {
-    const auto ip = e.ReadString("ip");
-    const auto port = e.ReadInt32("port");
-    if (!ip || !port || !IsEndpoint(*ip, *port)) {
-      ShowDialogEnterBtn(kCannotReach);
-      return;
-    }
-    m_ServerIP = *ip;
-    m_ServerPort = *port;
-  }
+  // The stage comes first: a closed or resting service shows its notice whatever the document
+  // names as its address, which is checked only where it is used.
   if (stage == 2) {
     const auto mes = doc->ReadString("mes");
     ShowDialogEnterBtn(mes ? *mes : kCannotReach);
@@ -196,6 +188,16 @@ void Login::ReadVersionDocument() {
     return;
   }
   if (stage != 0) return;  // the dialog stays as it is
+  for (const WebDocument& e : *endpoints) {
+    const auto ip = e.ReadString("ip");
+    const auto port = e.ReadInt32("port");
+    if (!ip || !port || !IsEndpoint(*ip, *port)) {
+      ShowDialogEnterBtn(kCannotReach);
+      return;
+    }
+    m_ServerIP = *ip;
+    m_ServerPort = *port;
+  }
   if (GDM::g_AccKind == 1) {
     ShowMessage("登入google");
     googleMenu::SignIn();

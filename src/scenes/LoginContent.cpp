@@ -7,6 +7,7 @@
 #include "engine/Button.h"
 #include "engine/Color.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
@@ -44,8 +45,7 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
 
   SceneObject& adsObject = world.CreateObject("Ads", &parent);
   auto& interstitial = adsObject.AddComponent<VideoAdsInterstitial>();
-  interstitial.SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
-  interstitial.network = ads;
+  interstitial.Configure(settings, ads);
   auto& initializer = adsObject.AddComponent<VideoAdsInitializer>();
   initializer._androidGameId = settings.adsGameIdAndroid;
   initializer._iOSGameId = settings.adsGameIdIos;
@@ -100,6 +100,15 @@ Login& LoginContent::Build(World& world, SceneObject& parent, NetService& ps,
   ok.onClick().AddListener([&login] { login.okBtn(); });
   login.m_okBtn = &ok.object();
   login.m_loginDialog = &dialog;
+
+  auto& controls = parent.AddComponent<SceneControls>();
+  controls.Expose("deviceLogin", canvas.FindChild(kDeviceBtn));
+  controls.Expose("googleLogin", canvas.FindChild(kGoogleBtn));
+  controls.Expose("dialog", &dialog);
+  controls.Expose("ok", &ok.object());
+  controls.ExposeValue("message", [&login] {
+    return login.m_message != nullptr ? login.m_message->text() : std::string();
+  });
 
   controller.SetActive(true);
   return login;

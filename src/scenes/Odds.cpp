@@ -188,7 +188,7 @@ void Odds::toLobby() {
 
 void Odds::disOKBtn() {
   RemoveHandlers();
-  gotoSceneFirstAD(Scenes::Login);
+  sceneChange_.gotoSceneAfterConnectionError(Scenes::Login);
 }
 
 void Odds::pressAd() {

@@ -7,6 +7,7 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
 #include "engine/TextLabel.h"
@@ -105,24 +106,24 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
   UiCanvas::AddText(*odds.BigMode, "大滿貫", 40, kSceneOrder).SetColor(Color::Red());
 
   // The payout of each reward tier at the current stake: "bet0".."bet7", found by the controller.
-  SceneObject& payouts = Place(canvas, "betTable", {-150.0f, -20.0f});
-  UiCanvas::AddPanel(payouts, {0.0f, -45.0f, 0.1f}, {620.0f, 240.0f}, kSceneOrder - 1);
+  SceneObject& payouts = Place(canvas, "betTable", {-130.0f, -20.0f});
+  UiCanvas::AddPanel(payouts, {0.0f, -45.0f, 0.1f}, {580.0f, 240.0f}, kSceneOrder - 1);
   for (std::size_t i = 0; i < Odds::kTiers; ++i) {
-    const float x = i < 4 ? -150.0f : 150.0f;
+    const float x = i < 4 ? -160.0f : 120.0f;
     const float y = 30.0f - 50.0f * static_cast<float>(i % 4);
     SceneObject& tier = Place(payouts, "Tier", {x, y});
     UiCanvas::AddText(tier, std::string(MJ_D::RewardString[i]), 26, kSceneOrder)
         .SetColor(kCaptionColor);
     std::string name = "bet";
     name += std::to_string(i);
-    UiCanvas::AddText(Place(payouts, name.c_str(), {x + 120.0f, y}), "", 26, kSceneOrder);
+    UiCanvas::AddText(Place(payouts, name.c_str(), {x + 115.0f, y}), "", 26, kSceneOrder);
   }
 
   AddButton(canvas, kStartBtn, "開始", {330.0f, -150.0f}, {180.0f, 70.0f}, kSceneOrder,
             UiLook::kPrimary)
       .onClick()
       .AddListener([&odds] { odds.pressStart(); });
-  AddButton(canvas, kLobbyBtn, "大廳", {-380.0f, -270.0f}, {160.0f, 60.0f}, kSceneOrder)
+  AddButton(canvas, kLobbyBtn, "大廳", {-340.0f, -240.0f}, {160.0f, 60.0f}, kSceneOrder)
       .onClick()
       .AddListener([&odds] { odds.toLobby(); });
 
@@ -132,7 +133,7 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
   odds.m_AdBtn = &adBtn.object();
   odds.m_AdText = &adBtn.object();
   // The offer's holder has no control of its own: the video control opens its confirmation.
-  SceneObject& gift = Place(canvas, kGiftBtn, {330.0f, -250.0f});
+  SceneObject& gift = Place(canvas, kGiftBtn, {320.0f, -235.0f});
   auto& offer = gift.AddComponent<VideoAdsButton>();
   offer.network = video.network;
   offer._androidAdUnitId = video.androidPlacement;
@@ -180,6 +181,18 @@ Odds& OddsContent::Build(World& world, SceneObject& parent, NetService& ps, IInt
       .onClick()
       .AddListener([&odds] { odds.disOKBtn(); });
   odds.conErrDialog = &conErr;
+
+  auto& controls = parent.AddComponent<SceneControls>();
+  controls.Expose("start", canvas.FindChild(kStartBtn));
+  controls.Expose("lobby", canvas.FindChild(kLobbyBtn));
+  controls.Expose("leaveDialog", odds.exitDialog);
+  controls.Expose("waitingDialog", odds.LoadingDialog);
+  controls.Expose("maintenanceDialog", odds.maintainDialog);
+  controls.Expose("connectionError", odds.conErrDialog);
+  // Empty until the server's answer has filled the bet table.
+  controls.ExposeValue("silver", [&odds] {
+    return odds.m_creditImg != nullptr ? odds.m_creditImg->text() : std::string();
+  });
 
   controller.SetActive(true);
   return odds;

@@ -41,6 +41,8 @@ void RankTable::SetTable(int ievent, const std::vector<std::string>& data) {
     return;
   }
   SetTitle(ievent);
+  // No rows to show: none made yet, or every one blanked by a ranking too short for a row.
+  if (m_Empty != nullptr) m_Empty->SetActive(rows == 0 && (rows_.empty() || !data.empty()));
   if (data.empty()) return;
   for (std::size_t i = rows; i < rows_.size(); ++i) {
     for (int c = 0; c < kCells; ++c) SetCell(*rows_[i], c, std::string());

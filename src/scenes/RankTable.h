@@ -27,6 +27,9 @@ class RankTable : public Component {
   const SceneObject* RankRaw_Prefeb = nullptr;
   // The title text object.
   SceneObject* Cell0 = nullptr;
+  // Shown while a ranking has no rows.
+  SceneObject* m_Empty = nullptr;
+  static constexpr const char* kEmptyText = "目前尚無排名";
   // Where rows go, in the table's local units: row i sits at m_FirstRow + i * m_RowStep.
   Vector3 m_FirstRow;
   Vector3 m_RowStep{0.0f, -1.0f, 0.0f};

@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "engine/Dispatcher.h"
+#include "engine/Time.h"
 #include "engine/World.h"
 #include "services/HouseAdOverlayContent.h"
 #include "services/IAdsInitializationListener.h"
@@ -26,6 +27,8 @@ HouseAdNetwork::Config HouseAdNetwork::FromSettings(const AppSettings& settings)
   c.interstitialPlacements = {settings.adsInterstitialAndroid, settings.adsInterstitialIos};
   c.videoSeconds = static_cast<float>(settings.adsVideoSeconds);
   c.interstitialSeconds = static_cast<float>(settings.adsInterstitialSeconds);
+  c.interstitialGapSeconds = static_cast<float>(settings.adsInterstitialGapSeconds);
+  c.interstitialSkipSeconds = static_cast<float>(settings.adsInterstitialSkipSeconds);
   c.failInitialize = settings.adsFailInitialize;
   c.failLoad = settings.adsFailLoad;
   c.failShow = settings.adsFailShow;
@@ -101,6 +104,10 @@ void HouseAdNetwork::Show(const std::string& placementId,
   const char* message = nullptr;
   AdError error = AdError::ShowFailed;
   auto loaded = std::find(state_->loaded.begin(), state_->loaded.end(), placementId);
+  const bool rewarded = IsRewarded(placementId);
+  const double now = world_.time().time();
+  const bool capped = !rewarded && state_->lastInterstitialAt &&
+                      now - *state_->lastInterstitialAt < state_->config.interstitialGapSeconds;
   if (state_->config.failShow) {
     message = "showing is switched off";
   } else if (loaded == state_->loaded.end()) {
@@ -108,6 +115,10 @@ void HouseAdNetwork::Show(const std::string& placementId,
     message = "the placement is not loaded";
   } else if (showing_) {
     message = "another advertisement is showing";
+  } else if (capped) {
+    // The frequency cap: the placement stays loaded for a later scene change.
+    error = AdError::NotReady;
+    message = "frequency cap";
   }
   if (message != nullptr) {
     world_.dispatcher().Post([placementId, error, message, listener = std::move(listener)] {
@@ -119,8 +130,10 @@ void HouseAdNetwork::Show(const std::string& placementId,
   }
 
   state_->loaded.erase(loaded);
+  if (!rewarded) state_->lastInterstitialAt = now;
   HouseAdOverlayContent::Options options;
-  options.rewarded = IsRewarded(placementId);
+  options.rewarded = rewarded;
+  options.closableAfter = rewarded ? 0.0f : state_->config.interstitialSkipSeconds;
   options.testMode = state_->testMode;
   options.seconds =
       options.rewarded ? state_->config.videoSeconds : state_->config.interstitialSeconds;

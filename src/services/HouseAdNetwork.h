@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,10 @@ class HouseAdNetwork : public IAdNetwork {
     std::vector<std::string> interstitialPlacements;
     float videoSeconds = 15.0f;
     float interstitialSeconds = 5.0f;
+    // At most one interstitial in this many seconds of play (0: no cap); its close control
+    // after this many.
+    float interstitialGapSeconds = 0.0f;
+    float interstitialSkipSeconds = 2.0f;
     bool failInitialize = false;
     bool failLoad = false;
     bool failShow = false;
@@ -45,6 +50,7 @@ class HouseAdNetwork : public IAdNetwork {
     bool initialized = false;
     bool testMode = false;
     std::vector<std::string> loaded;
+    std::optional<double> lastInterstitialAt;  // world time the last one was shown
   };
 
   bool IsRewarded(const std::string& placementId) const;

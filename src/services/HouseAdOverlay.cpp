@@ -5,14 +5,18 @@
 #include <utility>
 
 #include "engine/Button.h"
+#include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/Time.h"
 #include "engine/World.h"
 
 namespace mj {
 
-HouseAdOverlay::HouseAdOverlay(Parts parts, float seconds, Finished finished)
-    : parts_(parts), seconds_(seconds), onFinished_(std::move(finished)) {}
+HouseAdOverlay::HouseAdOverlay(Parts parts, float seconds, float closableAfter, Finished finished)
+    : parts_(parts),
+      seconds_(seconds),
+      closableAfter_(closableAfter),
+      onFinished_(std::move(finished)) {}
 
 int HouseAdOverlay::SecondsLeft() const {
   const float left = seconds_ - elapsed_;
@@ -35,6 +39,7 @@ void HouseAdOverlay::Update() {
 
 void HouseAdOverlay::ShowCountdown() {
   if (parts_.countdown != nullptr) parts_.countdown->SetText(std::to_string(SecondsLeft()));
+  if (parts_.closeBtn != nullptr) parts_.closeBtn->object().SetActive(elapsed_ >= closableAfter_);
 }
 
 void HouseAdOverlay::Finish(AdShowCompletionState state) {

@@ -11,8 +11,9 @@ class Button;
 class TextLabel;
 
 // The house ad network's full-screen advertisement: a countdown driven by frame time. It ends
-// COMPLETED when the countdown runs out, or SKIPPED when its close control (rewarded videos
-// only) is used first; either way it reports once and removes itself.
+// COMPLETED when the countdown runs out, or SKIPPED when its close control (shown once
+// closableAfter seconds have passed) is used first; either way it reports once and removes
+// itself.
 class HouseAdOverlay : public Component {
  public:
   struct Parts {
@@ -21,7 +22,7 @@ class HouseAdOverlay : public Component {
   };
   using Finished = std::function<void(AdShowCompletionState)>;
 
-  HouseAdOverlay(Parts parts, float seconds, Finished finished);
+  HouseAdOverlay(Parts parts, float seconds, float closableAfter, Finished finished);
 
   // Whole seconds left, as the countdown shows them.
   int SecondsLeft() const;
@@ -38,6 +39,7 @@ class HouseAdOverlay : public Component {
 
   Parts parts_;
   float seconds_;
+  float closableAfter_;
   float elapsed_ = 0.0f;
   bool finished_ = false;
   Finished onFinished_;

@@ -22,7 +22,9 @@ constexpr int kTextOrder = 1002;
 // them) are covered too.
 constexpr Vector2 kPanelSize{4000.0f, 4000.0f};
 constexpr Vector2 kCloseSize{140.0f, 70.0f};
-constexpr Color kPanelColor{0.0f, 0.0f, 0.0f, 0.85f};
+constexpr Color kPanelColor{0.04f, 0.05f, 0.07f, 1.0f};
+constexpr Vector2 kBoxSize{560.0f, 360.0f};
+constexpr Color kBoxColor{0.10f, 0.16f, 0.17f, 1.0f};
 constexpr Color kCloseColor{0.14f, 0.50f, 0.54f, 1.0f};
 // The generated raised button face the scenes' buttons wear.
 constexpr const char* kButtonSprite = "ui/button";
@@ -54,17 +56,24 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, const Options& option
   // Takes the touches meant for the scene underneath.
   root.AddComponent<BoxCollider2D>(kPanelSize);
 
+  // One framed box for both kinds, its texts and control inside it.
+  SceneObject& box = root.CreateChild("Box");
+  box.SetLocalPosition({0.0f, 0.0f, -0.5f});
+  auto& boxFace = box.AddComponent<Image>(std::string(), kBoxSize);
+  boxFace.SetColor(kBoxColor);
+  boxFace.SetSortingOrder(kPanelOrder);
+
   std::string caption = options.rewarded ? "獎勵影片" : "廣告";
   if (options.testMode) caption += " (測試)";
-  AddText(root, "Caption", std::move(caption), {0.0f, 120.0f, -1.0f}, 40);
-  AddText(root, "Hint", options.rewarded ? "看完影片即可領取獎勵" : "廣告結束後繼續遊戲",
+  AddText(box, "Caption", std::move(caption), {0.0f, 120.0f, -1.0f}, 40);
+  AddText(box, "Hint", options.rewarded ? "看完影片即可領取獎勵" : "廣告結束後繼續遊戲",
           {0.0f, 60.0f, -1.0f}, 24);
 
   HouseAdOverlay::Parts parts;
-  parts.countdown = &AddText(root, "Countdown", std::string(), {0.0f, -40.0f, -1.0f}, 64);
-  if (options.rewarded) {
-    SceneObject& close = root.CreateChild("CloseBtn");
-    close.SetLocalPosition({380.0f, 260.0f, -2.0f});
+  parts.countdown = &AddText(box, "Countdown", std::string(), {0.0f, -20.0f, -1.0f}, 64);
+  {
+    SceneObject& close = box.CreateChild("CloseBtn");
+    close.SetLocalPosition({0.0f, -120.0f, -2.0f});
     auto& back = close.AddComponent<Image>(kButtonSprite, kCloseSize);
     back.SetColor(kCloseColor);
     back.SetSortingOrder(kControlOrder);
@@ -72,7 +81,8 @@ HouseAdOverlay& HouseAdOverlayContent::Build(World& world, const Options& option
     parts.closeBtn = &close.AddComponent<Button>();
     AddText(close, "Caption", "關閉", {0.0f, 0.0f, -1.0f}, 26);
   }
-  return root.AddComponent<HouseAdOverlay>(parts, options.seconds, std::move(finished));
+  return root.AddComponent<HouseAdOverlay>(parts, options.seconds, options.closableAfter,
+                                           std::move(finished));
 }
 
 }  // namespace mj

@@ -14,6 +14,8 @@ class HouseAdOverlayContent {
     bool rewarded = false;
     bool testMode = false;
     float seconds = 5.0f;
+    // The close control shows after this many seconds (a rewarded video's at once).
+    float closableAfter = 0.0f;
   };
   static constexpr float kPixel = 1.0f / 64.0f;
 

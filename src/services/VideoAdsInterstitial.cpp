@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/AppSettings.h"
 #include "engine/Debug.h"
 #include "services/IAdNetwork.h"
 #include "services/Platform.h"
@@ -16,6 +17,12 @@ void VideoAdsInterstitial::SetPlacements(std::string android, std::string ios) {
   _androidAdUnitId = std::move(android);
   _iOsAdUnitId = std::move(ios);
   _adUnitId = kRunsOnIPhone ? _iOsAdUnitId : _androidAdUnitId;
+}
+
+void VideoAdsInterstitial::Configure(const AppSettings& settings, IAdNetwork* ads) {
+  SetPlacements(settings.adsInterstitialAndroid, settings.adsInterstitialIos);
+  afterConnectionError = settings.adsAfterConnectionError;
+  network = ads;
 }
 
 void VideoAdsInterstitial::LoadAd() {

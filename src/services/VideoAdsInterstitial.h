@@ -11,6 +11,7 @@
 
 namespace mj {
 
+struct AppSettings;
 class IAdNetwork;
 
 // The interstitial a scene shows before it changes scene (through AdSceneChange). A failure to
@@ -29,14 +30,20 @@ class VideoAdsInterstitial : public Component,
   // The ad network; without one nothing loads, so scene changes go ahead at once.
   IAdNetwork* network = nullptr;
 
+  // Shown on the way out after a connection error.
+  bool afterConnectionError = false;
+
   // Sets both placements and chooses the one in use again.
   void SetPlacements(std::string android, std::string ios);
+  // The placements and pacing of the settings, on the network ads.
+  void Configure(const AppSettings& settings, IAdNetwork* ads);
 
   void LoadAd() override;
   void ShowAd() override;
   bool isLoaded() const override { return isLoaded_; }
   bool isPlayOK() const override { return isPlayOK_; }
   void ClearPlayOK() override { isPlayOK_ = false; }
+  bool showsAfterConnectionError() const override { return afterConnectionError; }
 
   void OnAdLoaded(std::string_view placementId) override;
   void OnAdFailedToLoad(std::string_view placementId, AdError error,

@@ -41,7 +41,11 @@ void googleMenu::SignIn() {
   m_SignOK = false;
   m_SignErr = 0;
   const std::shared_ptr<IGamesService> plugin = Plugin();
-  if (!plugin) return;
+  // A sign-in that cannot get an answer fails at once rather than leaving the scene waiting.
+  if (!plugin) {
+    m_SignErr = 1;
+    return;
+  }
   const GamesClientConfiguration config = GamesClientConfigurationBuilder()
                                               .EnableSavedGames()
                                               .RequestServerAuthCode(false)
@@ -50,7 +54,10 @@ void googleMenu::SignIn() {
                                               .Build();
   plugin->InitializeInstance(config);
   plugin->Activate();
-  if (!plugin->HasLocalUser()) return;
+  if (!plugin->HasLocalUser()) {
+    m_SignErr = 1;
+    return;
+  }
   const std::uint64_t attempt = ++Attempt();
   Dispatcher* mainThread = MainThread();
   plugin->Authenticate([attempt, mainThread](bool success) {
@@ -81,7 +88,10 @@ void googleMenu::SignInCallback(bool success) {
     return;
   }
   const std::shared_ptr<IGamesService> plugin = Plugin();
-  if (!plugin) return;
+  if (!plugin) {
+    m_SignErr = 1;
+    return;
+  }
   m_nickName = plugin->LocalUserName();
   m_Account = plugin->LocalUserId();
   m_Token.clear();
@@ -93,8 +103,9 @@ void googleMenu::SignInCallback(bool success) {
       m_SignOK = true;
     }
   } catch (const std::exception&) {
-    // Neither flag: the sign-in scene keeps waiting, as for a missing token.
   }
+  // Without a token the game server cannot take the login: a failure, not a wait for ever.
+  if (!m_SignOK) m_SignErr = 1;
   // Who signed in, never the token.
   std::string line =
       m_SignOK ? "Games-service sign-in: " : "Games-service sign-in without a token: ";

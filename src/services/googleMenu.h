@@ -32,7 +32,8 @@ class googleMenu : public Component {
   static void InstallPlugin(std::shared_ptr<IGamesService> plugin, Dispatcher* mainThread);
 
   // Clears both flags, then configures the service and asks it to authenticate; the outcome
-  // arrives later in m_SignOK / m_SignErr. Without a service or a local user nothing arrives.
+  // arrives later in m_SignOK / m_SignErr. Without a service or a local user, and when the
+  // answer brings no token, it fails (m_SignErr 1).
   static void SignIn();
   static void SignOut();
   // Whether the games service reports a signed-in player.

@@ -14,9 +14,11 @@
 #include "protocol/ServerCode.h"
 #include "table/TableAudio.h"
 #include "table/TableCommands.h"
+#include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableMessages.h"
 #include "table/TableTurnFlow.h"
+#include "table/overlays/AccEndDialog.h"
 #include "table/overlays/Reciprocal.h"
 #include "table/overlays/TouchTarget.h"
 
@@ -81,6 +83,8 @@ void Game::Awake() {
     Debug::Log("Game: no table layout; the hand cannot be shown");
   }
   m_ReadyOk = false;
+  silverAtStart_ = GameDataManager::g_score;
+  goldAtStart_ = GameDataManager::g_goldcoin;
   pump_ = std::make_unique<NetPump>(ps_, NetPump::Options{});
   SetUpdating(true);
 }
@@ -104,8 +108,21 @@ void Game::Update() {
   }
   if (const std::optional<int> p = TouchTarget::Hit(world())) TouchSelect(*p);
   gameUpdate();
+  if (m_Hud != nullptr && m_Layout != nullptr) m_Hud->Refresh(m_Turn, *m_Layout);
+  ShowCoinsMoved();
   if (zuConErr && conErrDialog != nullptr) conErrDialog->SetActive(true);
   sceneChange_.Update();
+}
+
+void Game::ShowCoinsMoved() {
+  if (coinsShown_ || !cantoOdds || m_AccEndDialog == nullptr ||
+      !m_AccEndDialog->object().activeInHierarchy()) {
+    return;
+  }
+  coinsShown_ = true;
+  const bool gold = GameDataManager::g_OddsBigMode;
+  const std::int64_t now = gold ? GameDataManager::g_goldcoin : GameDataManager::g_score;
+  m_AccEndDialog->ShowCoinsMoved(now - (gold ? goldAtStart_ : silverAtStart_), gold);
 }
 
 void Game::gameUpdate() {
@@ -126,7 +143,9 @@ void Game::QueueStep() {
 }
 
 void Game::doRecv(std::uint8_t code, const ParameterTable& table) {
-  if (messages_) messages_->doRecv(code, table);
+  if (!messages_) return;
+  messages_->doRecv(code, table);
+  TableHud::CountDraws(code, m_Turn);
 }
 
 void Game::TouchSelect(int p) {
@@ -151,7 +170,7 @@ void Game::exitBtn() {
 
 void Game::disOKBtn() {
   RemoveHandlers();
-  gotoSceneFirstAD(Scenes::Login);
+  sceneChange_.gotoSceneAfterConnectionError(Scenes::Login);
 }
 
 void Game::AccExitBtn() {

@@ -34,6 +34,7 @@ class Reciprocal;
 class SceneObject;
 class TableAudio;
 class TableCommands;
+class TableHud;
 class TableLayout;
 class TableMessages;
 class TableTurnFlow;
@@ -102,6 +103,7 @@ class Game : public Component,
   AccEndDialog* m_AccEndDialog = nullptr;
   // The rolling message panel's Show; called on the thread that pumps (it queues for its own).
   std::function<void(std::string)> m_TextRollPanel;
+  TableHud* m_Hud = nullptr;  // names, turn, wall, stake, last-discard mark
   IInterstitial* AdsInterstital = nullptr;
 
   // The hand.
@@ -163,8 +165,13 @@ class Game : public Component,
   void AddHandlers();
   void RemoveHandlers();
   void QueueStep();
+  // Once the tally is up and the server has sent the wallet: what the hand moved in it.
+  void ShowCoinsMoved();
 
   NetService& ps_;
+  std::int64_t silverAtStart_ = 0;
+  std::int64_t goldAtStart_ = 0;
+  bool coinsShown_ = false;
   AdSceneChange sceneChange_;
   SharedEvents shared_;
   TableSceneView view_;

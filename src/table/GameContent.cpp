@@ -6,17 +6,22 @@
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
 #include "engine/Image.h"
+#include "engine/SceneControls.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
 #include "table/Game.h"
+#include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
+#include "table/overlays/AccEndDialog.h"
 #include "table/overlays/AccEndDialogContent.h"
 #include "table/overlays/CardTemplateBuilder.h"
+#include "table/overlays/ComDialog.h"
 #include "table/overlays/ComDialogContent.h"
 #include "table/overlays/DondenAniContent.h"
 #include "table/overlays/DondenBtnContent.h"
+#include "table/overlays/EndText.h"
 #include "table/overlays/EndTextContent.h"
 #include "table/overlays/LastOpportunityContent.h"
 #include "table/overlays/MagicBoxContent.h"
@@ -32,6 +37,7 @@ constexpr const char* kConfirmName = "ConfirmBtn";
 constexpr const char* kCancelName = "CancelBtn";
 constexpr float kPixel = 1.0f / UiCanvas::kPixelsPerUnit;
 constexpr int kDialogOrder = 60;
+constexpr int kHudOrder = 5;
 
 Button& AddButton(SceneObject& dialog, const char* name, std::string_view caption, float x) {
   SceneObject& button = dialog.CreateChild(name);
@@ -76,8 +82,78 @@ Reciprocal& TimeBox(World& world, SceneObject& parent) {
   back.AddComponent<Image>("", Vector2{90.0f, 90.0f}).SetColor(UiCanvas::kPanelColor);
   SceneObject& text = box.CreateChild("TimeText");
   text.SetLocalPosition({0.0f, 0.0f, -0.1f});
-  text.AddComponent<TextLabel>("").SetFontSize(48);
+  // The label draws its size at world scale 1: undo the box's pixel scale.
+  text.SetLocalScale({UiCanvas::kPixelsPerUnit, UiCanvas::kPixelsPerUnit, 1.0f});
+  auto& number = text.AddComponent<TextLabel>("");
+  number.SetFontSize(56);
+  number.SetColor(UiLook::kGold);
   return box.AddComponent<Reciprocal>(&text, &back);
+}
+
+// The players, the turn, the wall and the stake in the room left of the discards, and the mark
+// under the last discard.
+TableHud& Hud(World& world, SceneObject& parent) {
+  SceneObject& canvas = UiCanvas::Create(parent, "HudCanvas");
+  const auto line = [&](const char* name, float y, int size, const Color& color) -> SceneObject& {
+    SceneObject& o = canvas.CreateChild(name);
+    o.SetLocalPosition({-460.0f, y, -0.1f});
+    TextLabel& text = UiCanvas::AddText(o, "", size, kHudOrder);
+    text.SetAlignment(TextAlign::Left);
+    text.SetColor(color);
+    return o;
+  };
+  TableHud::Parts parts;
+  parts.names = &line("Names", 150.0f, 22, Color::White());
+  parts.turn = &line("Turn", 88.0f, 28, UiLook::kGold);
+  parts.wall = &line("Wall", 48.0f, 22, Color::White());
+  parts.stake = &line("Stake", 14.0f, 22, Color::White());
+  SceneObject& mark = world.CreateObject("LastDiscardMark", &parent);
+  auto& bar = mark.AddComponent<Image>("", Vector2{0.5f, 0.1f});
+  bar.SetColor(UiLook::kGold);
+  bar.SetSortingOrder(kHudOrder);
+  mark.SetActive(false);
+  parts.lastDiscard = &mark;
+  return canvas.AddComponent<TableHud>(parts);
+}
+
+// The table's controls and its hand's progress, by name, for an automatic player and tests.
+void Expose(SceneObject& root, Game& game) {
+  auto& controls = root.AddComponent<SceneControls>();
+  if (game.cmdDialog != nullptr) {
+    controls.Expose("claimMenu", &game.cmdDialog->object());
+    const auto buttons = game.cmdDialog->actionButtons();
+    const char* names[] = {"chow", "pong", "kong", "ready", "win"};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+      if (buttons[i] != nullptr) controls.Expose(names[i], &buttons[i]->object());
+    }
+    controls.Expose("pass", game.cmdDialog->object().FindChild("CloseBtn"));
+  }
+  if (game.m_Layout != nullptr) {
+    controls.Expose("drawnCard", game.m_Layout->object().FindChild(
+                                     std::to_string(TableLayout::kDrawnCardTouch)));
+  }
+  if (game.m_AccEndDialog != nullptr) {
+    controls.Expose("tally", &game.m_AccEndDialog->object());
+    controls.Expose("tallyExit", game.m_AccEndDialog->object().FindDescendant("ExitBtn"));
+  }
+  controls.Expose("leaveDialog", game.exitDialog);
+  controls.Expose("connectionError", game.conErrDialog);
+  const Game* g = &game;
+  controls.ExposeValue("waitingForDiscard",
+                       [g] { return g->m_Turn.State == TableTurn::GAME_PICKSELECT ? "1" : "0"; });
+  controls.ExposeValue("handOver", [g] {
+    const std::int32_t s = g->m_Turn.State;
+    return s == TableTurn::GAME_END || s == TableTurn::GAME_EXIT ? "1" : "0";
+  });
+  controls.ExposeValue("result", [g] {
+    const TextLabel* word = g->m_EndText ? UiCanvas::TextOf(g->m_EndText->object()) : nullptr;
+    return word != nullptr ? word->text() : std::string();
+  });
+  controls.ExposeValue("winner", [g] {
+    const EndMJ13Data& e = g->m_Turn.m_EndData;
+    if (e.HuCount == 0 && e.Hu2Count == 0) return "drawn";
+    return e.HuPlayerID == 0 ? "player" : "opponent";
+  });
 }
 
 }  // namespace
@@ -94,6 +170,7 @@ Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
   game.gCardCollect = &game.m_Layout->object();
 
   SceneObject& overlays = world.CreateObject("Overlays", &parent);
+  game.m_Hud = &Hud(world, overlays);
   game.cmdDialog = &ComDialogContent::Build(world, overlays, game, card);
   game.TimeBox = &TimeBox(world, overlays);
   game.m_Tingmark = &Mark(world, overlays, "Tingmark", kTingmarkPlace);
@@ -121,6 +198,7 @@ Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
   conErrDialog.SetActive(false);
   game.conErrDialog = &conErrDialog;
 
+  Expose(parent, game);
   controller.SetActive(true);
   return game;
 }

@@ -23,7 +23,7 @@ class GameContent {
   static constexpr std::string_view kCancelCaption = "取消";
   static constexpr Vector3 kTingmarkPlace{-4.4f, -2.6f, -12.0f};
   static constexpr Vector3 kETingmarkPlace{4.4f, 2.5f, -12.0f};
-  static constexpr Vector3 kTimeBoxPlace{0.0f, 0.4f, -15.0f};
+  static constexpr Vector3 kTimeBoxPlace{6.4f, 1.0f, -15.0f};
   static constexpr Vector3 kDialogPlace{0.0f, 0.0f, -30.0f};
 
   // Builds under parent (active) and starts the controller; ps is the connection service.

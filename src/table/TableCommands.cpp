@@ -1,6 +1,5 @@
 #include "table/TableCommands.h"
 
-
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/MJ13Message.h"
 #include "protocol/MagicMJ13Data.h"

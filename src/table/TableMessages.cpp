@@ -213,11 +213,12 @@ bool TableMessages::Ready(const ParameterTable& table) {
 }
 
 bool TableMessages::Donden(const ParameterTable& table) {
-  // The button's count and the animation start before the record is read.
-  scene_.DondenSubCount();
-  scene_.ShowDondenAni();
+  // Read first: a record that does not decode must not leave the exchange animation and its
+  // face-down rows over both hands, nor use up an exchange.
   const auto d = DondenMJ13Data::ToData(table);
   if (!d) return false;
+  scene_.DondenSubCount();
+  scene_.ShowDondenAni();
   for (std::size_t p = 0; p < 2; ++p) {
     const auto& from = d->Data[p];
     auto& to = turn_.m_Player[p];

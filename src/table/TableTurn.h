@@ -59,6 +59,8 @@ struct TableTurn {
   std::uint8_t m_SelectEatID = 0;
   std::uint8_t m_SelectEatOutCard = 0;
   std::uint8_t m_SelectPongOutCard = 0;
+  // Draws seen this hand, both players': what has left the wall (with the kong replacements).
+  std::int32_t m_WallDraws = 0;
 
   // The seal on the hand's wall, when the server sends one: the commitment and the deal it
   // must rebuild, then at the end whether the revealed seed kept the promise (empty: the server

@@ -72,6 +72,17 @@ TEST_F(EndToEndTest, TwoClientsPlayAWholeHandToTheWallet) {
     EXPECT_NE(out.find("seated at the table"), std::string::npos) << out;
     EXPECT_FALSE(LineAfter(out, "hand result: ").empty()) << out;
   }
+  // Both read the same hand: one player's win is the other's loss.
+  const auto won = [&](std::size_t i) {
+    return clients[i]->output().find("(the player won)") != std::string::npos;
+  };
+  const auto drawn = [&](std::size_t i) {
+    return clients[i]->output().find("(a drawn hand)") != std::string::npos;
+  };
+  EXPECT_EQ(drawn(0), drawn(1));
+  if (!drawn(0)) {
+    EXPECT_NE(won(0), won(1)) << clients[0]->output() << clients[1]->output();
+  }
   // They met each other, so no bot took a seat.
   EXPECT_EQ(server->output().find("seated with a bot"), std::string::npos) << server->output();
   server->Signal(SIGTERM);

@@ -93,6 +93,11 @@ TEST_F(CompetitionTest, EachStageWritesItsLineCountdownAndButton) {
     EXPECT_EQ(Message(), c.message);
     EXPECT_EQ(TimeShown(), c.timeShown);
     EXPECT_EQ(Time(), c.time);
+    // The clock says what it counts to.
+    EXPECT_EQ(panel->m_CTimeLabel->activeSelf(), c.timeShown);
+    if (c.timeShown) {
+      EXPECT_EQ(SceneText::Get(panel->m_CTimeLabel), c.stage == 1 ? "距離開賽" : "本期剩餘");
+    }
     EXPECT_EQ(ButtonShown(), c.buttonShown);
     EXPECT_EQ(Label(), c.label);
   }

@@ -523,7 +523,7 @@ TEST_F(LobbyTest, ALostLinkShowsTheErrorDialogWhoseConfirmGoesToSignIn) {
   run.Step();
   EXPECT_TRUE(lobby->m_conErrDialog->activeSelf());  // every frame while the flag stays
   Tap(*lobby->m_conErrDialog, LobbyContent::kConfirmBtn);
-  EXPECT_EQ(Interstitials(), 1);
+  EXPECT_EQ(Interstitials(), 0);  // no interstitial after a connection error
   EXPECT_EQ(lobby->m_gotoScene(), Scenes::Login);
 }
 
@@ -577,6 +577,11 @@ TEST_F(LobbyTest, TheGamesServiceSignOutAndTheLeaveDialogCloseTheLink) {
   run.backend().PressBack();
   run.Step();
   EXPECT_TRUE(lobby->exitDialog->activeSelf());
+  run.backend().PressBack();  // a second press closes it, as a phone's back key does
+  run.Step();
+  EXPECT_FALSE(lobby->exitDialog->activeSelf());
+  run.backend().PressBack();
+  run.Step();
   Tap(*lobby->exitDialog, LobbyContent::kCancelBtn);
   EXPECT_FALSE(lobby->exitDialog->activeSelf());
 

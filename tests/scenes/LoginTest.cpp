@@ -295,6 +295,24 @@ TEST_F(LoginTest, TheVersionDocumentDecidesWhetherTheSignInGoesOn) {
   EXPECT_TRUE(login->m_loginDialog->activeSelf());
 }
 
+// A resting or closed service shows its notice whatever placeholder it names as its address.
+TEST_F(LoginTest, TheStageIsReadBeforeTheEndpoint) {
+  Boot();
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {VersionDoc(7, 1, Endpoint("-", 0)), "伺服器維修中,請30分鐘後再試。"},
+      {R"({"ver":1,"stage":2,"mes":"停止營運","ip_port":[)" + Endpoint("", 0) + "]}", "停止營運"},
+  };
+  for (const auto& [body, text] : cases) {
+    web.Serve(kVerPath, body);
+    login->m_Status = Login::_LOGIN_NULL;
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return Stopped(); })) << text;
+    EXPECT_EQ(Text(), text);
+    EXPECT_EQ(login->m_Status, Login::_LOGIN_END);
+    EXPECT_FALSE(service.Peer().present);
+  }
+}
+
 TEST_F(LoginTest, EveryRefusalEndsInItsMessageWithNothingSentAgain) {
   struct Case {
     const char* name;

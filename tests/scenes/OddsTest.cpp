@@ -342,14 +342,14 @@ TEST_F(OddsTest, TheBackKeyOffersTheLobbyAndALostLinkLeadsToSignIn) {
   EXPECT_TRUE(o.conErrDialog->activeSelf());
   ButtonOf(OddsContent::kConfirmBtn, o.conErrDialog).Click();
   EXPECT_EQ(o.m_gotoScene(), Scenes::Login);
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(ad.shown, 0);  // no interstitial after a connection error
 
   ad.loaded = false;  // no interstitial: the change happens at once
   run.backend().PressBack();
   run.Step();
   ButtonOf(OddsContent::kConfirmBtn, o.exitDialog).Click();
   EXPECT_EQ(o.m_gotoScene(), Scenes::Lobby);
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(ad.shown, 0);
 }
 
 }  // namespace

@@ -51,7 +51,12 @@ class RankTableTest : public ::testing::Test {
 
 TEST_F(RankTableTest, RowsAreMadeOnceAndAShorterRankingBlanksTheRest) {
   using Row = std::vector<std::string>;
+  // A ranking nobody has entered yet says so.
+  table->SetTable(6, {});
+  EXPECT_TRUE(table->m_Empty->activeSelf());
+  EXPECT_EQ(SceneText::Get(table->m_Empty), "目前尚無排名");
   table->SetTable(7, Strings(10));  // the last two strings make no row
+  EXPECT_FALSE(table->m_Empty->activeSelf());
   EXPECT_EQ(Title(), "第7期排名");
   ASSERT_EQ(table->m_RowList().size(), 2u);
   SceneObject* second = table->m_RowList()[1];
@@ -79,10 +84,12 @@ TEST_F(RankTableTest, RowsAreMadeOnceAndAShorterRankingBlanksTheRest) {
   EXPECT_EQ(Title(), "第10期排名");
   EXPECT_EQ(Cells(0), (Row{"a", "b", "c", "d"}));
 
-  table->SetTable(11, {"x", "y", "z"});  // too few for a row: every row is blanked
+  EXPECT_FALSE(table->m_Empty->activeSelf());  // the rows shown before stay
+  table->SetTable(11, {"x", "y", "z"});        // too few for a row: every row is blanked
   EXPECT_EQ(Title(), "第11期排名");
   EXPECT_EQ(table->m_RowList().size(), 2u);
   EXPECT_EQ(Cells(0), (Row{"", "", "", ""}));
+  EXPECT_TRUE(table->m_Empty->activeSelf());
 }
 
 TEST_F(RankTableTest, ARankingOfMoreRowsThanTheLimitIsRefusedAsAWhole) {

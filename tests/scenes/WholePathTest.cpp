@@ -106,6 +106,7 @@ class WholePathTest : public test::SceneFlowFixture {
     settings.webHost = web.Base();
     settings.serverPublicKey = KeyPair::ToHex(key.publicKey());
     settings.adsInterstitialSeconds = 1;
+    settings.adsInterstitialGapSeconds = 0;  // every interstitial, whatever the cap
   }
   ~WholePathTest() override {
     service.Disconnect();

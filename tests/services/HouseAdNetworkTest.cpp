@@ -77,7 +77,7 @@ TEST_F(HouseAdNetworkTest, ARewardedVideoCountsDownToCompletedOrIsClosedEarlyAsS
     run.Step(1.0f);
     EXPECT_TRUE(Drawn("2"));
     if (closeEarly) {
-      Button* close = overlay->object().FindChild("CloseBtn")->GetComponent<Button>();
+      Button* close = overlay->object().FindDescendant("CloseBtn")->GetComponent<Button>();
       close->Click();
     } else {
       run.Step(1.0f);
@@ -95,8 +95,14 @@ TEST_F(HouseAdNetworkTest, ARewardedVideoCountsDownToCompletedOrIsClosedEarlyAsS
   }
 }
 
-TEST_F(HouseAdNetworkTest, AnInterstitialRunsItsCountdownWithoutAClose) {
-  Start(Config());
+// The interstitial's pacing: its close control after the skip time, and at most one in each
+// gap of play time; one asked for sooner ends at once, leaving its placement loaded.
+TEST_F(HouseAdNetworkTest, AnInterstitialIsSkippableAfterItsTimeAndComesOncePerGap) {
+  HouseAdNetwork::Config config = Config();
+  config.interstitialSeconds = 5.0f;
+  config.interstitialSkipSeconds = 2.0f;
+  config.interstitialGapSeconds = 180.0f;
+  Start(config);
   SceneObject& root = run.world().CreateObject("Scene");
   auto& ad = root.AddComponent<VideoAdsInterstitial>();
   ad.network = network.get();
@@ -105,15 +111,39 @@ TEST_F(HouseAdNetworkTest, AnInterstitialRunsItsCountdownWithoutAClose) {
   ASSERT_TRUE(ad.isLoaded());
   ad.ShowAd();
   ASSERT_NE(network->showing(), nullptr);
-  EXPECT_EQ(network->showing()->object().FindChild("CloseBtn"), nullptr);
+  SceneObject* close = network->showing()->object().FindDescendant("CloseBtn");
+  ASSERT_NE(close, nullptr);
   run.Step(1.5f);
+  EXPECT_FALSE(close->activeSelf());
   EXPECT_FALSE(ad.isPlayOK());
   run.Step(0.5f);
+  EXPECT_TRUE(close->activeSelf());
+  close->GetComponent<Button>()->Click();
   EXPECT_TRUE(ad.isPlayOK());
-  EXPECT_FALSE(ad.isLoaded());
+  run.Step();
+  EXPECT_EQ(network->showing(), nullptr);
+
+  // Within the gap: no advertisement, the scene change goes ahead on the next frame.
+  ad.ClearPlayOK();
+  ad.LoadAd();
+  run.Step();
+  ad.ShowAd();
+  EXPECT_EQ(network->showing(), nullptr);
+  run.Step();
+  EXPECT_TRUE(ad.isPlayOK());
+  // Once the gap has passed the placement, still loaded, shows and runs to its end.
+  run.Step(178.0f);
+  ad.ClearPlayOK();
+  ad.ShowAd();
+  ASSERT_NE(network->showing(), nullptr);
+  run.Step(2.5f);
+  run.Step(2.5f);
+  EXPECT_TRUE(ad.isPlayOK());
+  EXPECT_EQ(network->showing(), nullptr);
 
   // Shown once per load.
   ad.ClearPlayOK();
+  run.Step(200.0f);
   ad.ShowAd();
   run.Step();
   EXPECT_TRUE(ad.isPlayOK());

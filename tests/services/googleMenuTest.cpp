@@ -125,7 +125,7 @@ TEST_F(GoogleMenuTest, ARetryAfterAFailureStartsClearAndAStaleAnswerIsIgnored) {
   EXPECT_EQ(googleMenu::m_SignErr, 0);
 }
 
-TEST_F(GoogleMenuTest, WithoutATokenNeitherFlagIsSet) {
+TEST_F(GoogleMenuTest, WithoutATokenTheSignInFails) {
   struct Case {
     const char* name;
     std::function<void(ScriptedGamesService&)> arrange;
@@ -143,20 +143,21 @@ TEST_F(GoogleMenuTest, WithoutATokenNeitherFlagIsSet) {
     service->Answer(true);
     run.Step();
     EXPECT_FALSE(googleMenu::m_SignOK);
-    EXPECT_EQ(googleMenu::m_SignErr, 0);
+    EXPECT_EQ(googleMenu::m_SignErr, 1);
     EXPECT_EQ(googleMenu::m_Token, "");
   }
 
-  // No local user, or no service at all: nothing is asked and nothing arrives.
+  // No local user, or no service at all: nothing is asked, and the sign-in fails at once.
   *service = ScriptedGamesService();
   service->localUser = false;
   googleMenu::SignIn();
   EXPECT_EQ(service->calls, (std::vector<std::string>{"initialise", "activate"}));
+  EXPECT_EQ(googleMenu::m_SignErr, 1);
   googleMenu::InstallPlugin(nullptr, nullptr);
   googleMenu::SignIn();
   run.Step();
   EXPECT_FALSE(googleMenu::m_SignOK);
-  EXPECT_EQ(googleMenu::m_SignErr, 0);
+  EXPECT_EQ(googleMenu::m_SignErr, 1);
   EXPECT_FALSE(googleMenu::isAuthenticated());
 }
 

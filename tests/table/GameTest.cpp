@@ -135,11 +135,16 @@ TEST_F(GameTest, TheExitsGoThroughTheInterstitial) {
   EXPECT_EQ(ad.loads, 1);  // loaded once, when the scene starts
   game->exitBtn();
   EXPECT_EQ(game->m_gotoScene(), Scenes::Lobby);
-  game->disOKBtn();
-  EXPECT_EQ(game->m_gotoScene(), Scenes::Login);
   game->AccExitBtn();
   EXPECT_EQ(game->m_gotoScene(), Scenes::Odds);
   EXPECT_EQ(game->m_Turn.State, Game::GAME_EXIT);
+  EXPECT_EQ(ad.shown, 2);
+  // After a lost connection none, unless the ad's settings allow one.
+  game->disOKBtn();
+  EXPECT_EQ(game->m_gotoScene(), Scenes::Login);
+  EXPECT_EQ(ad.shown, 2);
+  ad.afterError = true;
+  game->disOKBtn();
   EXPECT_EQ(ad.shown, 3);
 }
 

@@ -12,6 +12,8 @@ struct RecordingInterstitial : IInterstitial {
   void ShowAd() override { ++shown; }
   bool isPlayOK() const override { return false; }
   void ClearPlayOK() override {}
+  bool showsAfterConnectionError() const override { return afterError; }
+  bool afterError = false;
   int loads = 0;
   int shown = 0;
 };

@@ -125,6 +125,7 @@ TEST_F(TableHandTest, AWholeHandPlayedByTouches) {
       .SendTable(ServerMJ13Code::END, end)
       .SendAccess(5, false, 900, 8, 3);
   GameDataManager::g_bet = 100;
+  GameDataManager::g_score = 600;  // the wallet at the table's start
   Play(std::move(script));
 
   // The deal, sorted once its animation is over; the first treasure card face up.
@@ -228,6 +229,7 @@ TEST_F(TableHandTest, AWholeHandPlayedByTouches) {
   TouchButton(Action(4));
   ASSERT_TRUE(UntilState(Game::GAME_SHOWENDTEXT));
   EXPECT_EQ(UiCanvas::TextOf(game->m_EndText->object())->text(), "自摸");
+  EXPECT_EQ(UiCanvas::TextOf(*game->m_EndText->object().FindChild("Who"))->text(), "你胡牌了");
   EXPECT_EQ(layout().TreasureCard()[5]->GetCard(), 22);
   EXPECT_FLOAT_EQ(layout().TreasureCard()[5]->object().localPosition().y,
                   TableLayout::kLowerTreasureY);
@@ -246,6 +248,10 @@ TEST_F(TableHandTest, AWholeHandPlayedByTouches) {
   EXPECT_EQ(GameDataManager::g_giftSilverCoin, 3);
   EXPECT_EQ(State(), Game::GAME_END);  // a won hand waits for the tally's exit
   EXPECT_EQ(ad.shown, 0);
+  // The tally says whose win it was and, with the wallet, what it moved.
+  EXPECT_EQ(UiCanvas::TextOf(*game->m_AccEndDialog->WhoText)->text(), "你胡牌了");
+  ASSERT_TRUE(Until([&] { return game->m_AccEndDialog->MovedText->activeSelf(); }));
+  EXPECT_EQ(UiCanvas::TextOf(*game->m_AccEndDialog->MovedText)->text(), "銀幣 +300");
   const SceneObject* exit = game->m_AccEndDialog->object().FindDescendant("ExitBtn");
   ASSERT_NE(exit, nullptr);
   TouchButton(exit->GetComponent<Button>());
@@ -442,7 +448,7 @@ TEST_F(TableHandBreakTest, ALostLinkShowsTheErrorDialogWhoseControlLeadsToSignIn
   EXPECT_FALSE(server->Failed());
 
   TouchButton(GameContent::ConfirmButton(*game->conErrDialog));
-  EXPECT_EQ(ad.shown, 1);
+  EXPECT_EQ(ad.shown, 0);  // no interstitial after a connection error
   EXPECT_EQ(game->m_gotoScene(), Scenes::Login);
 }
 

@@ -9,6 +9,7 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "table/TableHud.h"
 #include "table/TableMessages.h"
 
 namespace mj {
@@ -234,18 +235,64 @@ TEST_F(TableMessagesTest, DondenSwapsBothPositionsAndTheReadyMarks) {
 
 TEST_F(TableMessagesTest, BadRecordsAndMessagesOutsideTheWaitAreDropped) {
   ParameterTable broken{{0, std::uint8_t{1}}};
-  for (std::uint8_t code : {2, 3, 4, 5, 6, 7, 8, 10, 13}) {
+  // The exchange too: no animation, no exchange used, for a record that does not decode.
+  for (std::uint8_t code : {2, 3, 4, 5, 6, 7, 8, 9, 10, 13}) {
     messages.doRecv(code, broken);
     EXPECT_EQ(turn.State, T::GAME_WAIT) << int(code);
   }
   EXPECT_TRUE(scene.calls.empty());
-  messages.doRecv(9, broken);  // the exchange's animation starts before its record is read
-  EXPECT_EQ(turn.State, T::GAME_WAIT);
 
   turn.State = T::GAME_PICKSELECT;
   Recv(13, Tips(TipsMJ13Data::DRAW, 17, 0));
   EXPECT_EQ(turn.State, T::GAME_PICKSELECT);
   EXPECT_EQ(opponent().PickCard, 0);
+}
+
+// The table's own additions read the hand as the messages leave it: the wall shrinks by each
+// draw seen but not by a kong's replacement, the turn follows the state, and the mark follows
+// the last discard until it is claimed.
+TEST_F(TableMessagesTest, TheHudCountsTheWallAndMarksTheLastDiscard) {
+  SceneObject& mark = world.CreateObject("Mark");
+  TableHud hud({.lastDiscard = &mark});
+  // As the table controller applies them.
+  const auto Recv = [this](std::uint8_t code, const auto& record) {
+    messages.doRecv(code, Table(record));
+    TableHud::CountDraws(code, turn);
+  };
+  turn.m_WallDraws = 5;  // from the hand before
+  Recv(2, Deal());
+  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards);
+  turn.State = T::GAME_WAIT;
+  CheckMJ13Data drawn;
+  drawn.PickCard = 7;
+  Recv(4, drawn);
+  turn.State = T::GAME_WAIT;
+  Recv(4, CheckMJ13Data{});  // an offer of the opponent's discard is no draw
+  turn.State = T::GAME_WAIT;
+  Recv(13, Tips(TipsMJ13Data::DRAW, 0, 0));
+  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards - 2);
+  opponent().EPGList = {MJ13TwoClient::EXPOSED_KONG, 0, 0, 0};  // its draw came from aside
+  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards - 1);
+  turn.m_WallDraws = 200;
+  EXPECT_EQ(TableHud::WallLeft(turn), 0);
+
+  EXPECT_TRUE(TableHud::MyTurn(T::GAME_PICKSELECT, T::GAME_WAIT));
+  EXPECT_TRUE(TableHud::MyTurn(T::MENU_SELECT, T::GAME_OUTSELECT));
+  EXPECT_FALSE(TableHud::MyTurn(T::GAME_WAIT_E_PICK, T::GAME_WAIT));
+  EXPECT_FALSE(TableHud::MyTurn(T::GAME_WAIT, T::GAME_PICKSELECT));
+
+  for (std::uint8_t card : {21, 22}) {
+    turn.State = T::GAME_WAIT;
+    Recv(13, Tips(TipsMJ13Data::DISCARD, card, TableLayout::kDrawnCardTouch));
+  }
+  run.Step(dt);
+  hud.Refresh(turn, *layout);
+  ASSERT_TRUE(mark.activeSelf());
+  EXPECT_FLOAT_EQ(mark.position().x, layout->SeaECard()[1]->object().position().x);
+  // This player's pong of it takes the card, and the mark with it: not to the card before.
+  layout->SubESea(opponent());
+  hud.Refresh(turn, *layout);
+  EXPECT_FALSE(mark.activeSelf());
 }
 
 }  // namespace

@@ -94,6 +94,8 @@ void HeadlessBackend::PollInput(FrameInput& input) {
   keys_.clear();
   input.text += text_;
   text_.clear();
+  input.wheel += wheel_;
+  wheel_ = 0.0f;
   input.appEvents.insert(input.appEvents.end(), appEvents_.begin(), appEvents_.end());
   appEvents_.clear();
   input.quit = quitPending_;

@@ -37,6 +37,8 @@ class HeadlessBackend : public Backend {
   void PressBack() { PressKey(Key::Back); }
   void PressKey(Key key);
   void TypeText(std::string_view utf8);
+  // Turns the mouse wheel on the next frame: steps, positive away from the player.
+  void TurnWheel(float steps) { wheel_ += steps; }
   // Going to the background reports focus lost then pause; coming back, pause off then focus.
   void SetPaused(bool paused);
   void SetFocused(bool focused);
@@ -88,6 +90,7 @@ class HeadlessBackend : public Backend {
   std::map<int, Finger> fingers_;
   std::vector<Key> keys_;
   std::string text_;
+  float wheel_ = 0.0f;
   std::vector<AppEvent> appEvents_;
   int width_ = 960;
   int height_ = 640;

@@ -48,6 +48,8 @@ void Tint(SDL_Texture* t, const Color& c) {
 
 }  // namespace
 
+float SdlBackend::pixelsPerDesignPixel() const { return pixelsPerUnit_ / kDesignPixelsPerUnit; }
+
 Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& options) {
   std::unique_ptr<SdlBackend> b(new SdlBackend());
   // Touch is reported as touch and the mouse as the mouse, never one as the other.
@@ -72,10 +74,19 @@ Result<std::unique_ptr<SdlBackend>> SdlBackend::Create(const SdlBackendOptions& 
   const bool software =
       options.software || (driver != nullptr && std::string_view(driver) == "software");
   if (software) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  int width = std::max(1, options.width);
+  int height = std::max(1, options.height);
+  // A window larger than the screen (a phone held upright) would be cut: it takes the screen's
+  // usable area instead, whose shape the camera fits.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+      (width > usable.w || height > usable.h)) {
+    width = usable.w;
+    height = usable.h;
+  }
   b->window_ =
-      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                       std::max(1, options.width), std::max(1, options.height),
-                       SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                       height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (b->window_ == nullptr) {
     return Error(std::string("SDL window: ") + SDL_GetError());
   }
@@ -263,6 +274,10 @@ void SdlBackend::HandleEvent(const SDL_Event& e, FrameInput& input) {
       break;
     case SDL_TEXTINPUT:
       input.text += e.text.text;
+      break;
+    case SDL_MOUSEWHEEL:
+      input.wheel +=
+          e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.preciseY : e.wheel.preciseY;
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID) {
@@ -581,6 +596,7 @@ void SdlBackend::DrawSprite(const DrawItem& item, const CameraView& view) {
     return;
   }
   Quad q = Project(item, view, s->width, s->height);
+  Trace(item, q, r.color().a);
   if (r.flipX()) {
     q.ux = -q.ux;
     q.uy = -q.uy;
@@ -612,6 +628,7 @@ void SdlBackend::DrawSprite(const DrawItem& item, const CameraView& view) {
 void SdlBackend::DrawImage(const DrawItem& item, const CameraView& view) {
   const auto& img = static_cast<const Image&>(*item.renderer);
   const Quad q = Project(item, view, img.size().x, img.size().y);
+  Trace(item, q, img.color().a);
   if (img.sprite().empty()) {
     DrawQuad(q, {}, nullptr, img.color(), img.color());
     return;
@@ -656,6 +673,23 @@ void SdlBackend::DrawText(const DrawItem& item, const CameraView& view) {
   Flush();
   Tint(r.texture, label.color());
   SDL_RenderCopy(renderer_, r.texture, nullptr, &dst);
+  if (trace_ != nullptr && r.ink.w > 0) {
+    trace_->push_back(
+        {item.renderer,
+         SDL_FRect{static_cast<float>(dst.x + r.ink.x), static_cast<float>(dst.y + r.ink.y),
+                   static_cast<float>(r.ink.w), static_cast<float>(r.ink.h)},
+         label.color().a, r.glyphHeight});
+  }
+}
+
+void SdlBackend::Trace(const DrawItem& item, const Quad& q, float alpha) {
+  if (trace_ == nullptr || alpha <= 0.0f) {
+    return;
+  }
+  const float hw = (std::fabs(q.ux) + std::fabs(q.dx)) * 0.5f;
+  const float hh = (std::fabs(q.uy) + std::fabs(q.dy)) * 0.5f;
+  trace_->push_back(
+      {item.renderer, SDL_FRect{q.cx - hw, q.cy - hh, hw * 2.0f, hh * 2.0f}, alpha, 0});
 }
 
 void SdlBackend::Present(const DrawList& list) {
@@ -663,6 +697,9 @@ void SdlBackend::Present(const DrawList& list) {
   const SDL_Color bg = view.present ? ToSdl(view.background) : SDL_Color{0, 0, 0, 255};
   SDL_SetRenderDrawColor(renderer_, bg.r, bg.g, bg.b, 255);
   SDL_RenderClear(renderer_);
+  if (trace_ != nullptr) {
+    trace_->clear();
+  }
   if (view.present && view.orthographicSize > 0.0f) {
     pixelsPerUnit_ = static_cast<float>(outH_) / (2.0f * view.orthographicSize);
     for (const DrawItem& item : list.items) {

@@ -20,13 +20,15 @@
 
 namespace mj {
 
+class Renderer;
 class SpriteSheet;
 class TextCache;
 class SdlAudio;
 
 struct SdlBackendOptions {
   std::string title = "麻將";
-  // The window's size at start; the design size.
+  // The window's size at start; the design size. A screen too small for it gives its whole
+  // usable area instead.
   int width = 960;
   int height = 640;
   // Generated assets (cards/sprites.txt, sounds); empty: AssetPaths::Default().
@@ -38,6 +40,15 @@ struct SdlBackendOptions {
   // Draw on the CPU whatever the machine has (as does SDL_RENDER_DRIVER=software): no GL stack
   // is loaded, which for this game's flat pictures starts faster and holds far less memory.
   bool software = false;
+};
+
+// What one drawn item covered on the screen (pixels, y down), for checks of what a player sees:
+// the bounds of its picture, or for a text the box of its ink and its tallest glyph.
+struct DrawnItem {
+  const Renderer* renderer = nullptr;
+  SDL_FRect rect{0, 0, 0, 0};
+  float alpha = 1.0f;
+  int glyphHeight = 0;
 };
 
 // The backend with a real window: draws the world's draw list through SDL_Renderer (an
@@ -77,6 +88,10 @@ class SdlBackend : public Backend {
   SpriteSheet& sprites() { return *sprites_; }
   bool hasFont() const;
   bool audioOpen() const;
+  // While set, each Present clears the list and records what it drew, in drawing order.
+  void SetDrawTrace(std::vector<DrawnItem>* trace) { trace_ = trace; }
+  // Screen pixels per design pixel in the last frame drawn.
+  float pixelsPerDesignPixel() const;
   // Sprite ids drawn but unknown to the sprite sheet (each reported once in the log).
   const std::set<std::string, std::less<>>& missingSprites() const { return missing_; }
 
@@ -94,6 +109,7 @@ class SdlBackend : public Backend {
   void DrawSprite(const DrawItem& item, const CameraView& view);
   void DrawText(const DrawItem& item, const CameraView& view);
   void DrawImage(const DrawItem& item, const CameraView& view);
+  void Trace(const DrawItem& item, const Quad& q, float alpha);
   Quad Project(const DrawItem& item, const CameraView& view, float w, float h) const;
   void DrawQuad(const Quad& q, std::string_view spriteId, SDL_Texture* texture, const Color& top,
                 const Color& bottom);
@@ -124,6 +140,7 @@ class SdlBackend : public Backend {
   std::unique_ptr<TextCache> texts_;
   std::unique_ptr<SdlAudio> audio_;
   std::set<std::string, std::less<>> missing_;
+  std::vector<DrawnItem>* trace_ = nullptr;
   // With a GPU, sprites of the atlas are drawn in batches.
   bool batching_ = false;
   SDL_Texture* batchTexture_ = nullptr;

@@ -74,6 +74,8 @@ TextCache::Rendered TextCache::Get(std::string_view text, int pixelSize, TextAli
       r.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       r.w = surface->w;
       r.h = surface->h;
+      r.ink = InkOf(surface);
+      r.glyphHeight = TallestGlyph(font, text);
       SDL_FreeSurface(surface);
       if (r.texture != nullptr) {
         SDL_SetTextureBlendMode(r.texture, SDL_BLENDMODE_BLEND);
@@ -87,6 +89,50 @@ TextCache::Rendered TextCache::Get(std::string_view text, int pixelSize, TextAli
   }
   entries_.emplace(std::make_tuple(std::string(text), pixelSize, alignKey), Entry{r, frame_});
   return r;
+}
+
+int TextCache::TallestGlyph(TTF_Font* font, std::string_view text) {
+  int tallest = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    // UTF-8 by hand: the label texts are checked UTF-8 where they come in.
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int n = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    Uint32 cp = n == 1 ? lead : lead & (0x7F >> n);
+    for (int k = 1; k < n && i + static_cast<std::size_t>(k) < text.size(); ++k) {
+      cp = (cp << 6) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]) & 0x3F);
+    }
+    i += static_cast<std::size_t>(n);
+    int minx = 0, maxx = 0, miny = 0, maxy = 0, advance = 0;
+    if (cp > 0x20 && TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) {
+      tallest = std::max(tallest, maxy - miny);
+    }
+  }
+  return tallest;
+}
+
+SDL_Rect TextCache::InkOf(SDL_Surface* surface) {
+  if (surface->format->BytesPerPixel != 4 || SDL_LockSurface(surface) != 0) {
+    return {0, 0, surface->w, surface->h};
+  }
+  int left = surface->w, right = -1, top = surface->h, bottom = -1;
+  const Uint32 amask = surface->format->Amask;
+  for (int y = 0; y < surface->h; ++y) {
+    const auto* row =
+        reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) +
+                                        static_cast<std::ptrdiff_t>(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x) {
+      // Faint antialiasing at a glyph's edge is not ink a reader sees.
+      if (((row[x] & amask) >> surface->format->Ashift) > 64) {
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+      }
+    }
+  }
+  SDL_UnlockSurface(surface);
+  if (right < 0) return {0, 0, 0, 0};
+  return {left, top, right - left + 1, bottom - top + 1};
 }
 
 void TextCache::EndFrame() {

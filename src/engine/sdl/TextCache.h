@@ -22,6 +22,10 @@ class TextCache {
     SDL_Texture* texture = nullptr;
     int w = 0;
     int h = 0;
+    // Where the glyphs put ink, in the texture's pixels, and the tallest glyph's height: what a
+    // reader sees, rather than the line box round it.
+    SDL_Rect ink{0, 0, 0, 0};
+    int glyphHeight = 0;
   };
 
   TextCache(SDL_Renderer* renderer, std::filesystem::path fontPath);
@@ -46,6 +50,8 @@ class TextCache {
   // The one open face, set to pixelSize: every size shares it, since each open face of a CJK
   // font holds megabytes of tables.
   TTF_Font* FontAt(int pixelSize);
+  static int TallestGlyph(TTF_Font* font, std::string_view text);
+  static SDL_Rect InkOf(SDL_Surface* surface);
   void Evict(bool full);
 
   SDL_Renderer* renderer_;

@@ -39,8 +39,8 @@ std::int32_t Payout(std::int32_t stake, std::int32_t multiplier) {
 }  // namespace
 
 void AccEndDialog::OnCloned(const CloneMap& map) {
-  for (SceneObject** o :
-       {&BigHuText, &HuText, &TotalText, &RewardText, &WinText, &CoinImg, &m_firework}) {
+  for (SceneObject** o : {&BigHuText, &HuText, &TotalText, &RewardText, &WinText, &CoinImg,
+                          &m_firework, &FairText, &WhoText, &MovedText}) {
     *o = map.Map(*o);
   }
   for (SceneObject*& line : m_lines) {
@@ -71,6 +71,8 @@ void AccEndDialog::Show(bool bigmode) {
     return;
   }
   object().SetActive(true);
+  SetText(WhoText, m_EndData->HuPlayerID == 0 ? "你胡牌了" : "對手胡牌");
+  SetShown(WhoText, true);
   m_Ti = MJ_D::CalculationTi(*m_EndData);
   if (m_Ti > 0) {
     m_Reward = MJ_D::GetReward(m_Ti);
@@ -127,6 +129,12 @@ void AccEndDialog::Update() {
       SetUpdating(false);
       break;
   }
+}
+
+void AccEndDialog::ShowCoinsMoved(std::int64_t delta, bool gold) {
+  SetText(MovedText,
+          std::string(gold ? "金幣 " : "銀幣 ") + (delta > 0 ? "+" : "") + std::to_string(delta));
+  SetShown(MovedText, true);
 }
 
 void AccEndDialog::ShowFairness(std::optional<bool> fair) {

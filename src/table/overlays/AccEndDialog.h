@@ -58,7 +58,9 @@ class AccEndDialog : public Cloneable<AccEndDialog> {
   SceneObject* WinText = nullptr;
   SceneObject* CoinImg = nullptr;
   SceneObject* m_firework = nullptr;
-  SceneObject* FairText = nullptr;  // whether the sealed wall kept its commitment
+  SceneObject* FairText = nullptr;   // whether the sealed wall kept its commitment
+  SceneObject* WhoText = nullptr;    // whose win it was
+  SceneObject* MovedText = nullptr;  // what the hand moved in this player's wallet
 
   void Init(const EndMJ13Data& data) { m_EndData = data; }
   // bigmode: the hand was played at the big stake.
@@ -66,6 +68,9 @@ class AccEndDialog : public Cloneable<AccEndDialog> {
   // The wall check of a sealed hand: kept (true) or broken (false); no line for a hand the
   // server did not seal.
   void ShowFairness(std::optional<bool> fair);
+  // The coins the hand moved, once the server has sent the wallet: "銀幣 +300" (gold at a
+  // big-slam table).
+  void ShowCoinsMoved(std::int64_t delta, bool gold);
 
   static constexpr std::string_view kFairText = "牌局公正：牌山與承諾相符";
   static constexpr std::string_view kUnfairText = "牌局驗證失敗：牌山與承諾不符";

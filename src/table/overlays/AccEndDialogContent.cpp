@@ -45,7 +45,7 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
   SceneObject& canvas = UiCanvas::Create(parent, "AccEndCanvas");
   SceneObject& dialog = world.CreateObject("AccEndDialog", &canvas);
   auto& panel = dialog.AddComponent<Image>("", Vector2{kPanelWidth, kPanelHeight});
-  panel.SetColor({0.10f, 0.08f, 0.06f, 0.92f});
+  panel.SetColor({0.10f, 0.08f, 0.06f, 1.0f});
   panel.SetSortingOrder(kPanelOrder);
   UiLook::Frame(dialog, {kPanelWidth, kPanelHeight}, kPanelOrder);
 
@@ -54,12 +54,16 @@ AccEndDialog& AccEndDialogContent::Build(World& world, SceneObject& parent,
   auto& tally = dialog.AddComponent<AccEndDialog>();
   tally.BigHuText = &Text(dialog, "BigHuText", {0.0f, 50.0f, 0.0f}, 64, kGold);
   tally.HuText = &Text(dialog, "HuText", AccEndDialog::LinePosition(0), 30, kWhite);
-  tally.TotalText = &Text(dialog, "TotalText", {0.0f, -135.0f, 0.0f}, 40, kWhite);
-  tally.RewardText = &Text(dialog, "RewardText", {0.0f, -195.0f, 0.0f}, 48, kGold);
-  tally.WinText = &Text(dialog, "WinText", {30.0f, -255.0f, 0.0f}, 40, kGold);
+  tally.TotalText = &Text(dialog, "TotalText", {0.0f, -120.0f, 0.0f}, 40, kWhite);
+  tally.RewardText = &Text(dialog, "RewardText", {0.0f, -178.0f, 0.0f}, 48, kGold);
+  tally.WinText = &Text(dialog, "WinText", {30.0f, -234.0f, 0.0f}, 40, kGold);
   tally.CoinImg =
-      &Picture(dialog, "CoinImg", {-70.0f, -255.0f, 0.0f}, "ui/coin", {44.0f, 44.0f}, kTextOrder);
-  tally.FairText = &Text(dialog, "FairText", {0.0f, -285.0f, 0.0f}, 22, kWhite);
+      &Picture(dialog, "CoinImg", {-70.0f, -234.0f, 0.0f}, "ui/coin", {44.0f, 44.0f}, kTextOrder);
+  // Clear of the frame at the panel's foot.
+  tally.FairText = &Text(dialog, "FairText", {0.0f, -272.0f, 0.0f}, 22, kWhite);
+  // In the room the exit button leaves along the top.
+  tally.WhoText = &Text(dialog, "WhoText", {-230.0f, 250.0f, 0.0f}, 34, kGold);
+  tally.MovedText = &Text(dialog, "MovedText", {60.0f, 250.0f, 0.0f}, 30, kWhite);
   tally.m_firework = &Picture(dialog, "Firework", {0.0f, 120.0f, 1.0f}, "effect/firework",
                               {720.0f, 420.0f}, kEffectOrder);
 

@@ -14,8 +14,10 @@
 namespace mj {
 namespace {
 
-// A button that is shown but not offered is drawn faded, so the player sees it cannot be pressed.
-constexpr float kNotOfferedAlpha = 0.35f;
+// A button that is shown but not offered is drawn in greys, so the player sees it cannot be
+// pressed; opaque, so that nothing of the table shows through it.
+constexpr Color kNotOfferedFace{0.22f, 0.25f, 0.25f, 1.0f};
+constexpr Color kNotOfferedCaption{0.52f, 0.55f, 0.55f, 1.0f};
 
 }  // namespace
 
@@ -114,7 +116,11 @@ void ComDialog::SetOffered(Button* button, bool offered) {
   std::vector<Renderer*> parts;
   button->object().GetComponentsInChildren(parts, true);
   for (Renderer* r : parts) {
-    r->SetAlpha(offered ? 1.0f : kNotOfferedAlpha);
+    if (r->drawKind() == DrawKind::Text) {
+      r->SetColor(offered ? Color::White() : kNotOfferedCaption);
+    } else {
+      r->SetColor(offered ? kActionColor : kNotOfferedFace);
+    }
   }
 }
 

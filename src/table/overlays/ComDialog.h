@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Vector3.h"
 #include "table/overlays/CardPosture.h"
@@ -31,6 +32,8 @@ enum class CMD : std::int32_t {
 // No per-frame work.
 class ComDialog : public Cloneable<ComDialog> {
  public:
+  // The face of an action button that is offered.
+  static constexpr Color kActionColor{0.86f, 0.42f, 0.12f, 1.0f};
   static constexpr std::size_t kEatVariants = 3;
   static constexpr std::size_t kGangVariants = 4;
   static constexpr std::size_t kCardsPerEat = 3;

@@ -25,8 +25,8 @@ constexpr int kPanelOrder = 1;
 constexpr int kButtonOrder = 1;
 constexpr int kCaptionOrder = 3;
 
-constexpr Color kPanelColor{0.05f, 0.12f, 0.12f, 0.75f};
-constexpr Color kActionColor{0.86f, 0.42f, 0.12f, 1.0f};
+constexpr Color kPanelColor{0.05f, 0.12f, 0.12f, 1.0f};
+constexpr Color kActionColor = ComDialog::kActionColor;
 constexpr Color kVariantColor{0.96f, 0.91f, 0.76f, 1.0f};
 constexpr Color kCloseColor{0.30f, 0.36f, 0.48f, 1.0f};
 

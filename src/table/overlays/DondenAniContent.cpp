@@ -20,7 +20,7 @@ Result<DondenAni*> DondenAniContent::Build(World& world, SceneObject& parent,
   SceneObject& back = overlay.CreateChild("backImg");
   back.SetLocalPosition(DondenAni::kBackAway);
   auto& picture = back.AddComponent<Image>("", Vector2{kBackWidth, kBackHeight});
-  picture.SetColor({0.04f, 0.16f, 0.10f, 0.85f});
+  picture.SetColor({0.04f, 0.16f, 0.10f, 1.0f});
   picture.SetSortingOrder(DondenAni::kCardSortOrder - 1);
 
   auto& donden = overlay.AddComponent<DondenAni>(card, &back);

@@ -7,7 +7,10 @@
 
 namespace mj {
 
-void EndText::OnCloned(const CloneMap& map) { m_Fire = map.Map(m_Fire); }
+void EndText::OnCloned(const CloneMap& map) {
+  m_Fire = map.Map(m_Fire);
+  m_Who = map.Map(m_Who);
+}
 
 void EndText::Show(END_TEXT kind, std::uint8_t pid) {
   TextLabel* text = UiCanvas::TextOf(object());
@@ -31,6 +34,11 @@ void EndText::Show(END_TEXT kind, std::uint8_t pid) {
   }
   if (text != nullptr) {
     text->SetText(word);
+  }
+  if (m_Who != nullptr) {
+    if (TextLabel* who = UiCanvas::TextOf(*m_Who))
+      who->SetText(pid == 0 ? kMineText : kOpponentsText);
+    m_Who->SetActive(kind != END_TEXT::LU);
   }
   Vector3 p = object().localPosition();
   if (pid == 1) {

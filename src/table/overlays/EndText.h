@@ -30,7 +30,10 @@ class EndText : public Cloneable<EndText> {
 
   EndText() = default;
   // fire is the effect shown with a win; a drawn hand hides it.
-  explicit EndText(SceneObject* fire) : m_Fire(fire) {}
+  // who is the line under the word that says whose win it was.
+  explicit EndText(SceneObject* fire, SceneObject* who = nullptr) : m_Fire(fire), m_Who(who) {}
+  static constexpr const char* kMineText = "你胡牌了";
+  static constexpr const char* kOpponentsText = "對手胡牌";
 
   // pid is the end record's winner: 0 this client's player, 1 the opponent.
   void Show(END_TEXT kind, std::uint8_t pid);
@@ -49,6 +52,7 @@ class EndText : public Cloneable<EndText> {
 
  private:
   SceneObject* m_Fire = nullptr;
+  SceneObject* m_Who = nullptr;
   E_ENDTEXT State = NONE;
   float time = 0.0f;
   float m_delay = 0.0f;

@@ -21,7 +21,12 @@ EndText& EndTextContent::Build(World& world, SceneObject& parent) {
   auto& flames = fire.AddComponent<Image>("effect/fire", Vector2{360.0f, 220.0f});
   flames.SetSortingOrder(kSortOrder - 1);
 
-  auto& endText = word.AddComponent<EndText>(&fire);
+  // Under the word: whose win it was.
+  SceneObject& who = word.CreateChild("Who");
+  who.SetLocalPosition({0.0f, -90.0f, -0.1f});
+  UiCanvas::AddText(who, "", 34, kSortOrder).SetColor(Color::White());
+
+  auto& endText = word.AddComponent<EndText>(&fire, &who);
   word.SetActive(false);
   return endText;
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "engine/Color.h"
 #include "engine/Debug.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
@@ -18,6 +19,8 @@ constexpr int kMessageOrder = 3;
 constexpr int kMessageFont = 24;
 // Above the panel, whose height is fixed.
 constexpr Vector3 kMessageAt{0.0f, 62.0f, -1.0f};
+constexpr Vector2 kMessageBack{250.0f, 36.0f};
+constexpr Color kMessageBackColor{0.05f, 0.12f, 0.12f, 1.0f};
 
 }  // namespace
 
@@ -37,6 +40,11 @@ TingBox& TingBoxContent::Build(World& world, SceneObject& parent,
   label.SetFontSize(kMessageFont);
   label.SetColor(TingBox::kMessageColor);
   label.SetSortingOrder(kMessageOrder);
+  // A dark strip under the words, so that they read on any cloth and cards.
+  message
+      .AddComponent<Image>(std::string(), Vector2{kMessageBack.x * kPixel, kMessageBack.y * kPixel})
+      .SetColor(kMessageBackColor);
+  message.GetComponent<Image>()->SetSortingOrder(kPanelOrder);
 
   const SceneObject* card = world.resources().Load(cardTemplatePath);
   if (card == nullptr) {

@@ -56,7 +56,7 @@ TEST_F(ConsoleScreenshotTest, HouseAdCoversTheSceneWithItsCaptionAndClose) {
   ExpectCovered();
   const std::vector<std::string> shown = ExpectTextsDrawn(ad.object());
   EXPECT_GE(shown.size(), 4u);  // the caption, the hint, the countdown, the close control
-  const SceneObject* close = ad.object().FindChild("CloseBtn");
+  const SceneObject* close = ad.object().FindDescendant("CloseBtn");
   ASSERT_NE(close, nullptr);
   EXPECT_TRUE(Coloured(FaceAt(*close, 0, 22)));
 }

@@ -5,6 +5,7 @@
 #include "engine/Button.h"
 #include "net/NetService.h"
 #include "rules/MJ13TwoClient.h"
+#include "scenes/sdl/MidHandDeal.h"
 #include "scenes/sdl/SceneShot.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
@@ -18,12 +19,6 @@
 
 namespace mj {
 namespace {
-
-struct QuietSounds : IDiscardSounds, ICardClickSound {
-  void SoundCardOut() override {}
-  void PlayCardSound(std::uint8_t) override {}
-  void SoundCardClick() override {}
-};
 
 class TableMidHandScreenshotTest : public test::SceneShot {
  protected:
@@ -39,31 +34,8 @@ class TableMidHandScreenshotTest : public test::SceneShot {
   }
   // Both hands, two melds each, a row and a half of discards each and three treasures turned.
   void DealMidHand(TableLayout& layout) {
-    // The deal first: it slides the treasure row in from the right.
-    CardAnimate deal;
-    deal.StartDeal();
-    for (int step = 0; step < 1000; ++step) {
-      if (deal.DealUpdate(layout.CardList(), layout.CardEList(), layout.TreasureCard(), 0.1f,
-                          sounds_)) {
-        break;
-      }
-    }
-    me_.HandCards = {0, 0, 0, 0, 0, 0, 2, 3, 4, 12, 13, 21, 35};
-    me_.PickCard = 14;
-    me_.EPGCards = {5, 6, 7, 31, 31, 31};
-    me_.EPGList = {MJ13TwoClient::CHOW, MJ13TwoClient::PONG, 0, 0};
-    opponent_.HandCards = {0, 0, 0, 0, 0, 0, 9, 9, 9, 9, 9, 9, 9};
-    opponent_.PickCard = 9;
-    opponent_.EPGCards = {24, 25, 26, 33, 33, 33};
-    opponent_.EPGList = {MJ13TwoClient::CHOW, MJ13TwoClient::PONG, 0, 0};
-    layout.ReSizeMyCard(me_, CARD_POSTURE::STAND);
-    layout.ReSizeECard(opponent_, CARD_POSTURE::STAND, true);
-    layout.ReSizeMyEGP(me_);
-    layout.ReSizeEEGP(opponent_, false);
     const std::uint8_t seas[] = {1, 11, 21, 31, 32, 33, 34, 35, 36, 37, 8, 18, 28};
-    for (std::uint8_t card : seas) layout.AddMySea(me_, card, sounds_);
-    for (std::uint8_t card : seas) layout.AddESea(opponent_, card, sounds_);
-    for (std::size_t i = 0; i < 3; ++i) layout.TurnTreasure(i, static_cast<std::uint8_t>(5 + i));
+    test::DealMidHand(layout, me_, opponent_, seas);
   }
   // The card changes the pixels round its centre: drawn with it and without it.
   bool CardDrawn(CardObj& card) {
@@ -87,7 +59,6 @@ class TableMidHandScreenshotTest : public test::SceneShot {
   }
 
   NetService ps_;
-  QuietSounds sounds_;
   MJ13TwoClient me_;
   MJ13TwoClient opponent_;
   Game* game_ = nullptr;

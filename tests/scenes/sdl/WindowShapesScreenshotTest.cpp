@@ -30,6 +30,7 @@
 #include "scenes/LoginContent.h"
 #include "scenes/Odds.h"
 #include "scenes/OddsContent.h"
+#include "scenes/sdl/WindowedWorld.h"
 #include "services/HouseAdOverlayContent.h"
 #include "table/Game.h"
 #include "table/GameContent.h"
@@ -37,9 +38,6 @@
 
 namespace mj {
 namespace {
-
-// No scene paints this: a pixel of it is one the scene left bare.
-constexpr Color kBare{1.0f, 0.0f, 1.0f, 1.0f};
 
 struct Shape {
   int width;
@@ -108,13 +106,8 @@ class WindowShapesScreenshotTest
     SdlTestDisplay::SetUp();
     if (HasFatalFailure()) return;
     settings_.webHost = "http://127.0.0.1:1";
-    SdlBackendOptions o;
-    o.width = GetParam().width;
-    o.height = GetParam().height;
-    o.audio = false;
-    auto backend = SdlBackend::Create(o);
-    ASSERT_TRUE(backend.ok()) << backend.error();
-    backend_ = std::move(backend).value();
+    backend_ = test::OpenWindow(GetParam().width, GetParam().height);
+    ASSERT_NE(backend_, nullptr);
     SDL_GetRendererOutputSize(backend_->renderer(), &w_, &h_);
   }
   void TearDown() override {
@@ -124,13 +117,7 @@ class WindowShapesScreenshotTest
 
   // The scene in a world of its own, with the game's camera, drawn for a few frames.
   std::unique_ptr<World> Show(const SceneCase& scene) {
-    GameDataManager::ResetToStartValues();
-    auto world = std::make_unique<World>(*backend_);
-    SceneObject& cam = world->CreateObject("Main Camera");
-    cam.SetTag("MainCamera");
-    cam.SetLocalPosition({0.0f, 0.0f, -40.0f});
-    cam.AddComponent<Camera>().SetBackgroundColor(kBare);
-    cam.AddComponent<WindowSize>();
+    std::unique_ptr<World> world = test::WindowedWorld(*backend_);
     scene.build(*world, world->CreateObject(scene.name), ps_, settings_);
     for (int i = 0; i < 3; ++i) world->Step(1.0f / 60.0f);
     return world;
