@@ -21,9 +21,9 @@ EndText& EndTextContent::Build(World& world, SceneObject& parent) {
   auto& flames = fire.AddComponent<Image>("effect/fire", Vector2{360.0f, 220.0f});
   flames.SetSortingOrder(kSortOrder - 1);
 
-  // Under the word: whose win it was.
+  // Under the word, whose win it was, clear of the opponent's discards below.
   SceneObject& who = word.CreateChild("Who");
-  who.SetLocalPosition({0.0f, -90.0f, -0.1f});
+  who.SetLocalPosition({0.0f, -62.0f, -0.1f});
   UiCanvas::AddText(who, "", 34, kSortOrder).SetColor(Color::White());
 
   auto& endText = word.AddComponent<EndText>(&fire, &who);
