@@ -217,7 +217,8 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
            }},
           {"chow option beyond those offered",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).HandCards[12]));
+             return Op(claimer(e),
+                       Select(CC::ANSWER, Act::CHOW, 3, e.seat(claimer(e)).HandCards[12]));
            }},
           {"win not offered",
            [&](const TableEngine& e) { return Op(claimer(e), Select(CC::OWN_TURN, Act::WIN)); }},
@@ -229,7 +230,8 @@ TEST(TableEngineForged, AnswersToAnOfferedDiscard) {
            [&](const TableEngine& e) { return Op(1 - claimer(e), Select(CC::ANSWER, Act::PASS)); }},
           {"discard instead of an answer",
            [&](const TableEngine& e) {
-             return Op(claimer(e), Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).HandCards[12]));
+             return Op(claimer(e),
+                       Select(CC::OWN_TURN, Act::DISCARD, e.seat(claimer(e)).HandCards[12]));
            }},
       });
   // A chow whose discard is a card the hand does not hold.
