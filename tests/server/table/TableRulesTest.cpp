@@ -183,6 +183,11 @@ TEST(TableRules, OneOfferHoldsEveryClaimAndTheAnswerDecides) {
   EXPECT_EQ(offer.EatValue[0], C("1m"));
   EXPECT_EQ(offer.EatValue[1], C("2m"));
   EXPECT_EQ(offer.TingSelectCnt, 0);
+  const auto thrown = start.Records<TipsMJ13Data>(1, SC::TIPS);
+  ASSERT_EQ(thrown.size(), 1u);
+  EXPECT_EQ(thrown[0].kind, TipsMJ13Data::DISCARD);
+  EXPECT_EQ(thrown[0].card, C("3m"));
+  EXPECT_EQ(thrown[0].pos, 13);  // the drawn card
 
   {
     SCOPED_TRACE("the win");
@@ -245,6 +250,15 @@ TEST(TableRules, OneOfferHoldsEveryClaimAndTheAnswerDecides) {
     EXPECT_EQ((std::array<std::uint8_t, 3>{me.EPGCards[0], me.EPGCards[1], me.EPGCards[2]}),
               (std::array<std::uint8_t, 3>{C("3m"), C("1m"), C("2m")}));
     EXPECT_EQ(me.CountInHand(C("3m")), 3);
+    // The discarder sees the meld, the hand face down, and the discard's place in the hand.
+    const auto melds = t.Records<SelectMJ13Data>(0, SC::SELECT);
+    ASSERT_EQ(melds.size(), 1u);
+    EXPECT_EQ(melds[0].CData.EPGCards, me.EPGCards);
+    EXPECT_EQ(melds[0].CData.HandCards[12], TableView::kHiddenCard);
+    const auto tips = t.Records<TipsMJ13Data>(0, SC::TIPS);
+    ASSERT_FALSE(tips.empty());
+    EXPECT_EQ(tips[0].card, C("4p"));
+    EXPECT_EQ(tips[0].pos, 5);  // the two chowed places sort first: 0 0 3m 3m 3m 4p
   }
   {
     SCOPED_TRACE("answers the offer does not hold");
@@ -326,6 +340,7 @@ struct KongCase {
   std::uint8_t card;
   std::uint8_t kind;  // 0 concealed, 2 added with the drawn card, 3 added with a hand card
   std::uint8_t exposed;
+  std::size_t replacement = 10;  // wall place of the kong's replacement
 };
 
 TEST(TableRules, KongKindsOfAnOwnTurn) {
@@ -358,6 +373,17 @@ TEST(TableRules, KongKindsOfAnOwnTurn) {
        C("2p"),
        3,
        1},
+      {"onto a pong laid after a concealed kong",
+       {"1111m22p369s1234z", "258m58p9p258s5677z", "9s2p8s2p", "123456789s1p9m"},
+       {{0, TM::kSelfKong, 0},
+        {0, TM::kDiscard, C("9m")},
+        {1, TM::kDiscard, C("2p")},
+        {0, TM::kPong, C("4z")},
+        {1, TM::kDiscard, C("8s")}},
+       C("2p"),
+       2,
+       1,
+       11},
   };
   for (const KongCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -380,10 +406,10 @@ TEST(TableRules, KongKindsOfAnOwnTurn) {
     EXPECT_EQ(me.EPGList[static_cast<std::size_t>(meld)],
               c.exposed ? MK::EXPOSED_KONG : MK::CONCEALED_KONG);
     EXPECT_EQ(me.CountInHand(c.card), 0);
-    EXPECT_EQ(me.PickCard, wall.cards[10]);
+    EXPECT_EQ(me.PickCard, wall.cards[c.replacement]);
     // The drawn card joins the hand unless it was the kong's fourth card.
     EXPECT_EQ(me.CountInHand(drawn) > 0, drawn != c.card);
-    EXPECT_EQ(t.engine.ShownIndicators().size(), 2u);
+    EXPECT_EQ(t.engine.ShownIndicators().size(), c.replacement - 8);
   }
 }
 
@@ -556,7 +582,7 @@ TEST(TableRules, ThirteenUnrelatedOnlyOnTheFirstDrawWithNoClaim) {
 TEST(TableRules, KongsDrawTheReplacementsInOrderAndShowOneIndicatorEach) {
   // Three concealed kongs in the first turn, a fourth in the second, then a ready declaration
   // when every upper indicator is already shown.
-  const WallSpec spec{"1111m2222m3333m5z", "789m258p258s2346z", "5z9p5z", "12345s6789s1p5z6z7z1z"};
+  const WallSpec spec{"1111m2222m3333m5z", "789m258p258s1116z", "5z9p5z", "12345s6789s1p5z6z7z1z"};
   const HandWall wall = spec.Build();
   TablePlay t(spec);
   t.Deal();
@@ -590,6 +616,30 @@ TEST(TableRules, KongsDrawTheReplacementsInOrderAndShowOneIndicatorEach) {
   EXPECT_EQ(lizh[0].RightCard, 0);
   EXPECT_EQ(lizh[0].TingList[0], C("6z"));
   EXPECT_EQ(t.engine.ShownIndicators().size(), 5u);
+  // Four kongs on the table: the other seat's triplet of the discard may pong, not kong.
+  ASSERT_EQ(t.engine.phase(), Phase::kClaim);
+  EXPECT_EQ(t.engine.offer().PongValue, C("1z"));
+  EXPECT_EQ(t.engine.offer().GangCount, 0);
+}
+
+TEST(TableRules, AKongAfterFiveIndicatorsTurnsNone) {
+  // The dealer's declaration and the other seat's first three kongs show all five; its fourth
+  // kong still draws its replacement.
+  const WallSpec spec{"456m789m234p11s34s", "1111m2222m3333m5z", "1z5z9p5z",
+                      "12345s6789s1p5z6z7z1z"};
+  const HandWall wall = spec.Build();
+  TablePlay t(spec);
+  t.Deal();
+  t.Play(0, TableMove::kDeclareReady, C("1z"));
+  for (int k = 0; k < 3; ++k) t.Play(1, TableMove::kSelfKong, 0);
+  ASSERT_EQ(t.engine.ShownIndicators().size(), 5u);
+  t.Play(1, TableMove::kDiscard, C("7z"));
+  t.Play(0, TableMove::kDiscard, C("9p"));
+  ASSERT_EQ(t.engine.seat(1).PickCard, C("5z"));
+  t.Play(1, TableMove::kSelfKong, 0);
+  EXPECT_EQ(t.engine.seat(1).PickCard, wall.cards[13]);
+  EXPECT_EQ(t.engine.ShownIndicators().size(), 5u);
+  EXPECT_TRUE(t.Records<LizhMJ13Data>(0, SC::LIZH).empty());
 }
 
 TEST(TableRules, RobbingAnAddedKong) {
@@ -819,8 +869,9 @@ TEST(TableRules, Donden) {
       const auto d = t.Records<DondenMJ13Data>(r, SC::DONDEN);
       ASSERT_EQ(d.size(), 1u);
       EXPECT_EQ(d[0].Data[0].HandCards, t.engine.seat(r).HandCards);
-      // No ready mark yet: the other position stays face down.
+      // No ready mark yet: the other position stays face down, its drawn card too.
       EXPECT_EQ(d[0].Data[1].HandCards[0], TableView::kHiddenCard);
+      EXPECT_EQ(d[0].Data[1].PickCard, r == 1 ? TableView::kHiddenCard : 0);
     }
     for (int n = 2; n <= TableEngine::kMaxDondens; ++n) t.Play(0, TM::kDonden);
     EXPECT_EQ(t.engine.seat(0).dondens, 5);
