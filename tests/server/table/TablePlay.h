@@ -66,10 +66,17 @@ class TablePlay {
   }
   // The current choice runs out: the table plays its default.
   const TableStep& Expire() { return TickAt(engine.deadline()); }
-  // Lets choices run out until `until` holds or the hand ends.
+  // Lets choices run out until `until` holds or the hand ends; a table that stops playing its
+  // defaults fails instead of hanging (a hand takes a few hundred at most).
   template <class F>
   void ExpireUntil(F until) {
-    while (!engine.Ended() && !until(engine)) Expire();
+    for (int n = 0; !engine.Ended() && !until(engine); ++n) {
+      if (n == 1000) {
+        ADD_FAILURE() << "the table stopped playing its time limits";
+        return;
+      }
+      Expire();
+    }
   }
 
   // The records of one code that `seat` received in the last step.
