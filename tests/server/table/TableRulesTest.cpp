@@ -66,7 +66,7 @@ const WallSpec kAddedKong{"22p369m369s11234z", "13p456m789m456s11z", "9s2p8s2p"}
 
 // Ready on 2p or 5p once the first draw (1z) goes; the other seat then feeds it 1p (a pong
 // shape), the fourth 1m (a kong shape) and 2p (a win, also a chow shape).
-const WallSpec kReadyHand{"111m456m789m11p34p", "258m258p258s5677z", "1z1p1m2p"};
+const WallSpec kReadyHand{"111m456m789m11p34p", "258m258p258s5677z", "1z1p1m2p", "134679s1234z"};
 
 // ---- turn order -----------------------------------------------------------------------------
 

@@ -32,6 +32,7 @@ struct WallSpec {
       const std::vector<std::uint8_t> codes = HandNotation::Cards(text);
       if (codes.size() > room) throw std::invalid_argument("too many cards: " + text);
       for (std::size_t i = 0; i < codes.size(); ++i) {
+        if (!Card::IsValid(codes[i])) throw std::invalid_argument("no such card in " + text);
         if (--left[static_cast<std::size_t>(Card::Index(codes[i]))] < 0)
           throw std::invalid_argument("a fifth card in " + text);
         cards[from + i] = codes[i];
