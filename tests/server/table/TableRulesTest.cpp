@@ -679,6 +679,30 @@ TEST(TableRules, RobbingAnAddedKong) {
   EXPECT_EQ(passed.engine.seat(0).PickCard, kAddedKong.Build().cards[10]);
 }
 
+// Disabled until the engine undoes a robbed kong: today its end record shows five 2p.
+TEST(TableRules, DISABLED_ARobbedKongDoesNotStand) {
+  using TM = TableMove;
+  TablePlay t(kAddedKong);
+  t.Deal();
+  PlayAll(t, {{0, TM::kDiscard, C("9s")},
+              {1, TM::kDiscard, C("2p")},
+              {0, TM::kPong, C("4z")},
+              {1, TM::kDiscard, C("8s")},
+              {0, TM::kSelfKong, 0},
+              {1, TM::kClaimWin}});
+  ASSERT_TRUE(t.engine.Ended());
+  EXPECT_EQ(t.engine.seat(0).EPGList[0], MK::PONG);
+  const auto ends = t.Records<EndMJ13Data>(1, SC::END);
+  ASSERT_EQ(ends.size(), 1u);
+  int copies = 0;
+  for (const EndMJ13Data::Player& p : ends[0].Data) {
+    copies += static_cast<int>(std::count(p.HandCards.begin(), p.HandCards.end(), C("2p")));
+    copies += static_cast<int>(std::count(p.EPGCards.begin(), p.EPGCards.end(), C("2p")));
+    copies += p.PickCard == C("2p") ? 1 : 0;
+  }
+  EXPECT_EQ(copies, 4);
+}
+
 // ---- the end of the wall --------------------------------------------------------------------
 
 TEST(TableRules, TheLastDrawTheLastDiscardAndADrawnHand) {
