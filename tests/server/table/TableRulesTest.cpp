@@ -19,6 +19,7 @@
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
 #include "server/rules/Card.h"
+#include "server/table/TableHost.h"
 #include "server/table/TablePlay.h"
 
 // The table's rules as cases: a chosen wall (seat 0 deals), the moves after the deal, and what
@@ -1060,6 +1061,31 @@ TEST(TableRules, EachTimeLimitPlaysItsDefaultExactlyWhenItRunsOut) {
     EXPECT_FALSE(t.TickAt(start + c.limitMs).messages.empty());
     c.expectDefault(t);
   }
+}
+
+// The host plays a table's default at the deadline itself, and a seat that left gets nothing.
+TEST(TableRules, TheHostPlaysALimitAtItsDeadlineAndForgetsALeftSeat) {
+  std::vector<std::pair<TableHost::Session, std::uint8_t>> sent;
+  TableHost host(
+      {[&](TableHost::Session s, const ParameterTable& event) {
+         const auto opened = MJ13Message::Open(event);
+         sent.push_back({s, opened ? opened->code : std::uint8_t{0}});
+       },
+       {},
+       {}},
+      [] { return std::unique_ptr<SeatBot>(); }, [] { return TablePlay::SeedOf(1); });
+  host.Open(7, 8, {}, 1000);
+  host.Tick(1000 + 30000 - 1);
+  EXPECT_TRUE(sent.empty());
+  host.Tick(1000 + 30000);
+  const std::vector<std::pair<TableHost::Session, std::uint8_t>> deal = {
+      {7, static_cast<std::uint8_t>(SC::START)}, {8, static_cast<std::uint8_t>(SC::START)}};
+  EXPECT_EQ(sent, deal);
+  host.Leave(8);
+  sent.clear();
+  host.Tick(1000 + 30000 + 20000);  // the exchange runs out: changes and the dealer's draw
+  EXPECT_FALSE(sent.empty());
+  for (const auto& [session, code] : sent) EXPECT_EQ(session, 7u) << int(code);
 }
 
 }  // namespace
