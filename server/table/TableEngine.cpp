@@ -689,8 +689,10 @@ void TableEngine::Win(int s, bool selfDrawn, std::uint8_t winCard, Out& out) {
   if (!selfDrawn) {
     // The winning card joins the winner's cards as its drawn card.
     seats_[static_cast<std::size_t>(s)].PickCard = winCard;
-    auto& pool = seats_[static_cast<std::size_t>(Other(s))].pool;
-    if (claimKind_ == ClaimKind::kDiscard && !pool.empty()) pool.pop_back();
+    TableSeat& from = seats_[static_cast<std::size_t>(Other(s))];
+    if (claimKind_ == ClaimKind::kDiscard && !from.pool.empty()) from.pool.pop_back();
+    // A robbed kong never stands: its card went to the winner, the pong stays.
+    if (claimKind_ == ClaimKind::kRobKong && from.TakeBackAddedKong(winCard)) --kongs_;
   }
   EndHand(out);
 }

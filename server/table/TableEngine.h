@@ -190,8 +190,6 @@ class TableEngine {
   CheckMJ13Data offer_;
   ClaimKind claimKind_ = ClaimKind::kDiscard;
   std::uint8_t claimCard_ = 0;
-  int kongSeat_ = -1;  // the added kong waiting on a robbing answer
-  std::uint8_t kongOption_ = 0;
   std::array<bool, 34> magicList_{};
   std::array<std::uint8_t, 10> opportunityList_{};
   std::uint8_t opportunityHit_ = 3;

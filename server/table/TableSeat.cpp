@@ -60,4 +60,20 @@ void TableSeat::Kong(const CheckMJ13Data& offer, std::uint8_t option) {
   GangFunction(option);
 }
 
+bool TableSeat::TakeBackAddedKong(std::uint8_t card) {
+  std::size_t p = 0;
+  for (std::uint8_t j = 0; j < EPGListid; ++j) {
+    if (EPGList[j] == EXPOSED_KONG && EPGCards[p] == card) {
+      // The kong's fourth card out, the melds after it closing up.
+      for (std::size_t k = p + 3; k + 1 < EPGCards.size(); ++k) EPGCards[k] = EPGCards[k + 1];
+      EPGCards.back() = 0;
+      --EPGCardid;
+      EPGList[j] = PONG;
+      return true;
+    }
+    p += (EPGList[j] == CHOW || EPGList[j] == PONG) ? 3 : 4;
+  }
+  return false;
+}
+
 }  // namespace mj::server

@@ -42,6 +42,9 @@ class TableSeat : public MJ13TwoClient {
   void Chow(const CheckMJ13Data& offer, std::uint8_t option);
   void Pong(std::uint8_t card);
   void Kong(const CheckMJ13Data& offer, std::uint8_t option);
+  // Turns the exposed kong of `card` back into the pong it was added to; false when there is
+  // none.
+  bool TakeBackAddedKong(std::uint8_t card);
 };
 
 }  // namespace mj::server

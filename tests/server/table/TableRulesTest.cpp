@@ -681,7 +681,7 @@ TEST(TableRules, RobbingAnAddedKong) {
 }
 
 // Disabled until the engine undoes a robbed kong: today its end record shows five 2p.
-TEST(TableRules, DISABLED_ARobbedKongDoesNotStand) {
+TEST(TableRules, ARobbedKongDoesNotStand) {
   using TM = TableMove;
   TablePlay t(kAddedKong);
   t.Deal();
