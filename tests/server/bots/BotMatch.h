@@ -42,7 +42,8 @@ struct BotMatch {
         Feed({TableInput::Kind::kOperation, s, now, bots[static_cast<std::size_t>(s)].Hello()},
              queue);
     }
-    while (!engine.Ended()) {
+    // Bounded, so a table that stops playing its defaults ends the match unfinished.
+    for (int steps = 0; steps < 100000 && !engine.Ended(); ++steps) {
       if (queue.empty()) {
         now = std::max(now, engine.deadline());
         Feed({TableInput::Kind::kTick, 0, now, {}}, queue);

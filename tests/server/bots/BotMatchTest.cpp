@@ -28,6 +28,7 @@ TEST(BotMatch, HandsReplayFromTheirLogsToTheSameEnd) {
     SCOPED_TRACE("hand " + std::to_string(n));
     BotMatch match(SeedOf(n), {.stake = 3});
     match.Play();
+    ASSERT_TRUE(match.engine.Ended());
     ASSERT_TRUE(match.refusals.empty()) << match.refusals.front();
     const TableEngine::Outcome& end = match.engine.outcome();
     (end.winner >= 0 ? wins : drawn) += 1;

@@ -67,11 +67,15 @@ std::vector<ParameterTable> RecordsOf(const std::vector<TableMessage>& messages,
   return out;
 }
 
+// More inputs than any hand takes.
+constexpr int kMaxSteps = 1000;
+
 // Expires choices from the start until the predicate holds, over seeds from `first` on.
 TableEngine Reach(const std::function<bool(const TableEngine&)>& holds, int first = 0) {
   for (int n = first; n < first + 400; ++n) {
     TableEngine engine(SeedOf(n), {}, 1000);
-    while (!engine.Ended()) {
+    // Bounded: a table that stops playing its defaults fails here instead of hanging.
+    for (int step = 0; step < kMaxSteps && !engine.Ended(); ++step) {
       if (holds(engine)) return engine;
       Expire(engine);
     }
@@ -341,7 +345,7 @@ TEST(TableEngine, TheDealCommitsToTheSeedAndTheEndRevealsIt) {
   EXPECT_EQ(engine.dealer(), dealer);
 
   std::vector<TableMessage> all;
-  while (!engine.Ended()) {
+  for (int n = 0; n < kMaxSteps && !engine.Ended(); ++n) {
     TableStep step = Expire(engine);
     all.insert(all.end(), step.messages.begin(), step.messages.end());
   }

@@ -244,7 +244,9 @@ TEST(TableSnapshot, BeforeTheFirstDrawAndAfterTheEnd) {
     EXPECT_EQ(again[0], dealt->event);
   }
   EXPECT_TRUE(engine.Snapshot(2, 2000).empty());
-  while (!engine.Ended()) engine.Apply({TableInput::Kind::kTick, 0, engine.deadline(), {}});
+  for (int n = 0; n < 1000 && !engine.Ended(); ++n)
+    engine.Apply({TableInput::Kind::kTick, 0, engine.deadline(), {}});
+  ASSERT_TRUE(engine.Ended());
   EXPECT_TRUE(engine.Snapshot(0, engine.deadline()).empty());
 }
 
