@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/SceneControls.h"
 #include "net/NetService.h"
 #include "scenes/Odds.h"
 #include "scenes/OddsContent.h"
@@ -19,11 +20,18 @@ class BetTableScreenshotTest : public test::SceneShot {
     root_ = &world_->CreateObject(std::string(OddsContent::kName));
     odds_ = &OddsContent::Build(*world_, *root_, ps_, nullptr);
     Frames();
-    for (SceneObject* d :
-         {odds_->LoadingDialog, odds_->conErrDialog, odds_->exitDialog, odds_->maintainDialog}) {
-      d->SetActive(false);
+    for (const char* name :
+         {"waitingDialog", "connectionError", "leaveDialog", "maintenanceDialog"}) {
+      if (SceneObject* d = Dialog(name)) d->SetActive(false);
     }
     Frames();
+  }
+  // The bet table's dialogs by the names its scene exposes.
+  SceneObject* Dialog(std::string_view name) const {
+    const SceneControls* controls = SceneControls::Of(*world_, OddsContent::kName);
+    SceneObject* dialog = controls != nullptr ? controls->Control(name) : nullptr;
+    EXPECT_NE(dialog, nullptr) << name;
+    return dialog;
   }
   NetService ps_;
   SceneObject* root_ = nullptr;
@@ -57,9 +65,10 @@ TEST_F(BetTableScreenshotTest, DialogsOverTheTable) {
     const char* shot;
   };
   for (const Case& c :
-       {Case{odds_->LoadingDialog, "bet-waiting"}, Case{odds_->exitDialog, "bet-leave"},
-        Case{odds_->maintainDialog, "bet-maintenance"},
-        Case{odds_->conErrDialog, "bet-connection-error"}}) {
+       {Case{Dialog("waitingDialog"), "bet-waiting"}, Case{Dialog("leaveDialog"), "bet-leave"},
+        Case{Dialog("maintenanceDialog"), "bet-maintenance"},
+        Case{Dialog("connectionError"), "bet-connection-error"}}) {
+    ASSERT_NE(c.dialog, nullptr) << c.shot;
     c.dialog->SetActive(true);
     Frames();
     Keep(c.shot);

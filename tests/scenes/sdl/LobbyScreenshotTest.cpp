@@ -5,6 +5,7 @@
 
 #include "app/AppSettings.h"
 #include "engine/Button.h"
+#include "engine/SceneControls.h"
 #include "net/NetService.h"
 #include "scenes/Competition.h"
 #include "scenes/Lobby.h"
@@ -25,17 +26,27 @@ class LobbyScreenshotTest : public test::SceneShot {
     root_ = &world_->CreateObject(std::string(LobbyContent::kName));
     lobby_ = &LobbyContent::Build(*world_, *root_, ps_, settings_, nullptr);
     Frames();
-    for (SceneObject* panel : Panels()) panel->SetActive(false);
+    for (SceneObject* panel : Panels()) {
+      if (panel != nullptr) panel->SetActive(false);
+    }
     SceneText::Set(lobby_->m_KindName, "玩家一號");
     SceneText::Set(lobby_->m_SliverCoin, "12,500");
     SceneText::Set(lobby_->m_GoldCoin, "320");
     SceneText::Set(lobby_->m_RgemText, "8");
   }
+  // The lobby's dialogs by the names its scene exposes.
+  SceneObject* Panel(std::string_view name) const {
+    const SceneControls* controls = SceneControls::Of(*world_, LobbyContent::kName);
+    return controls != nullptr ? controls->Control(name) : nullptr;
+  }
   std::vector<SceneObject*> Panels() const {
-    return {lobby_->m_AnnouncBox,        lobby_->m_setDialog,
-            lobby_->m_CompetitionDialog, lobby_->m_LoadingDialog,
-            lobby_->m_LotAwardDlg,       lobby_->exitDialog,
-            lobby_->m_conErrDialog,      root_->FindDescendant(LobbyContent::kRuleDialog)};
+    std::vector<SceneObject*> panels;
+    for (const char* name : {"announcement", "settingsDialog", "tournamentDialog", "waitingDialog",
+                             "lotteryDialog", "leaveDialog", "connectionError", "ruleDialog"}) {
+      panels.push_back(Panel(name));
+      EXPECT_NE(panels.back(), nullptr) << name;
+    }
+    return panels;
   }
   // Opens one panel over the home screen and checks what it shows.
   void ExpectPanel(SceneObject& panel, const std::string& shot, std::size_t texts) {
@@ -86,11 +97,11 @@ TEST_F(LobbyScreenshotTest, EachPanelShowsItsTextsAndButtons) {
   SceneText::Set(lobby_->m_ruleText, "一、每局兩人對戰, 各摸十三張。\n二、先胡者得分。");
   SceneText::Set(lobby_->m_Board, "新春活動開跑!");
   const Case cases[] = {
-      {lobby_->m_setDialog, "lobby-settings", 4},
-      {root_->FindDescendant(LobbyContent::kRuleDialog), "lobby-rules", 3},
-      {lobby_->m_AnnouncBox, "lobby-board", 3},
-      {lobby_->exitDialog, "lobby-leave", 3},
-      {lobby_->m_conErrDialog, "lobby-connection-error", 2},
+      {Panel("settingsDialog"), "lobby-settings", 4},
+      {Panel("ruleDialog"), "lobby-rules", 3},
+      {Panel("announcement"), "lobby-board", 3},
+      {Panel("leaveDialog"), "lobby-leave", 3},
+      {Panel("connectionError"), "lobby-connection-error", 2},
   };
   for (const Case& c : cases) {
     ASSERT_NE(c.panel, nullptr) << c.shot;
@@ -104,7 +115,9 @@ TEST_F(LobbyScreenshotTest, TournamentDialogWithRankingRows) {
   auto* ranks = lobby_->m_RankTable->GetComponent<RankTable>();
   ASSERT_NE(competition, nullptr);
   ASSERT_NE(ranks, nullptr);
-  lobby_->m_CompetitionDialog->SetActive(true);
+  SceneObject* dialog = Panel("tournamentDialog");
+  ASSERT_NE(dialog, nullptr);
+  dialog->SetActive(true);
   Frames();
   competition->SetStage(Competition::kRunning, 600, 0, 0, 12, 1);
   std::vector<std::string> rows;
@@ -116,10 +129,10 @@ TEST_F(LobbyScreenshotTest, TournamentDialogWithRankingRows) {
   }
   ranks->SetTable(1, rows);
   Frames();
-  ExpectPanel(*lobby_->m_CompetitionDialog, "lobby-tournament", 10);
+  ExpectPanel(*dialog, "lobby-tournament", 10);
   ASSERT_EQ(ranks->m_RowList().size(), 8u);
   // The rows stay inside the dialog, clear of its close button.
-  const SceneObject* close = lobby_->m_CompetitionDialog->FindChild(LobbyContent::kCloseBtn);
+  const SceneObject* close = dialog->FindChild(LobbyContent::kCloseBtn);
   ASSERT_NE(close, nullptr);
   EXPECT_LT(Screen(*ranks->m_RowList().back()).y + 14, Screen(*close).y - 28);
 }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/Button.h"
+#include "engine/SceneControls.h"
 #include "net/NetService.h"
 #include "rules/MJ13TwoClient.h"
 #include "scenes/sdl/MidHandDeal.h"
@@ -28,9 +29,20 @@ class TableMidHandScreenshotTest : public test::SceneShot {
     CardTemplateBuilder::RegisterAll(world_->resources());
     game_ = &GameContent::Build(*world_, world_->CreateObject("Game"), ps_);
     Frames();
-    for (SceneObject* d : {game_->exitDialog, game_->conErrDialog}) d->SetActive(false);
+    for (SceneObject* d : Dialogs()) d->SetActive(false);
     DealMidHand(*game_->m_Layout);
     Frames();
+  }
+  // The table's dialogs by the names its scene exposes.
+  std::vector<SceneObject*> Dialogs() const {
+    std::vector<SceneObject*> dialogs;
+    const SceneControls* controls = SceneControls::Of(*world_, "Game");
+    for (const char* name : {"leaveDialog", "connectionError"}) {
+      SceneObject* d = controls != nullptr ? controls->Control(name) : nullptr;
+      EXPECT_NE(d, nullptr) << name;
+      if (d != nullptr) dialogs.push_back(d);
+    }
+    return dialogs;
   }
   // Both hands, two melds each, a row and a half of discards each and three treasures turned.
   void DealMidHand(TableLayout& layout) {
@@ -93,7 +105,7 @@ TEST_F(TableMidHandScreenshotTest, EveryCardInPlayIsDrawnOnTheCloth) {
 }
 
 TEST_F(TableMidHandScreenshotTest, LeaveAndConnectionErrorDialogsOverTheHand) {
-  for (SceneObject* dialog : {game_->exitDialog, game_->conErrDialog}) {
+  for (SceneObject* dialog : Dialogs()) {
     dialog->SetActive(true);
     Frames();
     Keep("table-" + dialog->name());
