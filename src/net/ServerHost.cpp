@@ -28,7 +28,7 @@ constexpr std::uint32_t kHalfOpenGraceMs = 500;
 // verify-connect is not sent again, so a spoofed connect brings back one datagram no larger
 // than itself; a client whose verify was lost sends its connect again after that, into a
 // fresh slot.
-constexpr std::uint32_t kHalfOpenMs = 1000;
+constexpr std::uint32_t kHalfOpenMs = 2000;
 
 enum class Phase : std::uint8_t { kAwaitHandshake, kSecured };
 

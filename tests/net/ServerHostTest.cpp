@@ -462,7 +462,7 @@ TEST(ServerHostTest, AConnectThatNeverAnswersGetsBackNoMoreBytesThanItSent) {
   ASSERT_GT(sent, 0u);
 
   // What comes back is read off the socket by hand, so ENet never answers it. ENet's resends
-  // would come at 0.5, 1.5 and 3.5 s; the slot is gone after 1 s.
+  // would come at 0.5, 1.5 and 3.5 s; they are held past the slot, which is gone after 2 s.
   std::size_t received = 0;
   const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2500);
   while (std::chrono::steady_clock::now() < until) {
