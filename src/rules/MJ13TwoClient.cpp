@@ -18,6 +18,13 @@ bool IsCardCode(std::uint8_t card) {
 
 void MJ13TwoClient::SortCards() { std::sort(HandCards.begin(), HandCards.end()); }
 
+void MJ13TwoClient::TakeSide(const DondenMJ13Data::Player& side) {
+  Cards() = side.Cards();
+  TingMarkFlg = side.TingMarkFlg;
+  PoolCards = side.PoolCards;
+  PoolAddidx = std::min<std::uint8_t>(side.PoolAddidx, static_cast<std::uint8_t>(PoolCards.size()));
+}
+
 void MJ13TwoClient::TakeOptions(const CheckMJ13Data& check) {
   if (check.EatCount != 0) {
     EatValue = check.EatValue;

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "protocol/CheckMJ13Data.h"
+#include "protocol/DondenMJ13Data.h"
 #include "protocol/MJ13CardData.h"
 
 namespace mj {
@@ -42,6 +43,9 @@ class MJ13TwoClient : public MJ13CardData {
   // Keeps the chow and kong options of a check that offers any, for EatFunction and
   // GangFunction; a check without them leaves the last ones.
   void TakeOptions(const CheckMJ13Data& check);
+  // A side of the table as a donden or snapshot record gives it: the cards, the ready mark and
+  // the discards (their count kept within the pool).
+  void TakeSide(const DondenMJ13Data::Player& side);
   // Chow option no (0..2). An option beyond the arrays or no room for another meld leaves
   // the model unchanged; so for the pong and the kong.
   void EatFunction(std::uint8_t no);

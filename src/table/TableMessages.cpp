@@ -219,14 +219,7 @@ bool TableMessages::Donden(const ParameterTable& table) {
   if (!d) return false;
   scene_.DondenSubCount();
   scene_.ShowDondenAni();
-  for (std::size_t p = 0; p < 2; ++p) {
-    const auto& from = d->Data[p];
-    auto& to = turn_.m_Player[p];
-    to.Cards() = from.Cards();
-    to.TingMarkFlg = from.TingMarkFlg;
-    to.PoolCards = from.PoolCards;
-    to.PoolAddidx = from.PoolAddidx;
-  }
+  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d->Data[p]);
   RedrawOpponent();
   for (int side : {ITableScene::kMe, ITableScene::kOpponent}) {
     const bool ready = turn_.m_Player[static_cast<std::size_t>(side)].TingMarkFlg != 0;

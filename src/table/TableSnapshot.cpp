@@ -49,14 +49,7 @@ bool TableSnapshot::Apply(const ParameterTable& table) {
   const auto d = SnapshotMJ13Data::ToData(table);
   if (!d) return false;
   turn_.m_Player = {};
-  for (std::size_t p = 0; p < 2; ++p) {
-    const auto& from = d->Data[p];
-    auto& to = turn_.m_Player[p];
-    to.Cards() = from.Cards();
-    to.TingMarkFlg = from.TingMarkFlg;
-    to.PoolCards = from.PoolCards;
-    to.PoolAddidx = std::min<std::uint8_t>(from.PoolAddidx, TableLayout::kSeaCards);
-  }
+  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d->Data[p]);
   // A hand joined midway has no deal to hold the seal's promise against.
   turn_.m_SeedCommitment.reset();
   turn_.m_HandFair.reset();

@@ -11,7 +11,7 @@
 #include "protocol/MJ13Message.h"
 #include "server/rules/HandNotation.h"
 #include "server/table/TableEngine.h"
-#include "server/table/WallSpec.h"
+#include "server/table/WallPlan.h"
 
 namespace mj::server::test {
 
@@ -22,8 +22,8 @@ inline std::uint8_t C(std::string_view text) { return HandNotation::One(text); }
 // happens at `now`, and letting a choice run out moves `now` to its deadline.
 class TablePlay {
  public:
-  explicit TablePlay(const WallSpec& spec, int magicPercent = 0, int seedNo = 1)
-      : engine(spec.Build(), SeedOf(seedNo), ConfigWith(magicPercent), now) {}
+  explicit TablePlay(const WallPlan& plan, int magicPercent = 0, int seedNo = 1)
+      : engine(plan.Build(), SeedOf(seedNo), ConfigWith(magicPercent), now) {}
 
   static SeedRandom::Seed SeedOf(int n) {
     SeedRandom::Seed seed{};

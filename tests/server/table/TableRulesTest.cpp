@@ -59,21 +59,21 @@ bool Has(const std::vector<std::uint8_t>& list, std::uint8_t id) {
 // ---- walls ----------------------------------------------------------------------------------
 
 // The dealer throws its first draw, 3m; the other seat may win on it, kong, pong or chow 12m.
-const WallSpec kEveryClaim{"9m258p258s11z4567z", "333m12m456p789p11z", "3m"};
+const WallPlan kEveryClaim{"9m258p258s11z4567z", "333m12m456p789p11z", "3m"};
 
 // The dealer pongs the other's 2p and later draws the fourth (an added kong with the drawn
 // card); the other seat then waits on 2p with 13p, a chow shape too.
-const WallSpec kAddedKong{"22p369m369s11234z", "13p456m789m456s11z", "9s2p8s2p"};
+const WallPlan kAddedKong{"22p369m369s11234z", "13p456m789m456s11z", "9s2p8s2p"};
 
 // Ready on 2p or 5p once the first draw (1z) goes; the other seat then feeds it 1p (a pong
 // shape), the fourth 1m (a kong shape) and 2p (a win, also a chow shape).
-const WallSpec kReadyHand{"111m456m789m11p34p", "258m258p258s5677z", "1z1p1m2p", "134679s1234z"};
+const WallPlan kReadyHand{"111m456m789m11p34p", "258m258p258s5677z", "1z1p1m2p", "134679s1234z"};
 
 // ---- turn order -----------------------------------------------------------------------------
 
 struct TurnCase {
   std::string name;
-  WallSpec wall;
+  WallPlan wall;
   std::vector<Move> moves;
   int actor;
   Phase phase;
@@ -336,7 +336,7 @@ TEST(TableRules, ChowAndPongOptionsOfADiscard) {
 
 struct KongCase {
   std::string name;
-  WallSpec wall;
+  WallPlan wall;
   std::vector<Move> moves;  // up to the turn that offers the kong
   std::uint8_t card;
   std::uint8_t kind;  // 0 concealed, 2 added with the drawn card, 3 added with a hand card
@@ -346,8 +346,8 @@ struct KongCase {
 
 TEST(TableRules, KongKindsOfAnOwnTurn) {
   using TM = TableMove;
-  const WallSpec handCard{"22p369m369s11234z", "258m58p9p258s5677z", "2p2p8s9m"};
-  const WallSpec drawnCard{"22p369m369s11234z", "258m58p9p258s5677z", "9s2p8s2p"};
+  const WallPlan handCard{"22p369m369s11234z", "258m58p9p258s5677z", "2p2p8s9m"};
+  const WallPlan drawnCard{"22p369m369s11234z", "258m58p9p258s5677z", "9s2p8s2p"};
   const std::vector<KongCase> cases = {
       {"four in the hand", {"1111m369p369s125z", "258m258p258s4567z", "8s"}, {}, C("1m"), 0, 0},
       {"the drawn card is the fourth",
@@ -449,9 +449,9 @@ TEST(TableRules, ReadyDiscardsLeaveALiveWait) {
   }
   {
     SCOPED_TRACE("a concealed kong keeps the hand closed");
-    const WallSpec spec{"1111m123p456p78s5z", "258m258p258s4667z", "9s"};
-    const HandWall wall = spec.Build();
-    TablePlay t(spec);
+    const WallPlan plan{"1111m123p456p78s5z", "258m258p258s4667z", "9s"};
+    const HandWall wall = plan.Build();
+    TablePlay t(plan);
     t.Deal();
     t.Play(0, TableMove::kSelfKong, 0);
     // The replacement is whatever the wall holds at place 10: the hand 123p 456p 789s 5z and it.
@@ -526,7 +526,7 @@ TEST(TableRules, AReadyHandOnlyDiscardsItsDrawAndOnlyClaimsAWin) {
 
 struct UnrelatedCase {
   std::string name;
-  WallSpec wall;
+  WallPlan wall;
   std::vector<Move> moves;
   bool win;  // the other seat's (or, with no moves, the dealer's) turn offers the win
 };
@@ -583,9 +583,9 @@ TEST(TableRules, ThirteenUnrelatedOnlyOnTheFirstDrawWithNoClaim) {
 TEST(TableRules, KongsDrawTheReplacementsInOrderAndShowOneIndicatorEach) {
   // Three concealed kongs in the first turn, a fourth in the second, then a ready declaration
   // when every upper indicator is already shown.
-  const WallSpec spec{"1111m2222m3333m5z", "789m258p258s1116z", "5z9p5z", "12345s6789s1p5z6z7z1z"};
-  const HandWall wall = spec.Build();
-  TablePlay t(spec);
+  const WallPlan plan{"1111m2222m3333m5z", "789m258p258s1116z", "5z9p5z", "12345s6789s1p5z6z7z1z"};
+  const HandWall wall = plan.Build();
+  TablePlay t(plan);
   t.Deal();
   EXPECT_EQ(t.engine.offer().GangCount, 3);
   auto expectKong = [&](std::uint8_t option, std::size_t replacement) {
@@ -626,10 +626,10 @@ TEST(TableRules, KongsDrawTheReplacementsInOrderAndShowOneIndicatorEach) {
 TEST(TableRules, AKongAfterFiveIndicatorsTurnsNone) {
   // The dealer's declaration and the other seat's first three kongs show all five; its fourth
   // kong still draws its replacement.
-  const WallSpec spec{"456m789m234p11s34s", "1111m2222m3333m5z", "1z5z9p5z",
+  const WallPlan plan{"456m789m234p11s34s", "1111m2222m3333m5z", "1z5z9p5z",
                       "12345s6789s1p5z6z7z1z"};
-  const HandWall wall = spec.Build();
-  TablePlay t(spec);
+  const HandWall wall = plan.Build();
+  TablePlay t(plan);
   t.Deal();
   t.Play(0, TableMove::kDeclareReady, C("1z"));
   for (int k = 0; k < 3; ++k) t.Play(1, TableMove::kSelfKong, 0);
@@ -723,7 +723,7 @@ TEST(TableRules, TheLastDrawTheLastDiscardAndADrawnHand) {
     EXPECT_FALSE(Has(t.engine.outcome().patterns, kLastDiscard));
   }
   // The dealer waits on 2p or 5p; the other seat draws the last 2p and throws it.
-  const WallSpec lastDiscard{"111m456m789m11p34p", "222p555p369s1234z", "", "5p", "2p"};
+  const WallPlan lastDiscard{"111m456m789m11p34p", "222p555p369s1234z", "", "5p", "2p"};
   TablePlay start(lastDiscard);
   start.Deal();
   start.ExpireUntil([](const TableEngine& e) { return e.LiveLeft() == 0; });
@@ -761,7 +761,7 @@ TEST(TableRules, TheLastDrawTheLastDiscardAndADrawnHand) {
 // ---- specials -------------------------------------------------------------------------------
 
 // Ready on 2p or 5p after the first draw; 5p, 9s, 7z and 3s have no copy in the live wall.
-const WallSpec kMagicWall{"111m456m789m11p34p", "3333s258m147p166z", "1z9p", "5555p9999s7777z"};
+const WallPlan kMagicWall{"111m456m789m11p34p", "3333s258m147p166z", "1z9p", "5555p9999s7777z"};
 
 // The dealer declares; the other seat throws its draw, and the dealer's next draw is due.
 TablePlay ReadyDrawDue(int magicPercent) {
@@ -821,7 +821,7 @@ TEST(TableRules, TheMagicChoice) {
 
 // The dealer declares on 2p or 5p (throwing its first draw); every other 2p and 5p sits in
 // the other hand or the hidden dead wall, the cards the last opportunity turns up.
-const WallSpec kLastChance{"111m456m789m11p34p", "2222p555p258m258s", "1z", "99s5p"};
+const WallPlan kLastChance{"111m456m789m11p34p", "2222p555p258m258s", "1z", "99s5p"};
 
 TEST(TableRules, TheLastOpportunity) {
   const HandWall wall = kLastChance.Build();
@@ -875,10 +875,10 @@ TEST(TableRules, TheLastOpportunity) {
 
 TEST(TableRules, Donden) {
   using TM = TableMove;
-  const WallSpec spec{"258m258p258s5667z", "111m456m789m11p34p", "9p1z9s"};
+  const WallPlan plan{"258m258p258s5667z", "111m456m789m11p34p", "9p1z9s"};
   {
     SCOPED_TRACE("the requester takes the other position and keeps its draw");
-    TablePlay t(spec);
+    TablePlay t(plan);
     t.Deal();
     const TableSeat dealer = t.engine.seat(0);
     const TableSeat other = t.engine.seat(1);
@@ -905,7 +905,7 @@ TEST(TableRules, Donden) {
   }
   {
     SCOPED_TRACE("a ready mark and the discards change sides");
-    TablePlay t(spec);
+    TablePlay t(plan);
     t.Deal();
     t.Play(0, TM::kDiscard, C("9p"));
     t.Play(1, TM::kDeclareReady, C("1z"));
@@ -930,8 +930,8 @@ TEST(TableRules, Donden) {
 }
 
 TEST(TableRules, TheExchange) {
-  const WallSpec spec{"258m258p258s5667z", "111m456m789m11p34p", "1z2z"};
-  const HandWall wall = spec.Build();
+  const WallPlan plan{"258m258p258s5667z", "111m456m789m11p34p", "1z2z"};
+  const HandWall wall = plan.Build();
   ChangeMJ13Data marks;
   marks.pos_card[0] = marks.pos_card[5] = 1;
   auto exchange = [](TablePlay& t, int seat, const ChangeMJ13Data& m) {
@@ -939,7 +939,7 @@ TEST(TableRules, TheExchange) {
   };
   for (bool idle : {false, true}) {
     SCOPED_TRACE(idle ? "the other seat lets it run out" : "both answer");
-    TablePlay t(spec);
+    TablePlay t(plan);
     t.Send(0, MJ13Message::BuildReady());
     t.Send(1, MJ13Message::BuildReady());
     const TableSeat dealer = t.engine.seat(0);
@@ -976,7 +976,7 @@ TEST(TableRules, TheExchange) {
 
 struct LimitCase {
   std::string name;
-  WallSpec wall;
+  WallPlan wall;
   int magicPercent;
   std::function<void(TablePlay&)> reach;  // the choice starts at t.now
   Phase phase;

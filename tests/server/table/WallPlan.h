@@ -14,9 +14,9 @@
 namespace mj::server::test {
 
 // A wall written the short way: the two hands, the live wall's first and last cards and the
-// dead wall's first places; every place left open takes the cards the spec has not used, in
+// dead wall's first places; every place left open takes the cards the plan has not used, in
 // code order, so the wall still holds four of each.
-struct WallSpec {
+struct WallPlan {
   std::string dealerHand;  // 13 cards
   std::string otherHand;   // 13 cards
   std::string draws{};     // the live wall from place 40 on, in the order drawn
