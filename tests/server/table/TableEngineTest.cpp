@@ -17,6 +17,7 @@
 #include "server/table/HandLog.h"
 #include "server/table/TableEngine.h"
 #include "server/table/TableMoves.h"
+#include "server/table/WallPlan.h"
 
 namespace mj::server {
 namespace {
@@ -376,21 +377,7 @@ TEST(TableEngine, TheOpponentsDrawIsHiddenUntilAReadyMark) {
 // seats and moves nothing.
 TEST(TableEngine, AWinThatDoesNotScoreVoidsTheHand) {
   // Seat 0 deals with 123m 456m 789m 123p 5p and draws the other 5p: a self-drawn win.
-  const std::vector<std::uint8_t> dealt = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 15};
-  HandWall wall;
-  wall.dealer = 0;
-  std::array<int, 38> left{};
-  for (int i = 0; i < 34; ++i) left[Card::Code(i)] = 4;
-  for (std::uint8_t c : dealt) --left[c];
-  --left[15];
-  std::vector<std::uint8_t> rest;
-  for (int c = 37; c >= 1; --c) rest.insert(rest.end(), static_cast<std::size_t>(left[c]), c);
-  std::copy(dealt.begin(), dealt.end(), wall.cards.begin() + HandWall::kDealerHand);
-  auto from = rest.begin();
-  for (std::size_t i = 0; i < HandWall::kCards; ++i) {
-    if (i >= HandWall::kDealerHand && i < HandWall::kOtherHand) continue;
-    wall.cards[i] = i == HandWall::kLive ? 15 : *from++;
-  }
+  const HandWall wall = test::WallPlan{"123456789m1235p", "147m258p369s1234z", "5p"}.Build();
   TableEngine engine(wall, SeedOf(1), {.stake = 5, .magicPercent = 0}, 1000);
   engine.SetScorer(
       [](const Hand&, const WinContext&) -> Result<HandScore> { return Error("no reading"); });
