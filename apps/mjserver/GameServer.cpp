@@ -77,7 +77,12 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
                     const SessionId session = SessionOf(static_cast<AccountId>(account));
                     if (session != 0) Refuse(session, SC::Op::kTable, code, why);
                   },
-                  [this](const TableHost::Settlement& done) { Settle(done); }},
+                  [this](const TableHost::Settlement& done) { Settle(done); },
+                  [this](TableHost::Session account, std::size_t inputs) {
+                    log_("account " + std::to_string(account) +
+                         ": back at its hand, snapshot after " + std::to_string(inputs) +
+                         " logged inputs");
+                  }},
               TableBot::Factory()) {
   RegisterOperations();
   console_.giftEvent = config.giftEvent;
@@ -257,6 +262,19 @@ void GameServer::OnPeerDisconnected(SessionId session) {
   });
 }
 
+// The account's older session, closed for its new one: gone from the registry at once (its
+// seat waits for the new session), its link dropped, its session row kept for the new one.
+void GameServer::ReplaceSession(SessionId old, AccountId id) {
+  if (old == 0) return;
+  matchmaker_.Remove(old);
+  refusals_.Forget(old);
+  sessions_.Remove(old);
+  tables_.Leave(static_cast<TableHost::Session>(id));
+  host_->Drop(old);
+  log_("session " + std::to_string(old) + ": account " + std::to_string(id) +
+       " replaced by a new login");
+}
+
 void GameServer::OnRefused(SessionId session, const std::string& why) {
   log_("transport refused session " + std::to_string(session) + ": " + why);
 }
@@ -400,7 +418,10 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
     return refused(LoginReason::kBadRequest, "a key missing or mistyped");
   }
   // An account live here is answered before any work, so a known password buys no hashing.
-  if (const auto live = sessions_.AccountNamed(*name)) {
+  // A device account's password lives on one device: a second login with it is that device
+  // again on a new link while the old one is half-alive, and replaces it once checked.
+  const auto live = sessions_.AccountNamed(*name);
+  if (live && sub != SC::LoginOp::kDevice) {
     log_("session " + std::to_string(session) + ": account " + std::to_string(*live) +
          " already has a live session");
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
@@ -477,7 +498,9 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
     return;
   }
-  if (liveHere || !claimed) {
+  if (liveHere && account.kind == AccountKind::kDevice && claimed) {
+    ReplaceSession(SessionOf(account.id), account.id);
+  } else if (liveHere || !claimed) {
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " already has a live session");
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
@@ -500,6 +523,20 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   const bool videoReady = lobby_.VideoReward(account.wallet, now).has_value();
   t.Set(6, LobbyRules::Clamp32(videoReady ? lobby_.settings().videoReward : 0));
   t.Set(7, console_.interstitialMode);
+  // A seat held in a running hand: the client goes straight to the table, whose ready brings
+  // the snapshot. Older clients ignore the keys (and find the seat's hand over at the end).
+  if (const TableEngine::Config* hand =
+          tables_.Rejoin(static_cast<TableHost::Session>(account.id))) {
+    p.place = Place::kSeated;
+    p.stake = hand->stake;
+    p.bigSlam = hand->bigSlam;
+    using K = SC::LoginKey;
+    t.Set(K::kHandStake, hand->stake);
+    t.Set(K::kHandBigStake, hand->bigStake);
+    t.Set(K::kHandGold, hand->bigSlam);
+    log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
+         " rejoins its hand");
+  }
   Send(session, SC::Ev::kLoginResult, t);
 }
 

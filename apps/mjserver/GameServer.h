@@ -106,6 +106,7 @@ class GameServer : public ServerListener {
   void OnLogin(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
+  void ReplaceSession(SessionId old, AccountId id);
   void OnRedGemAward(SessionId session, Player& p, const ParameterTable& params, bool);
   void OnLobbyVideoReward(SessionId session, Player& p, const ParameterTable& params, bool);
   void OnLeaveTable(SessionId session, Player& p, const ParameterTable& params, bool);

@@ -240,6 +240,11 @@ bool Login::ZUUpdate() {
       RemoveHandlers();
       gotoSceneFirstAD(m_gmbtn_cnt == config_.operatorTapCount ? Scenes::GM : Scenes::Lobby);
       break;
+    case _ZU_TABLE:
+      zu_Status = 0;
+      RemoveHandlers();
+      gotoSceneFirstAD(Scenes::Game);
+      break;
     case _ZU_LOGIN: {
       ParameterTable op;
       if (GDM::g_AccKind == 1) {
@@ -340,7 +345,7 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
       Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
                       : "LoginCode.Ok:key 7 is missing or not a 32-bit integer");
     }
-    zu_Status = _ZU_LOBBY;
+    zu_Status = RunningHand(table) ? _ZU_TABLE : _ZU_LOBBY;
   } else if (result == LE::kAlreadyLoggedIn) {
     ShowDialogEnterBtn("重復登入，請再試一次");
   } else if (result == LE::kRefused) {
@@ -352,6 +357,24 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
       ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(*reason));
     }
   }
+}
+
+bool Login::RunningHand(const ParameterTable& table) {
+  using K = ServerCode::LoginKey;
+  const auto stake = table.GetInt(K::kHandStake);
+  if (!stake) return false;
+  const auto bigStake = table.GetInt(K::kHandBigStake);
+  const auto gold = table.GetBool(K::kHandGold);
+  if (*stake < 1 || !bigStake || !gold) {
+    Debug::Log("LoginCode.Ok: the running hand's keys 8-10 are malformed; going to the lobby");
+    return false;
+  }
+  // The table's stake line reads these, as it would after the bet table.
+  GDM::g_bet = *stake;
+  GDM::g_bigBet = *bigStake;
+  GDM::g_BigMunkun = *gold;
+  GDM::g_OddsBigMode = *gold;
+  return true;
 }
 
 void Login::ShowMessage(std::string text) {

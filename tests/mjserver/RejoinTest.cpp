@@ -1,0 +1,165 @@
+// A player whose link drops mid-hand signs in again and is back at the same hand: the login
+// reply names the hand, the table's ready brings the snapshot (never the other's concealed
+// cards), and the hand plays on to a settlement that moves only its payout.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+#include "ServerFixture.h"
+#include "protocol/DondenMJ13Data.h"
+#include "protocol/EndMJ13Data.h"
+#include "protocol/MJ13Message.h"
+#include "protocol/SnapshotMJ13Data.h"
+#include "server/bots/TableBot.h"
+#include "server/table/TableView.h"
+
+namespace mj::test {
+namespace {
+
+using SC = ServerCode;
+
+std::int64_t Silver(RunningServer& server, const std::string& name) {
+  auto account = server.store().FindAccount(name);
+  return account && *account ? (*account)->wallet.silver : -1;
+}
+
+std::uint8_t CodeOf(const ParameterTable& event) { return event.GetByte(0).value_or(0); }
+
+std::array<std::uint8_t, 13> Sorted(std::array<std::uint8_t, 13> cards) {
+  std::sort(cards.begin(), cards.end());
+  return cards;
+}
+
+// No record to this client shows the other side's concealed cards before a ready mark opens
+// them (the end record shows every hand, as it does to a client that stayed).
+void ExpectOpponentHidden(const ParameterTable& event) {
+  const ParameterTable* record = event.Find<ParameterTable>(1);
+  if (record == nullptr) return;
+  const auto hidden = [](const DondenMJ13Data::Player& p) {
+    for (const std::uint8_t c : p.HandCards) {
+      if (c != 0 && c != server::TableView::kHiddenCard) return false;
+    }
+    return p.PickCard == 0 || p.PickCard == server::TableView::kHiddenCard;
+  };
+  const auto code = static_cast<ServerMJ13Code>(CodeOf(event));
+  if (code == ServerMJ13Code::SNAPSHOT) {
+    const auto s = SnapshotMJ13Data::ToData(*record);
+    ASSERT_TRUE(s);
+    if (s->Data[0].TingMarkFlg == 0 && s->Data[1].TingMarkFlg == 0) {
+      EXPECT_TRUE(hidden(s->Data[1]));
+    }
+  } else if (code == ServerMJ13Code::DONDEN) {
+    const auto d = DondenMJ13Data::ToData(*record);
+    ASSERT_TRUE(d);
+    if (d->Data[0].TingMarkFlg == 0 && d->Data[1].TingMarkFlg == 0) {
+      EXPECT_TRUE(hidden(d->Data[1]));
+    }
+  }
+}
+
+TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTheEnd) {
+  server::ServerConfig config = RunningServer::Config();
+  config.botWaitMs = 600000;  // only the two of them
+  RunningServer server(config);
+  const std::string nameA = Guid(70), nameB = Guid(71);
+  auto a = std::make_unique<Client>(server);
+  Client b(server);
+  const std::string passwordA = a->Register(nameA);
+  ASSERT_EQ(a->Login(nameA, passwordA)->GetByte(0), SC::LoginEv::kLoggedIn);
+  ASSERT_TRUE(b.SignIn(nameB));
+  for (Client* c : {a.get(), &b}) {
+    c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}});
+    ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess));
+  }
+  for (Client* c : {a.get(), &b}) {
+    c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestSeat}, {1, std::int32_t{3}}});
+  }
+  for (Client* c : {a.get(), &b}) ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kSeat));
+  server::TableBot brainA, brainB;
+  a->Send(MJ13Message::kOperationCode, brainA.Hello());
+  b.Send(MJ13Message::kOperationCode, brainB.Hello());
+  // Both play a few records; A drops when the table waits on B (A has nothing to answer, so
+  // its bot's view of its cards is the server's).
+  const std::int64_t sumBefore = Silver(server, nameA) + Silver(server, nameB);
+  int seenByA = 0;
+  bool waitsOnB = false;
+  for (int quiet = 0; !(seenByA >= 6 && waitsOnB) && quiet < 100;) {
+    bool any = false;
+    for (auto [client, brain, isA] :
+         {std::tuple{a.get(), &brainA, true}, std::tuple{&b, &brainB, false}}) {
+      auto event = client->TakeAny(MJ13Message::kEventCode, 20);
+      if (!event) continue;
+      any = true;
+      const auto ops = brain->OnMessage(*event);
+      if (isA) {
+        ++seenByA;
+        waitsOnB = ops.empty() && CodeOf(*event) != static_cast<std::uint8_t>(ServerMJ13Code::END);
+      }
+      for (const ParameterTable& op : ops) client->Send(MJ13Message::kOperationCode, op);
+      if (isA && seenByA >= 6 && waitsOnB) break;
+    }
+    if (!any) ++quiet;
+  }
+  ASSERT_TRUE(waitsOnB) << "the hand did not get going";
+  const std::array<std::uint8_t, 13> cardsA = Sorted(brainA.view().HandCards);
+
+  // A's link drops; A signs in again.
+  a.reset();
+  ASSERT_TRUE(b.WaitFor([&] { return server.Logged(" left") == 1; }));
+  a = std::make_unique<Client>(server);
+  const auto login = a->Login(nameA, passwordA);
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->GetByte(0), SC::LoginEv::kLoggedIn);
+  EXPECT_EQ(login->GetInt(SC::LoginKey::kHandStake), 3);
+  EXPECT_EQ(login->GetBool(SC::LoginKey::kHandGold), false);
+  EXPECT_TRUE(login->GetInt(SC::LoginKey::kHandBigStake));
+
+  // The table scene's ready: the snapshot first, with A's own cards. A fresh bot plays A on.
+  a->Send(MJ13Message::kOperationCode, MJ13Message::BuildReady());
+  auto first = a->TakeAny(MJ13Message::kEventCode);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(CodeOf(*first), static_cast<std::uint8_t>(ServerMJ13Code::SNAPSHOT));
+  const auto snap = SnapshotMJ13Data::ToData(*first->Find<ParameterTable>(1));
+  ASSERT_TRUE(snap);
+  EXPECT_EQ(Sorted(snap->Data[0].HandCards), cardsA);
+  ExpectOpponentHidden(*first);
+  brainA = server::TableBot();
+  for (const ParameterTable& op : brainA.OnMessage(*first)) {
+    a->Send(MJ13Message::kOperationCode, op);
+  }
+
+  // Both play on; every record A gets is checked.
+  std::optional<EndMJ13Data> end;
+  for (int quiet = 0; !end && quiet < 400;) {
+    bool any = false;
+    for (auto [client, brain, isA] :
+         {std::tuple{a.get(), &brainA, true}, std::tuple{&b, &brainB, false}}) {
+      auto event = client->TakeAny(MJ13Message::kEventCode, 20);
+      if (!event) continue;
+      any = true;
+      if (isA) ExpectOpponentHidden(*event);
+      if (isA && CodeOf(*event) == static_cast<std::uint8_t>(ServerMJ13Code::END)) {
+        end = EndMJ13Data::ToData(*event->Find<ParameterTable>(1));
+        ASSERT_TRUE(end);
+      }
+      for (const ParameterTable& op : brain->OnMessage(*event)) {
+        client->Send(MJ13Message::kOperationCode, op);
+      }
+    }
+    if (!any) {
+      server.Advance(server::TableEngine::kTurnMs + 1000);
+      ++quiet;
+    }
+  }
+  ASSERT_TRUE(end) << "the rejoined seat never saw the end";
+  // The rejoined session is back at the bet table with its settled wallet.
+  auto access = a->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
+  ASSERT_TRUE(access);
+  EXPECT_EQ(access->GetInt(SC::AccessKey::kSilverCoin), Silver(server, nameA));
+  EXPECT_EQ(Silver(server, nameA) + Silver(server, nameB), sumBefore) << "coins made or lost";
+  EXPECT_EQ(server.Logged("back at its hand"), 1u);
+}
+
+}  // namespace
+}  // namespace mj::test
