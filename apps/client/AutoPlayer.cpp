@@ -167,6 +167,10 @@ void AutoPlayer::Table() {
     }
     if (Tap(table, "pass")) return;
   }
+  if (discarding && !discardedOnce_) {
+    discardedOnce_ = true;
+    Say("first turn to discard");
+  }
   if (discarding) {
     // The drawn card: the first touch picks it, the second discards it.
     if (const SceneObject* card = table->Control("drawnCard")) {
