@@ -537,6 +537,13 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " rejoins its hand");
   }
+  if (const auto away = awayHands_.find(account.id); away != awayHands_.end()) {
+    using K = SC::LoginKey;
+    t.Set(K::kAwayResult, away->second.result);
+    t.Set(K::kAwayCoins, LobbyRules::Clamp32(away->second.coins));
+    t.Set(K::kAwayGold, away->second.gold);
+    awayHands_.erase(away);
+  }
   Send(session, SC::Ev::kLoginResult, t);
 }
 
@@ -804,6 +811,25 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
   }
   for (std::size_t s = 0; s < 2; ++s) {
     const SessionId session = SessionOf(hand.seats[s]);
+    if (hand.seats[s] != 0 && session == 0) {
+      // Away at the end: told at the next login, with what moved.
+      using R = SC::AwayResult;
+      AwayHand away;
+      away.gold = hand.gold;
+      const std::int64_t paid = settled ? settled->paid : 0;
+      if (!settled || done.outcome.voided) {
+        away.result = R::kVoid;
+      } else if (hand.winner < 0) {
+        away.result = R::kDrawn;
+      } else if (static_cast<int>(s) == hand.winner) {
+        away.result = R::kWon;
+        away.coins = paid;
+      } else {
+        away.result = R::kLost;
+        away.coins = -paid;
+      }
+      awayHands_[hand.seats[s]] = away;
+    }
     Player* p = hand.seats[s] != 0 && session != 0 ? Find(session) : nullptr;
     // A seat that left for the lobby stays there; one still at the table goes back to the bet
     // table with its wallet.

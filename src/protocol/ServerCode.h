@@ -78,6 +78,17 @@ struct ServerCode {
     static constexpr std::uint8_t kHandStake = 8;     // 32-bit integer: the hand's stake
     static constexpr std::uint8_t kHandBigStake = 9;  // 32-bit integer: its big-stake multiple
     static constexpr std::uint8_t kHandGold = 10;     // boolean: a big-slam (gold) hand
+    // A hand that ended while the account had no session, sent once: its result, the coins
+    // it moved for this account (signed) and whether they were gold.
+    static constexpr std::uint8_t kAwayResult = 11;  // byte, one of AwayResult
+    static constexpr std::uint8_t kAwayCoins = 12;   // 32-bit integer
+    static constexpr std::uint8_t kAwayGold = 13;    // boolean
+  };
+  struct AwayResult {
+    static constexpr std::uint8_t kWon = 1;
+    static constexpr std::uint8_t kLost = 2;
+    static constexpr std::uint8_t kDrawn = 3;
+    static constexpr std::uint8_t kVoid = 4;  // no coins moved
   };
   struct LoginRefusal {  // key 1 of LoginEv::kRefused; other values are failure codes
     static constexpr std::uint8_t kServerFull = 6;
