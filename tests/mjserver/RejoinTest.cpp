@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 #include "ServerFixture.h"
@@ -58,6 +59,23 @@ void ExpectOpponentHidden(const ParameterTable& event) {
   }
 }
 
+// One round of play: each client's next record, if any, answered by its bot; A's records go to
+// onA with whether A's bot answered. False when neither client had a record.
+bool Round(Client& a, server::TableBot& brainA, Client& b, server::TableBot& brainB,
+           const std::function<bool(const ParameterTable&, bool answered)>& onA) {
+  bool any = false;
+  for (auto [client, brain, isA] :
+       {std::tuple{&a, &brainA, true}, std::tuple{&b, &brainB, false}}) {
+    auto event = client->TakeAny(MJ13Message::kEventCode, 20);
+    if (!event) continue;
+    any = true;
+    const auto ops = brain->OnMessage(*event);
+    for (const ParameterTable& op : ops) client->Send(MJ13Message::kOperationCode, op);
+    if (isA && !onA(*event, !ops.empty())) break;
+  }
+  return any;
+}
+
 TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTheEnd) {
   server::ServerConfig config = RunningServer::Config();
   config.botWaitMs = 600000;  // only the two of them
@@ -85,20 +103,11 @@ TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTh
   int seenByA = 0;
   bool waitsOnB = false;
   for (int quiet = 0; !(seenByA >= 6 && waitsOnB) && quiet < 100;) {
-    bool any = false;
-    for (auto [client, brain, isA] :
-         {std::tuple{a.get(), &brainA, true}, std::tuple{&b, &brainB, false}}) {
-      auto event = client->TakeAny(MJ13Message::kEventCode, 20);
-      if (!event) continue;
-      any = true;
-      const auto ops = brain->OnMessage(*event);
-      if (isA) {
-        ++seenByA;
-        waitsOnB = ops.empty() && CodeOf(*event) != static_cast<std::uint8_t>(ServerMJ13Code::END);
-      }
-      for (const ParameterTable& op : ops) client->Send(MJ13Message::kOperationCode, op);
-      if (isA && seenByA >= 6 && waitsOnB) break;
-    }
+    const bool any = Round(*a, brainA, b, brainB, [&](const ParameterTable& event, bool answered) {
+      ++seenByA;
+      waitsOnB = !answered && CodeOf(event) != static_cast<std::uint8_t>(ServerMJ13Code::END);
+      return !(seenByA >= 6 && waitsOnB);
+    });
     if (!any) ++quiet;
   }
   ASSERT_TRUE(waitsOnB) << "the hand did not get going";
@@ -132,21 +141,14 @@ TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTh
   // Both play on; every record A gets is checked.
   std::optional<EndMJ13Data> end;
   for (int quiet = 0; !end && quiet < 400;) {
-    bool any = false;
-    for (auto [client, brain, isA] :
-         {std::tuple{a.get(), &brainA, true}, std::tuple{&b, &brainB, false}}) {
-      auto event = client->TakeAny(MJ13Message::kEventCode, 20);
-      if (!event) continue;
-      any = true;
-      if (isA) ExpectOpponentHidden(*event);
-      if (isA && CodeOf(*event) == static_cast<std::uint8_t>(ServerMJ13Code::END)) {
-        end = EndMJ13Data::ToData(*event->Find<ParameterTable>(1));
-        ASSERT_TRUE(end);
+    const bool any = Round(*a, brainA, b, brainB, [&](const ParameterTable& event, bool) {
+      ExpectOpponentHidden(event);
+      if (CodeOf(event) == static_cast<std::uint8_t>(ServerMJ13Code::END)) {
+        end = EndMJ13Data::ToData(*event.Find<ParameterTable>(1));
+        EXPECT_TRUE(end);
       }
-      for (const ParameterTable& op : brain->OnMessage(*event)) {
-        client->Send(MJ13Message::kOperationCode, op);
-      }
-    }
+      return true;
+    });
     if (!any) {
       server.Advance(server::TableEngine::kTurnMs + 1000);
       ++quiet;
