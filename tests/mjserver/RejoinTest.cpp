@@ -124,6 +124,16 @@ TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTh
   EXPECT_EQ(login->GetBool(SC::LoginKey::kHandGold), false);
   EXPECT_TRUE(login->GetInt(SC::LoginKey::kHandBigStake));
 
+  // B plays on before A's table is ready (A's limit runs out: its default is played): A gets
+  // none of it until the snapshot, which has it.
+  server.Advance(server::TableEngine::kTurnMs + 1000);
+  for (int i = 0; i < 3; ++i) {
+    auto event = b.TakeAny(MJ13Message::kEventCode, 100);
+    if (!event) continue;
+    for (const ParameterTable& op : brainB.OnMessage(*event)) {
+      b.Send(MJ13Message::kOperationCode, op);
+    }
+  }
   // The table scene's ready: the snapshot first, with A's own cards. A fresh bot plays A on.
   a->Send(MJ13Message::kOperationCode, MJ13Message::BuildReady());
   auto first = a->TakeAny(MJ13Message::kEventCode);
