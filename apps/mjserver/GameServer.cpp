@@ -100,6 +100,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& confi
   if (auto released = store.ReleaseServerSessions(config.serverId); !released) {
     return released.error();
   }
+  server->VoidLastRunsHands();
   ServerHostSettings settings;
   settings.keyPair = std::move(keyPair);
   settings.bindAddress = config.bindAddress;
@@ -117,6 +118,48 @@ Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& confi
 }
 
 GameServer::~GameServer() { Shutdown(); }
+
+std::string GameServer::OpenHandsPath() const { return config_.dataDir + "/open-hands"; }
+
+// The accounts of the hands a previous run left running: those hands are void (no coins moved,
+// as nothing is settled before its end), and each account is told so at its next login.
+void GameServer::VoidLastRunsHands() {
+  std::ifstream in(OpenHandsPath());
+  if (!in) return;
+  std::size_t n = 0;
+  for (AccountId id = 0; in >> id;) {
+    if (id == 0) continue;
+    awayHands_[id] = AwayHand{SC::AwayResult::kVoid, 0, false};
+    ++n;
+  }
+  in.close();
+  std::error_code ec;
+  std::filesystem::remove(OpenHandsPath(), ec);
+  if (n > 0) log_(std::to_string(n) + " seats of hands the last run left unfinished are void");
+}
+
+// Who holds a seat in a running hand, kept on disk (written whole, then renamed) so that a
+// restart can tell them their hand was void. A small file, written as hands open and end.
+void GameServer::WriteOpenHands() {
+  std::error_code ec;
+  std::filesystem::create_directories(config_.dataDir, ec);
+  const std::string path = OpenHandsPath();
+  const std::vector<TableHost::Session> holders = tables_.Holders();
+  if (holders.empty()) {
+    std::filesystem::remove(path, ec);
+    return;
+  }
+  {
+    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    for (const TableHost::Session s : holders) out << s << "\n";
+    if (!out.flush()) {
+      log_("writing " + path + " failed");
+      return;
+    }
+  }
+  std::filesystem::rename(path + ".part", path, ec);
+  if (ec) log_("writing " + path + " failed: " + ec.message());
+}
 
 void GameServer::Step(int timeoutMs) {
   host_->Service(timeoutMs);
@@ -676,6 +719,7 @@ void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTabl
         tables_.Open(static_cast<TableHost::Session>(first->account),
                      static_cast<TableHost::Session>(second->account),
                      TableConfig(*first, pair->stake, pair->bigSlam), clock_.nowMs());
+        WriteOpenHands();
       }
       log_("sessions " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
            " seated together at stake " + std::to_string(pair->stake) +
@@ -793,6 +837,7 @@ void GameServer::Settle(const TableHost::Settlement& done) {
 
 void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult& hand,
                             const Result<HandSettled>& settled) {
+  WriteOpenHands();  // settled or void: no longer open
   if (!settled) {
     // Nothing moved: the transaction did not commit.
     for (std::size_t s = 0; s < 2; ++s) {
@@ -993,6 +1038,7 @@ void GameServer::Tick() {
     Send(waiting, SC::Ev::kBetTable, t);
     tables_.Open(static_cast<TableHost::Session>(p->account), 0,
                  TableConfig(*p, p->stake, p->bigSlam), now);
+    WriteOpenHands();
     log_("session " + std::to_string(waiting) + " seated with a bot at stake " +
          std::to_string(p->stake));
   }

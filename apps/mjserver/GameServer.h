@@ -107,6 +107,9 @@ class GameServer : public ServerListener {
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
   void ReplaceSession(SessionId old, AccountId id);
+  std::string OpenHandsPath() const;
+  void VoidLastRunsHands();
+  void WriteOpenHands();
   void OnRedGemAward(SessionId session, Player& p, const ParameterTable& params, bool);
   void OnLobbyVideoReward(SessionId session, Player& p, const ParameterTable& params, bool);
   void OnLeaveTable(SessionId session, Player& p, const ParameterTable& params, bool);

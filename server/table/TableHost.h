@@ -61,6 +61,12 @@ class TableHost {
   const TableEngine::Config* Rejoin(Session session);
   void Tick(std::int64_t nowMs);
   std::size_t Tables() const { return tables_.size(); }
+  // The people holding seats in running hands.
+  std::vector<Session> Holders() const {
+    std::vector<Session> out;
+    for (const auto& [session, seat] : seatOf_) out.push_back(session);
+    return out;
+  }
 
  private:
   struct Table {

@@ -173,5 +173,44 @@ TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTh
   EXPECT_EQ(server.Logged("back at its hand"), 1u);
 }
 
+// A server stopped mid-hand (here orderly; a crash leaves the same file) voids the hand: no
+// coins move, and each seat's next login says the hand was void, once.
+TEST(GameServerRejoin, AHandCutShortByARestartIsToldVoidAtTheNextLoginWithNoCoinsMoved) {
+  server::ServerConfig config = RunningServer::Config();
+  config.botWaitMs = 600000;
+  RunningServer server(config);
+  const std::string nameA = Guid(73), nameB = Guid(74);
+  std::string passwordA;
+  std::int64_t before = 0;
+  {
+    Client a(server), b(server);
+    passwordA = a.Register(nameA);
+    ASSERT_EQ(a.Login(nameA, passwordA)->GetByte(0), SC::LoginEv::kLoggedIn);
+    ASSERT_TRUE(b.SignIn(nameB));
+    for (Client* c : {&a, &b}) {
+      c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}});
+      ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess));
+    }
+    for (Client* c : {&a, &b}) {
+      c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestSeat}, {1, std::int32_t{3}}});
+    }
+    for (Client* c : {&a, &b}) ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kSeat));
+    for (Client* c : {&a, &b}) c->Send(MJ13Message::kOperationCode, MJ13Message::BuildReady());
+    ASSERT_TRUE(a.TakeAny(MJ13Message::kEventCode));  // dealt
+    before = Silver(server, nameA);
+    for (Client* c : {&a, &b}) c->ServerGone();
+    server.Stop();
+  }
+  server.Start();
+  Client again(server);
+  const auto login = again.Login(nameA, passwordA);
+  ASSERT_TRUE(login);
+  ASSERT_EQ(login->GetByte(0), SC::LoginEv::kLoggedIn);
+  EXPECT_FALSE(login->GetInt(SC::LoginKey::kHandStake)) << "no hand survives a restart";
+  EXPECT_EQ(login->GetByte(SC::LoginKey::kAwayResult), SC::AwayResult::kVoid);
+  EXPECT_EQ(login->GetInt(SC::LoginKey::kAwayCoins), 0);
+  EXPECT_EQ(Silver(server, nameA), before);
+}
+
 }  // namespace
 }  // namespace mj::test
