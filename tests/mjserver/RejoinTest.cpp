@@ -171,6 +171,14 @@ TEST(GameServerRejoin, ADroppedSeatSignsInAgainIsBackAtTheSameHandAndPlaysItToTh
   EXPECT_EQ(access->GetInt(SC::AccessKey::kSilverCoin), Silver(server, nameA));
   EXPECT_EQ(Silver(server, nameA) + Silver(server, nameB), sumBefore) << "coins made or lost";
   EXPECT_EQ(server.Logged("back at its hand"), 1u);
+  // A hand that ended is not open any more: a restart calls nothing void.
+  for (Client* c : {a.get(), &b}) c->ServerGone();
+  server.Stop();
+  server.Start();
+  Client later(server);
+  const auto next = later.Login(nameA, passwordA);
+  ASSERT_TRUE(next);
+  EXPECT_FALSE(next->GetByte(SC::LoginKey::kAwayResult));
 }
 
 // A server stopped mid-hand (here orderly; a crash leaves the same file) voids the hand: no
