@@ -66,7 +66,7 @@ void TextRollPanel::Put(std::string str) {
     return;
   }
   // The label sits on the line itself or, as a canvas text does, on a child of it.
-  if (auto* label = Message->GetComponentInChildren<TextLabel>()) {
+  if (auto* label = Message->GetComponentInChildren<TextLabel>(/*includeInactive=*/true)) {
     label->SetText(std::move(str));
   }
 }
