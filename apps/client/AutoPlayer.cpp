@@ -64,6 +64,16 @@ void AutoPlayer::SignIn() {
     tapped_ = false;
     return;
   }
+  if (const SceneControls* table = Scene("Game")) {
+    // Signed in to a hand that held the seat: the table builds itself from its snapshot.
+    const std::string cards = table->Value("myCards");
+    if (cards.empty()) return;
+    Say("signed in as " + GDM::g_NickName + "; back at the hand; cards: " + cards +
+        "; wallet: " + Wallet());
+    silverBefore_ = GDM::g_score;
+    phase_ = Phase::Table;
+    return;
+  }
   const SceneControls* login = Scene("Login");
   if (login == nullptr) return;
   // Progress shows in the same dialog; a refusal or a failure brings its OK button.
@@ -156,6 +166,10 @@ void AutoPlayer::Table() {
       }
     }
     if (Tap(table, "pass")) return;
+  }
+  if (discarding && !discardedOnce_) {
+    discardedOnce_ = true;
+    Say("first turn to discard");
   }
   if (discarding) {
     // The drawn card: the first touch picks it, the second discards it.

@@ -65,6 +65,7 @@ class AutoPlayer {
   int tour_ = 0;  // lobby dialogs opened and closed so far
   bool tallySeen_ = false;
   bool discarding_ = false;  // the table waited for a discard on the last look
+  bool discardedOnce_ = false;
 };
 
 }  // namespace mj

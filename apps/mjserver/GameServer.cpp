@@ -77,7 +77,12 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
                     const SessionId session = SessionOf(static_cast<AccountId>(account));
                     if (session != 0) Refuse(session, SC::Op::kTable, code, why);
                   },
-                  [this](const TableHost::Settlement& done) { Settle(done); }},
+                  [this](const TableHost::Settlement& done) { Settle(done); },
+                  [this](TableHost::Session account, std::size_t inputs) {
+                    log_("account " + std::to_string(account) +
+                         ": back at its hand, snapshot after " + std::to_string(inputs) +
+                         " logged inputs");
+                  }},
               TableBot::Factory()) {
   RegisterOperations();
   console_.giftEvent = config.giftEvent;
@@ -95,6 +100,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& confi
   if (auto released = store.ReleaseServerSessions(config.serverId); !released) {
     return released.error();
   }
+  server->VoidLastRunsHands();
   ServerHostSettings settings;
   settings.keyPair = std::move(keyPair);
   settings.bindAddress = config.bindAddress;
@@ -112,6 +118,48 @@ Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& confi
 }
 
 GameServer::~GameServer() { Shutdown(); }
+
+std::string GameServer::OpenHandsPath() const { return config_.dataDir + "/open-hands"; }
+
+// The accounts of the hands a previous run left running: those hands are void (no coins moved,
+// as nothing is settled before its end), and each account is told so at its next login.
+void GameServer::VoidLastRunsHands() {
+  std::ifstream in(OpenHandsPath());
+  if (!in) return;
+  std::size_t n = 0;
+  for (AccountId id = 0; in >> id;) {
+    if (id == 0) continue;
+    awayHands_[id] = AwayHand{SC::AwayResult::kVoid, 0, false};
+    ++n;
+  }
+  in.close();
+  std::error_code ec;
+  std::filesystem::remove(OpenHandsPath(), ec);
+  if (n > 0) log_(std::to_string(n) + " seats of hands the last run left unfinished are void");
+}
+
+// Who holds a seat in a running hand, kept on disk (written whole, then renamed) so that a
+// restart can tell them their hand was void. A small file, written as hands open and end.
+void GameServer::WriteOpenHands() {
+  std::error_code ec;
+  std::filesystem::create_directories(config_.dataDir, ec);
+  const std::string path = OpenHandsPath();
+  const std::vector<TableHost::Session> holders = tables_.Holders();
+  if (holders.empty()) {
+    std::filesystem::remove(path, ec);
+    return;
+  }
+  {
+    std::ofstream out(path + ".part", std::ios::binary | std::ios::trunc);
+    for (const TableHost::Session s : holders) out << s << "\n";
+    if (!out.flush()) {
+      log_("writing " + path + " failed");
+      return;
+    }
+  }
+  std::filesystem::rename(path + ".part", path, ec);
+  if (ec) log_("writing " + path + " failed: " + ec.message());
+}
 
 void GameServer::Step(int timeoutMs) {
   host_->Service(timeoutMs);
@@ -257,6 +305,19 @@ void GameServer::OnPeerDisconnected(SessionId session) {
   });
 }
 
+// The account's older session, closed for its new one: gone from the registry at once (its
+// seat waits for the new session), its link dropped, its session row kept for the new one.
+void GameServer::ReplaceSession(SessionId old, AccountId id) {
+  if (old == 0) return;
+  matchmaker_.Remove(old);
+  refusals_.Forget(old);
+  sessions_.Remove(old);
+  tables_.Leave(static_cast<TableHost::Session>(id));
+  host_->Drop(old);
+  log_("session " + std::to_string(old) + ": account " + std::to_string(id) +
+       " replaced by a new login");
+}
+
 void GameServer::OnRefused(SessionId session, const std::string& why) {
   log_("transport refused session " + std::to_string(session) + ": " + why);
 }
@@ -400,7 +461,10 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
     return refused(LoginReason::kBadRequest, "a key missing or mistyped");
   }
   // An account live here is answered before any work, so a known password buys no hashing.
-  if (const auto live = sessions_.AccountNamed(*name)) {
+  // A device account's password lives on one device: a second login with it is that device
+  // again on a new link while the old one is half-alive, and replaces it once checked.
+  const auto live = sessions_.AccountNamed(*name);
+  if (live && sub != SC::LoginOp::kDevice) {
     log_("session " + std::to_string(session) + ": account " + std::to_string(*live) +
          " already has a live session");
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
@@ -477,7 +541,9 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
     return;
   }
-  if (liveHere || !claimed) {
+  if (liveHere && account.kind == AccountKind::kDevice && claimed) {
+    ReplaceSession(SessionOf(account.id), account.id);
+  } else if (liveHere || !claimed) {
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " already has a live session");
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
@@ -500,6 +566,27 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   const bool videoReady = lobby_.VideoReward(account.wallet, now).has_value();
   t.Set(6, LobbyRules::Clamp32(videoReady ? lobby_.settings().videoReward : 0));
   t.Set(7, console_.interstitialMode);
+  // A seat held in a running hand: the client goes straight to the table, whose ready brings
+  // the snapshot. Older clients ignore the keys (and find the seat's hand over at the end).
+  if (const TableEngine::Config* hand =
+          tables_.Rejoin(static_cast<TableHost::Session>(account.id))) {
+    p.place = Place::kSeated;
+    p.stake = hand->stake;
+    p.bigSlam = hand->bigSlam;
+    using K = SC::LoginKey;
+    t.Set(K::kHandStake, hand->stake);
+    t.Set(K::kHandBigStake, hand->bigStake);
+    t.Set(K::kHandGold, hand->bigSlam);
+    log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
+         " rejoins its hand");
+  }
+  if (const auto away = awayHands_.find(account.id); away != awayHands_.end()) {
+    using K = SC::LoginKey;
+    t.Set(K::kAwayResult, away->second.result);
+    t.Set(K::kAwayCoins, LobbyRules::Clamp32(away->second.coins));
+    t.Set(K::kAwayGold, away->second.gold);
+    awayHands_.erase(away);
+  }
   Send(session, SC::Ev::kLoginResult, t);
 }
 
@@ -632,6 +719,7 @@ void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTabl
         tables_.Open(static_cast<TableHost::Session>(first->account),
                      static_cast<TableHost::Session>(second->account),
                      TableConfig(*first, pair->stake, pair->bigSlam), clock_.nowMs());
+        WriteOpenHands();
       }
       log_("sessions " + std::to_string(pair->first) + " and " + std::to_string(pair->second) +
            " seated together at stake " + std::to_string(pair->stake) +
@@ -749,6 +837,7 @@ void GameServer::Settle(const TableHost::Settlement& done) {
 
 void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult& hand,
                             const Result<HandSettled>& settled) {
+  WriteOpenHands();  // settled or void: no longer open
   if (!settled) {
     // Nothing moved: the transaction did not commit.
     for (std::size_t s = 0; s < 2; ++s) {
@@ -767,6 +856,25 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
   }
   for (std::size_t s = 0; s < 2; ++s) {
     const SessionId session = SessionOf(hand.seats[s]);
+    if (hand.seats[s] != 0 && session == 0) {
+      // Away at the end: told at the next login, with what moved.
+      using R = SC::AwayResult;
+      AwayHand away;
+      away.gold = hand.gold;
+      const std::int64_t paid = settled ? settled->paid : 0;
+      if (!settled || done.outcome.voided) {
+        away.result = R::kVoid;
+      } else if (hand.winner < 0) {
+        away.result = R::kDrawn;
+      } else if (static_cast<int>(s) == hand.winner) {
+        away.result = R::kWon;
+        away.coins = paid;
+      } else {
+        away.result = R::kLost;
+        away.coins = -paid;
+      }
+      awayHands_[hand.seats[s]] = away;
+    }
     Player* p = hand.seats[s] != 0 && session != 0 ? Find(session) : nullptr;
     // A seat that left for the lobby stays there; one still at the table goes back to the bet
     // table with its wallet.
@@ -930,6 +1038,7 @@ void GameServer::Tick() {
     Send(waiting, SC::Ev::kBetTable, t);
     tables_.Open(static_cast<TableHost::Session>(p->account), 0,
                  TableConfig(*p, p->stake, p->bigSlam), now);
+    WriteOpenHands();
     log_("session " + std::to_string(waiting) + " seated with a bot at stake " +
          std::to_string(p->stake));
   }

@@ -3,6 +3,8 @@
 #include <deque>
 #include <vector>
 
+#include "protocol/MJ13Message.h"
+
 namespace mj::server {
 
 void TableHost::Open(Session first, Session second, const TableEngine::Config& config,
@@ -41,14 +43,37 @@ void TableHost::Operation(Session session, const ParameterTable& params, std::in
   if (!Present(session)) return;
   const auto [id, seat] = seatOf_.at(session);
   Table& t = *tables_.at(id);
+  const auto k = static_cast<std::size_t>(seat);
+  if (t.rejoining[k] && params.GetByte(0) == static_cast<std::uint8_t>(ClientMJ13Code::READY)) {
+    // The ready of a table scene started for a rejoin: the hand as it stands, not a deal.
+    t.rejoining[k] = false;
+    if (sinks_.send) {
+      for (const ParameterTable& event : t.engine.Snapshot(seat, nowMs))
+        sinks_.send(session, event);
+    }
+    if (sinks_.rejoined) sinks_.rejoined(session, t.log.inputs().size());
+    return;
+  }
   Feed(id, t, {TableInput::Kind::kOperation, seat, nowMs, params});
+}
+
+const TableEngine::Config* TableHost::Rejoin(Session session) {
+  const auto at = seatOf_.find(session);
+  if (at == seatOf_.end()) return nullptr;
+  const auto [id, seat] = at->second;
+  Table& t = *tables_.at(id);
+  t.present[static_cast<std::size_t>(seat)] = true;
+  t.rejoining[static_cast<std::size_t>(seat)] = true;
+  return &t.engine.config();
 }
 
 void TableHost::Leave(Session session) {
   const auto at = seatOf_.find(session);
   if (at == seatOf_.end()) return;
   const auto [id, seat] = at->second;
-  tables_.at(id)->present[static_cast<std::size_t>(seat)] = false;
+  Table& t = *tables_.at(id);
+  t.present[static_cast<std::size_t>(seat)] = false;
+  t.rejoining[static_cast<std::size_t>(seat)] = false;
 }
 
 void TableHost::Tick(std::int64_t nowMs) {
@@ -77,7 +102,7 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
     if (step.Refused()) {
       const auto k = static_cast<std::size_t>(in.seat);
       const auto code = in.params.GetByte(0);
-      if (!t.bot[k] && t.present[k] && sinks_.refuse) {
+      if (!t.bot[k] && t.present[k] && !t.rejoining[k] && sinks_.refuse) {
         sinks_.refuse(t.seats[k], code.value_or(0), std::string(ToString(step.refusal)));
       }
       continue;
@@ -88,7 +113,8 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
         for (ParameterTable& op : t.bots[seat]->OnMessage(m.event)) {
           inputs.push_back({TableInput::Kind::kOperation, m.seat, in.nowMs, std::move(op)});
         }
-      } else if (t.present[seat]) {
+      } else if (t.present[seat] && !t.rejoining[seat]) {
+        // A seat coming back gets the snapshot instead of what came before it.
         out.push_back({t.seats[seat], m.event});
       }
     }

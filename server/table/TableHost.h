@@ -39,6 +39,8 @@ class TableHost {
     std::function<void(Session, const ParameterTable& event)> send;
     std::function<void(Session, std::uint8_t code, const std::string& why)> refuse;
     std::function<void(const Settlement&)> ended;
+    // A holder back at its hand was sent the snapshot, taken after this many logged inputs.
+    std::function<void(Session, std::size_t inputs)> rejoined = nullptr;
   };
 
   TableHost(Sinks sinks, SeatBot::Factory bots,
@@ -54,8 +56,17 @@ class TableHost {
   void Operation(Session session, const ParameterTable& params, std::int64_t nowMs);
   // The holder goes (left the table or dropped): the seat stays its own, silent, until the end.
   void Leave(Session session);
+  // The holder is back (signed in again): its seat's hand, or null when it holds none. It gets
+  // nothing until its table scene says it is ready; then the snapshot, then the usual records.
+  const TableEngine::Config* Rejoin(Session session);
   void Tick(std::int64_t nowMs);
   std::size_t Tables() const { return tables_.size(); }
+  // The people holding seats in running hands.
+  std::vector<Session> Holders() const {
+    std::vector<Session> out;
+    for (const auto& [session, seat] : seatOf_) out.push_back(session);
+    return out;
+  }
 
  private:
   struct Table {
@@ -66,6 +77,7 @@ class TableHost {
     std::array<Session, 2> seats{};
     std::array<bool, 2> bot{};
     std::array<bool, 2> present{};
+    std::array<bool, 2> rejoining{};  // back, but not sent the snapshot yet
     std::array<std::unique_ptr<SeatBot>, 2> bots;
   };
   struct Pending {

@@ -39,6 +39,7 @@ class GameDataManager {
   static inline std::int32_t& g_AccKind = state_.g_AccKind;
   static inline std::string& g_NickName = state_.g_NickName;
   static inline std::string& g_BoardMessage = state_.g_BoardMessage;
+  static inline std::string& g_AwayLine = state_.g_AwayLine;
   static inline std::int32_t& g_maxBet = state_.g_maxBet;
   static inline std::int32_t& g_score = state_.g_score;
   static inline std::int32_t& g_goldcoin = state_.g_goldcoin;

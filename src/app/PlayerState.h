@@ -29,6 +29,8 @@ struct PlayerState {
   std::int32_t g_AccKind = 0;  // 0 device account, 1 games-service account
   std::string g_NickName;
   std::string g_BoardMessage;
+  // The line about a hand that ended while this player was away; the lobby shows it once.
+  std::string g_AwayLine;
   std::int32_t g_maxBet = 10;
   std::int32_t g_score = 0;     // silver coins
   std::int32_t g_goldcoin = 0;  // gold coins

@@ -72,6 +72,24 @@ struct ServerCode {
     static constexpr std::uint8_t kLoggedIn = 4;         // carries the player state
     static constexpr std::uint8_t kRefused = 5;          // reason in key 1
   };
+  // Event 2/4 beyond its player state (keys 1-7): present only while a hand holds the
+  // account's seat, so the client goes to the table for its snapshot instead of the lobby.
+  struct LoginKey {
+    static constexpr std::uint8_t kHandStake = 8;     // 32-bit integer: the hand's stake
+    static constexpr std::uint8_t kHandBigStake = 9;  // 32-bit integer: its big-stake multiple
+    static constexpr std::uint8_t kHandGold = 10;     // boolean: a big-slam (gold) hand
+    // A hand that ended while the account had no session, sent once: its result, the coins
+    // it moved for this account (signed) and whether they were gold.
+    static constexpr std::uint8_t kAwayResult = 11;  // byte, one of AwayResult
+    static constexpr std::uint8_t kAwayCoins = 12;   // 32-bit integer
+    static constexpr std::uint8_t kAwayGold = 13;    // boolean
+  };
+  struct AwayResult {
+    static constexpr std::uint8_t kWon = 1;
+    static constexpr std::uint8_t kLost = 2;
+    static constexpr std::uint8_t kDrawn = 3;
+    static constexpr std::uint8_t kVoid = 4;  // no coins moved
+  };
   struct LoginRefusal {  // key 1 of LoginEv::kRefused; other values are failure codes
     static constexpr std::uint8_t kServerFull = 6;
     static constexpr std::uint8_t kMaintenance = 7;  // minutes in key 2

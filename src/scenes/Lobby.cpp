@@ -120,6 +120,9 @@ void Lobby::Awake() {
 
 void Lobby::Start() {
   AddHandlers();
+  if (!GDM::g_AwayLine.empty() && m_TextRollPanel != nullptr) {
+    m_TextRollPanel->Show(std::exchange(GDM::g_AwayLine, {}));
+  }
   sendRedGemtoAward();
   if (GDM::g_AdScore > 0) {
     if (VideoAdsButton* video = Video()) video->Setup(GDM::g_AdScore);

@@ -240,6 +240,11 @@ bool Login::ZUUpdate() {
       RemoveHandlers();
       gotoSceneFirstAD(m_gmbtn_cnt == config_.operatorTapCount ? Scenes::GM : Scenes::Lobby);
       break;
+    case _ZU_TABLE:
+      zu_Status = 0;
+      RemoveHandlers();
+      gotoSceneFirstAD(Scenes::Game);
+      break;
     case _ZU_LOGIN: {
       ParameterTable op;
       if (GDM::g_AccKind == 1) {
@@ -340,7 +345,8 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
       Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
                       : "LoginCode.Ok:key 7 is missing or not a 32-bit integer");
     }
-    zu_Status = _ZU_LOBBY;
+    GDM::g_AwayLine = AwayLine(table);
+    zu_Status = RunningHand(table) ? _ZU_TABLE : _ZU_LOBBY;
   } else if (result == LE::kAlreadyLoggedIn) {
     ShowDialogEnterBtn("重復登入，請再試一次");
   } else if (result == LE::kRefused) {
@@ -352,6 +358,47 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
       ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(*reason));
     }
   }
+}
+
+std::string Login::AwayLine(const ParameterTable& table) {
+  using K = ServerCode::LoginKey;
+  using R = ServerCode::AwayResult;
+  const auto result = table.GetByte(K::kAwayResult);
+  const auto coins = table.GetInt(K::kAwayCoins);
+  const auto gold = table.GetBool(K::kAwayGold);
+  if (!result || !coins || !gold) return {};
+  const std::string unit = *gold ? " 金幣" : " 銀幣";
+  const std::string head = "離線期間結束的牌局：";
+  switch (*result) {
+    case R::kWon:
+      return head + "胡牌，贏得 " + Number(*coins) + unit;
+    case R::kLost:
+      return head + "對手胡牌，輸了 " + Number(-static_cast<std::int64_t>(*coins)) + unit;
+    case R::kDrawn:
+      return head + "流局，沒有" + unit.substr(1) + "變動";
+    case R::kVoid:
+      return head + "作廢，沒有" + unit.substr(1) + "變動";
+    default:
+      return {};
+  }
+}
+
+bool Login::RunningHand(const ParameterTable& table) {
+  using K = ServerCode::LoginKey;
+  const auto stake = table.GetInt(K::kHandStake);
+  if (!stake) return false;
+  const auto bigStake = table.GetInt(K::kHandBigStake);
+  const auto gold = table.GetBool(K::kHandGold);
+  if (*stake < 1 || !bigStake || !gold) {
+    Debug::Log("LoginCode.Ok: the running hand's keys 8-10 are malformed; going to the lobby");
+    return false;
+  }
+  // The table's stake line reads these, as it would after the bet table.
+  GDM::g_bet = *stake;
+  GDM::g_bigBet = *bigStake;
+  GDM::g_BigMunkun = *gold;
+  GDM::g_OddsBigMode = *gold;
+  return true;
 }
 
 void Login::ShowMessage(std::string text) {

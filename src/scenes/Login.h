@@ -47,6 +47,7 @@ class Login : public Component {
   static constexpr std::int32_t _ZU_LOGIN = 3;
   static constexpr std::int32_t _ZU_WAIT_LOGIN = 4;
   static constexpr std::int32_t _ZU_LOBBY = 5;
+  static constexpr std::int32_t _ZU_TABLE = 6;  // back to a hand that holds the seat
 
   static constexpr std::string_view kVersionPath = "/mahjong/ver.json";
   static constexpr std::string_view kServerName = "ZUServer";
@@ -122,6 +123,10 @@ class Login : public Component {
   void doEvent(std::uint8_t code, const ParameterTable& table);
   void RegisterResult(const ParameterTable& table);
   void LoginResult(std::uint8_t result, const ParameterTable& table);
+  // Reads keys 8-10 of a login reply into the table's stakes; false when no hand holds the seat.
+  static bool RunningHand(const ParameterTable& table);
+  // Keys 11-13: the line about a hand that ended while away; empty when there is none.
+  static std::string AwayLine(const ParameterTable& table);
   void ShowMessage(std::string text);
   // Final message: the dialog text and its confirm button; the flow stops.
   void ShowDialogEnterBtn(std::string text);

@@ -65,7 +65,8 @@ void TextRollPanel::Put(std::string str) {
   if (Message == nullptr) {
     return;
   }
-  if (auto* label = Message->GetComponent<TextLabel>()) {
+  // The label sits on the line itself or, as a canvas text does, on a child of it.
+  if (auto* label = Message->GetComponentInChildren<TextLabel>(/*includeInactive=*/true)) {
     label->SetText(std::move(str));
   }
 }

@@ -141,6 +141,19 @@ void Expose(SceneObject& root, Game& game) {
   const Game* g = &game;
   controls.ExposeValue("waitingForDiscard",
                        [g] { return g->m_Turn.State == TableTurn::GAME_PICKSELECT ? "1" : "0"; });
+  // The own concealed cards then the drawn one, as numbers; empty before the first deal or
+  // snapshot.
+  controls.ExposeValue("myCards", [g] {
+    const MJ13TwoClient& me = g->m_Turn.m_Player[0];
+    std::string out;
+    for (const std::uint8_t c : me.HandCards) {
+      if (c == 0) continue;
+      if (!out.empty()) out += ' ';
+      out += std::to_string(c);
+    }
+    if (!out.empty() && me.PickCard != 0) out += " +" + std::to_string(me.PickCard);
+    return out;
+  });
   controls.ExposeValue("handOver", [g] {
     const std::int32_t s = g->m_Turn.State;
     return s == TableTurn::GAME_END || s == TableTurn::GAME_EXIT ? "1" : "0";

@@ -3,16 +3,22 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/TempDir.h"
 #include "e2e/ChildProcess.h"
+#include "server/table/HandLog.h"
+#include "server/table/HandReplay.h"
 
 namespace mj::test {
 namespace {
@@ -120,6 +126,85 @@ TEST_F(EndToEndTest, AServerGoneMidHandShowsBothTheConnectionErrorAndKeepsTheirW
     again->Signal(SIGTERM);
     again->Wait();
   }
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(), 0) << server->output();
+}
+
+// The silver of a wallet line ("silver N, gold ...").
+std::int64_t SilverOf(const std::string& wallet) {
+  const std::size_t at = wallet.find("silver ");
+  return at == std::string::npos ? -1 : std::stoll(wallet.substr(at + 7));
+}
+
+// The concealed cards of a "cards: a b c +d" text, sorted, without the drawn one.
+std::vector<int> HandOf(const std::string& text) {
+  std::vector<int> cards;
+  std::istringstream in(text.substr(0, text.find('+')));
+  for (int c = 0; in >> c;) cards.push_back(c);
+  std::sort(cards.begin(), cards.end());
+  return cards;
+}
+
+TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysItToTheEnd) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  std::array clients{StartClient(1), StartClient(2)};
+  std::array<std::int64_t, 2> before{};
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_TRUE(clients[i]->WaitFor("seated at the table", seconds(60))) << clients[i]->output();
+    before[i] = SilverOf(LineAfter(clients[i]->output(), "wallet: "));
+  }
+  // Killed once the hand is under way; its link is still half-alive on the server.
+  ASSERT_TRUE(clients[0]->WaitFor("first turn to discard", seconds(60))) << clients[0]->output();
+  clients[0]->Signal(SIGKILL);
+  clients[0]->Wait();
+  clients[0] = StartClient(1);
+  ASSERT_TRUE(clients[0]->WaitFor("back at the hand; cards: ", seconds(60)))
+      << clients[0]->output() << server->output();
+  ASSERT_TRUE(clients[0]->WaitFor("; wallet", seconds(5)));
+  const std::string shown = LineAfter(clients[0]->output(), "back at the hand; cards: ");
+  for (auto& client : clients) {
+    EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
+    EXPECT_EQ(client->Wait(), 0) << client->output();
+  }
+  // The coins of the pair moved by the hand's payout alone: one's win is the other's loss.
+  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
+  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
+  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+
+  // The cards it came back to are the server's at that point of the hand's log.
+  ASSERT_TRUE(server->WaitFor("hand ended", seconds(10)));
+  const std::string inputs = LineAfter(server->output(), "snapshot after ");
+  ASSERT_FALSE(inputs.empty()) << server->output();
+  const std::size_t at = std::stoul(inputs);
+  std::string text;
+  for (int tries = 0; text.empty() && tries < 100; ++tries) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir / "server" / "hands")) {
+      if (entry.path().extension() == ".log") {
+        std::ifstream in(entry.path());
+        text.assign(std::istreambuf_iterator<char>(in), {});
+      }
+    }
+    if (text.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  auto log = server::HandLog::Parse(text);
+  ASSERT_TRUE(log) << log.error().message();
+  ASSERT_LE(at, log->inputs().size());
+  server::TableEngine engine = log->NewEngine();
+  for (std::size_t n = 0; n < at; ++n) engine.Apply(log->inputs()[n]);
+  // The client reads its cards a few frames after the snapshot: a record or two may follow.
+  bool same = false;
+  for (std::size_t n = at; !same && n <= std::min(at + 6, log->inputs().size()); ++n) {
+    for (int seat = 0; seat < 2 && !same; ++seat) {
+      std::vector<int> cards;
+      for (const std::uint8_t c : engine.seat(seat).HandCards) {
+        if (c != 0) cards.push_back(c);
+      }
+      std::sort(cards.begin(), cards.end());
+      same = cards == HandOf(shown);
+    }
+    if (n < log->inputs().size()) engine.Apply(log->inputs()[n]);
+  }
+  EXPECT_TRUE(same) << shown << "\n" << server::HandReplay::Describe(*log);
   server->Signal(SIGTERM);
   EXPECT_EQ(server->Wait(), 0) << server->output();
 }

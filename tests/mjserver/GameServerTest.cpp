@@ -74,19 +74,28 @@ TEST(GameServer, RefusesBadLoginsWithOneReasonEachAndLimitsFailures) {
   EXPECT_EQ(Result(later.Login(Guid(2), password)), SC::LoginEv::kLoggedIn);
 }
 
-TEST(GameServer, ASecondLoginOfALiveAccountIsTurnedAwayUntilTheFirstLeaves) {
+// A device account's password lives on one device, so a second login with it is that device
+// on a new link while the old one is half-alive: it replaces the old session once the password
+// holds, and a wrong password changes nothing.
+TEST(GameServer, ASecondDeviceLoginOfALiveAccountReplacesTheOldSessionOnceThePasswordHolds) {
   RunningServer server;
-  std::string password;
-  {
-    Client first(server);
-    password = first.Register(Guid(4));
-    ASSERT_EQ(Result(first.Login(Guid(4), password)), SC::LoginEv::kLoggedIn);
-    Client second(server);
-    EXPECT_EQ(Result(second.Login(Guid(4), password)), SC::LoginEv::kAlreadyLoggedIn);
-  }
-  Client again(server);
-  ASSERT_TRUE(again.WaitFor([&] { return server.Logged(" left") == 1; }));
-  EXPECT_EQ(Result(again.Login(Guid(4), password)), SC::LoginEv::kLoggedIn);
+  Client first(server);
+  const std::string password = first.Register(Guid(4));
+  ASSERT_EQ(Result(first.Login(Guid(4), password)), SC::LoginEv::kLoggedIn);
+  Client guess(server);
+  EXPECT_EQ(Result(guess.Login(Guid(4), std::string(64, '0'))), SC::LoginEv::kRefused);
+  EXPECT_FALSE(first.lost());
+  Client second(server);
+  const auto login = second.Login(Guid(4), password);
+  ASSERT_TRUE(login);
+  EXPECT_EQ(login->GetByte(0), SC::LoginEv::kLoggedIn);
+  EXPECT_FALSE(login->GetInt(SC::LoginKey::kHandStake)) << "no hand holds the seat";
+  EXPECT_TRUE(first.WaitFor([&] { return first.lost(); }));
+  EXPECT_EQ(server.Logged("replaced by a new login"), 1u);
+  // The new session is the account's, and the old one's drop does not release it.
+  second.Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}});
+  EXPECT_TRUE(second.Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess));
+  EXPECT_EQ(server.Logged(" left"), 0u);
 }
 
 TEST(GameServer, WalletChangesSurviveARestart) {
@@ -272,6 +281,15 @@ TEST(GameServer, GamesServiceLoginsNeedATokenSignedForThisAudienceAndPlayer) {
       EXPECT_EQ(result->GetString(2), "Nick");
     }
   }
+  // A games-service account may sign in on a second device: while the first is alive, the
+  // second is turned away rather than taking over.
+  Client second(server);
+  second.SendE(SC::Op::kLogin, {{0, SC::LoginOp::kGamesService},
+                                {1, std::string("p-1")},
+                                {2, std::string("Nick")},
+                                {3, cases[5].token}});
+  EXPECT_EQ(Result(second.TakeAny(SC::Ev::kLoginResult)), SC::LoginEv::kAlreadyLoggedIn);
+  EXPECT_FALSE(client.lost());
   // First sight made the account; tokens stay out of the log.
   EXPECT_TRUE(*server.store().FindAccount("p-1"));
   for (const auto& line : server.Log()) {

@@ -37,10 +37,18 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
     ASSERT_TRUE(b.SignIn(nameB));
 
     bool someoneWon = false;
+    std::int64_t movedA = 0;  // by the last hand
     for (int hand = 0; hand < 6 && (hand < 2 || !someoneWon); ++hand) {
       if (!a) {
+        // Back after a hand that ended while away: the reply tells it once, settled already.
         a = std::make_unique<Client>(server);
-        ASSERT_EQ(a->Login(nameA, passwordA)->GetByte(0), SC::LoginEv::kLoggedIn);
+        const auto login = a->Login(nameA, passwordA);
+        ASSERT_EQ(login->GetByte(0), SC::LoginEv::kLoggedIn);
+        EXPECT_EQ(login->GetInt(1), Silver(server, nameA));
+        EXPECT_EQ(login->GetInt(SC::LoginKey::kAwayCoins), movedA);
+        EXPECT_EQ(login->GetByte(SC::LoginKey::kAwayResult),
+                  movedA < 0 ? SC::AwayResult::kLost : SC::AwayResult::kDrawn);
+        EXPECT_FALSE(login->GetInt(SC::LoginKey::kHandStake)) << "the hand is over";
       }
       if (Silver(server, nameA) < 100) {  // emptied by the last hand: a top-up, audited
         server::WalletChange topUp;
@@ -98,6 +106,7 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
       auto released = b.Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
       ASSERT_TRUE(released);
       const std::int64_t afterA = Silver(server, nameA), afterB = Silver(server, nameB);
+      movedA = afterA - beforeA;
       EXPECT_EQ(released->GetInt(SC::AccessKey::kSilverCoin), afterB);
       // The silent seat never wins: it only discards and passes.
       const bool drawn = end->HuCount == 0 && end->Hu2Count == 0;

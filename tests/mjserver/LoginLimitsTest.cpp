@@ -29,27 +29,35 @@ server::ServerConfig ManySignIns() {
   return config;
 }
 
-TEST(GameServerLogin, LoginsToAnAccountOnlineAreTurnedAwayBeforeAnyPasswordCheck) {
+// Good device logins to a live account, all at once: each is checked and replaces the one
+// before it, so the account ends with exactly one session, and none is told "already logged in".
+TEST(GameServerLogin, ParallelGoodLoginsToALiveDeviceAccountLeaveItExactlyOneSession) {
   RunningServer server(ManySignIns());
   Client owner(server);
   const std::string password = owner.Register(Guid(60));
   ASSERT_EQ(owner.Login(Guid(60), password)->GetByte(0), SC::LoginEv::kLoggedIn);
-  // An old argon2id hash: any check of it would replace it with the keyed form.
-  const std::string slow = *server::PasswordHasher::Hash(password);
-  const auto id = (*server.store().FindAccount(Guid(60)))->id;
-  ASSERT_TRUE(server.store().SetPasswordHash(id, slow));
 
-  std::vector<std::unique_ptr<Client>> attackers;
-  for (int i = 0; i < 64; ++i) attackers.push_back(std::make_unique<Client>(server));
-  for (auto& a : attackers) {
+  std::vector<std::unique_ptr<Client>> others;
+  for (int i = 0; i < 16; ++i) others.push_back(std::make_unique<Client>(server));
+  for (auto& a : others) {
     a->SendE(SC::Op::kLogin, {{0, SC::LoginOp::kDevice}, {1, Guid(60)}, {2, password}});
   }
-  for (auto& a : attackers) {
+  std::size_t loggedIn = 0;
+  for (auto& a : others) {
     auto answer = a->TakeAny(SC::Ev::kLoginResult);
     ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->GetByte(0), SC::LoginEv::kAlreadyLoggedIn);
+    EXPECT_NE(answer->GetByte(0), SC::LoginEv::kAlreadyLoggedIn);
+    if (answer->GetByte(0) == SC::LoginEv::kLoggedIn) ++loggedIn;
   }
-  EXPECT_EQ((*server.store().FindAccount(Guid(60)))->passwordHash, slow) << "a hash was checked";
+  ASSERT_GE(loggedIn, 1u);
+  EXPECT_TRUE(owner.WaitFor([&] { return owner.lost(); }));
+  EXPECT_TRUE(owner.WaitFor([&] { return server.Logged("replaced by a new login") == loggedIn; }));
+  std::size_t alive = 0;
+  for (auto& a : others) {
+    a->WaitFor([] { return false; }, 50);  // takes in the drops
+    if (!a->lost()) ++alive;
+  }
+  EXPECT_EQ(alive, 1u + (others.size() - loggedIn)) << "the refused keep their links";
 }
 
 TEST(GameServerLogin, ParallelGuessesAreCountedAsTheyStartSoNoMoreThanTheLimitAreChecked) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/AppSettings.h"
+#include "app/GameDataManager.h"
 #include "engine/Button.h"
 #include "engine/SceneControls.h"
 #include "net/NetService.h"
@@ -12,6 +13,7 @@
 #include "scenes/LobbyContent.h"
 #include "scenes/RankTable.h"
 #include "scenes/SceneText.h"
+#include "scenes/TextRollPanel.h"
 #include "scenes/sdl/SceneShot.h"
 
 namespace mj {
@@ -23,6 +25,7 @@ class LobbyScreenshotTest : public test::SceneShot {
     test::SceneShot::SetUp();
     if (HasFatalFailure()) return;
     settings_.webHost = "http://127.0.0.1:1";
+    GameDataManager::g_AwayLine = awayLine_;
     root_ = &world_->CreateObject(std::string(LobbyContent::kName));
     lobby_ = &LobbyContent::Build(*world_, *root_, ps_, settings_, nullptr);
     Frames();
@@ -65,6 +68,7 @@ class LobbyScreenshotTest : public test::SceneShot {
   }
 
   AppSettings settings_;
+  std::string awayLine_;  // what the login left for the lobby to show
   NetService ps_;
   SceneObject* root_ = nullptr;
   Lobby* lobby_ = nullptr;
@@ -86,6 +90,22 @@ TEST_F(LobbyScreenshotTest, HomeScreenWithWalletBarAndButtons) {
   for (const char* text : {"開始遊戲", "錦標賽", "銀幣", "金幣", "紅鑽", "12,500"}) {
     EXPECT_NE(std::find(shown.begin(), shown.end(), text), shown.end()) << text;
   }
+}
+
+// Back from a hand that ended while away: the lobby rolls its line once.
+class LobbyAwayResultShot : public LobbyScreenshotTest {
+ protected:
+  LobbyAwayResultShot() { awayLine_ = "離線期間結束的牌局：對手胡牌，輸了 8 銀幣"; }
+};
+
+TEST_F(LobbyAwayResultShot, TheHandThatEndedWhileAwayRollsOnceOverTheLobby) {
+  Frames(400);  // rolled in from the right
+  ASSERT_TRUE(lobby_->m_TextRollPanel->object().activeInHierarchy());
+  Keep("lobby-away-result");
+  const std::vector<std::string> shown = ExpectTextsDrawn(*root_);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "離線期間結束的牌局：對手胡牌，輸了 8 銀幣"),
+            shown.end());
+  EXPECT_TRUE(GameDataManager::g_AwayLine.empty()) << "shown once";
 }
 
 TEST_F(LobbyScreenshotTest, EachPanelShowsItsTextsAndButtons) {
