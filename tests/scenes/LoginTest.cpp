@@ -445,6 +445,47 @@ TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInte
   }
 }
 
+// The login reply names a hand running for the account (keys 8 to 10): the sign-in goes to the
+// table with its stakes; keys that are malformed go to the lobby. A hand that ended while away
+// becomes the lobby's line (keys 11 to 13).
+TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToTheLobby) {
+  struct Case {
+    const char* name;
+    ParameterTable keys;
+    const char* scene;
+  };
+  const Case cases[] = {
+      {"a running hand", {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Game"},
+      {"no hand", {}, "Lobby"},
+      {"a stake of 0", {{8, std::int32_t{0}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
+      {"a stake as a byte", {{8, std::uint8_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
+      {"no big stake", {{8, std::int32_t{3}}, {10, false}}, "Lobby"},
+      {"gold as a number",
+       {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, std::int32_t{1}}},
+       "Lobby"},
+  };
+  for (const Case& c : cases) {
+    settings.adsFailLoad = true;
+    Relaunch();
+    GDM::deviceAccount.Password = "pw";
+    ParameterTable reply = LoggedIn();
+    for (const auto& [k, value] : c.keys) reply.Set(k, value);
+    reply.Set(11, std::uint8_t{2});
+    reply.Set(12, std::int32_t{-30});
+    reply.Set(13, false);
+    ServerScript script;
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply);
+    auto server = Server(std::move(script));
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return IsOpen(c.scene); }, server.get())) << c.name;
+    if (std::string(c.scene) == "Game") {
+      EXPECT_EQ(GDM::g_bet, 3) << c.name;
+      EXPECT_EQ(GDM::g_bigBet, 30) << c.name;
+    }
+    EXPECT_EQ(GDM::g_AwayLine, "離線期間結束的牌局：對手胡牌，輸了 30 銀幣") << c.name;
+  }
+}
+
 TEST_F(LoginTest, AGamesServiceAccountSignsInFirstAndLogsInWithItsToken) {
   Boot();
   // A refused sign-in.
