@@ -52,7 +52,7 @@ GameServer::Clock GameServer::SystemClock() {
 }
 
 GameServer::GameServer(const ServerConfig& config, Store& store,
-                       const DevicePasswords::Key& passwordKey, Log log, Clock clock)
+                       const DevicePasswords::Key& passwordKey, Log log, Clock clock, Seeds seeds)
     : config_(config),
       store_(store),
       log_(std::move(log)),
@@ -83,7 +83,7 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
                          ": back at its hand, snapshot after " + std::to_string(inputs) +
                          " logged inputs");
                   }},
-              TableBot::Factory()) {
+              TableBot::Factory(), std::move(seeds)) {
   RegisterOperations();
   console_.giftEvent = config.giftEvent;
   console_.giftIntervalMinutes = config.giftIntervalMinutes;
@@ -93,9 +93,9 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
 Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& config, Store& store,
                                                        KeyPair keyPair,
                                                        const DevicePasswords::Key& passwordKey,
-                                                       Log log, Clock clock) {
+                                                       Log log, Clock clock, Seeds seeds) {
   std::unique_ptr<GameServer> server(
-      new GameServer(config, store, passwordKey, std::move(log), clock));
+      new GameServer(config, store, passwordKey, std::move(log), clock, std::move(seeds)));
   // Rows a previous run of this server left when it stopped without releasing them.
   if (auto released = store.ReleaseServerSessions(config.serverId); !released) {
     return released.error();

@@ -45,10 +45,14 @@ class GameServer : public ServerListener {
   static Clock SystemClock();
 
   // passwordKey: the key of the device passwords' hashes (KeyFile::LoadOrCreateSecret).
+  // Where each hand's seed comes from: the system's generator; a test may fix them.
+  using Seeds = std::function<SeedRandom::Seed()>;
+
   static Result<std::unique_ptr<GameServer>> Create(const ServerConfig& config, Store& store,
                                                     KeyPair keyPair,
                                                     const DevicePasswords::Key& passwordKey,
-                                                    Log log, Clock clock = SystemClock());
+                                                    Log log, Clock clock = SystemClock(),
+                                                    Seeds seeds = SeedRandom::Fresh);
   ~GameServer() override;
 
   std::uint16_t Port() const { return host_->Port(); }
@@ -82,7 +86,7 @@ class GameServer : public ServerListener {
   };
 
   GameServer(const ServerConfig& config, Store& store, const DevicePasswords::Key& passwordKey,
-             Log log, Clock clock);
+             Log log, Clock clock, Seeds seeds);
 
   void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, const std::string& why);
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params);

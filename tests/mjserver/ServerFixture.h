@@ -59,7 +59,16 @@ class RunningServer {
           std::lock_guard lock(logMutex_);
           log_.push_back(line);
         },
-        clock);
+        clock,
+        // Fixed hands, so that a failure replays: the n-th hand of a run has seed n.
+        [this] {
+          SeedRandom::Seed seed{};
+          const std::uint64_t n = ++hands_;
+          for (int i = 0; i < 8; ++i)
+            seed[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(n >> (8 * i));
+          seed[8] = 0x5e;
+          return seed;
+        });
     ASSERT_TRUE(made) << made.error();
     server_ = std::move(made).value();
     stop_ = false;
@@ -99,6 +108,7 @@ class RunningServer {
   std::unique_ptr<server::GameServer> server_;
   std::atomic<bool> stop_{false};
   std::atomic<std::int64_t> offsetMs_{0};
+  std::atomic<std::uint64_t> hands_{0};
   std::thread thread_;
   mutable std::mutex logMutex_;
   std::vector<std::string> log_;
