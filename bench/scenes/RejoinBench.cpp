@@ -1,8 +1,9 @@
 // A player coming back to a hand, without a window: from the device-login tap in the sign-in
 // scene (the version document from a loopback web host, then the new link's first datagram,
-// its handshake, a registration (a fresh data directory) and the login) to the first frame that draws the table built from the
-// snapshot. The server is scripted: its login reply names the running hand and it answers the
-// table's ready with a snapshot a real table engine took mid-hand. Milliseconds per rejoin.
+// its handshake, a registration (a fresh data directory) and the login) to the first frame that
+// draws the table built from the snapshot. The server is scripted: its login reply names the
+// running hand and it answers the table's ready with a snapshot a real table engine took mid-hand.
+// Milliseconds per rejoin.
 
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "GuestSignIn.h"
 #include "app/AppSettings.h"
 #include "app/GameDataManager.h"
 #include "app/SceneManager.h"
@@ -72,20 +74,11 @@ void BM_SignInToRejoinedTableDrawn(benchmark::State& state) {
     state.PauseTiming();
     using K = ServerCode::LoginKey;
     test::ServerScript script;
-    script.Expect(test::ExpectedOperation::Code(1), kPatient)
-        .Send(1, {{0, std::uint8_t{1}}, {1, std::string("pw")}})
-        .Expect(test::ExpectedOperation::Code(2), kPatient)
-        .Send(2, {{0, std::uint8_t{4}},
-                  {1, std::int32_t{5000}},
-                  {2, std::string("guest")},
-                  {3, std::int32_t{0}},
-                  {4, std::int32_t{0}},
-                  {5, std::int32_t{0}},
-                  {6, std::int32_t{0}},
-                  {7, std::int32_t{0}},
-                  {K::kHandStake, std::int32_t{3}},
-                  {K::kHandBigStake, std::int32_t{1}},
-                  {K::kHandGold, false}})
+    ParameterTable reply = bench::GuestLoggedIn();
+    reply.Set(K::kHandStake, std::int32_t{3});
+    reply.Set(K::kHandBigStake, std::int32_t{1});
+    reply.Set(K::kHandGold, false);
+    bench::GuestSignIn(script, reply, kPatient)
         .Expect(test::ExpectedOperation::Code(MJ13Message::kOperationCode), kPatient);
     for (const ParameterTable& event : snapshot) script.Send(MJ13Message::kEventCode, event);
     ServerHostSettings hs;

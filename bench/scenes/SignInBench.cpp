@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "GuestSignIn.h"
 #include "app/AppSettings.h"
 #include "app/GameDataManager.h"
 #include "app/SceneManager.h"
@@ -93,17 +94,7 @@ void BM_StartToLobbyHandOver(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     test::ServerScript script;
-    script.Expect(test::ExpectedOperation::Code(1), kPatient)
-        .Send(1, {{0, std::uint8_t{1}}, {1, std::string("pw")}})
-        .Expect(test::ExpectedOperation::Code(2), kPatient)
-        .Send(2, {{0, std::uint8_t{4}},
-                  {1, std::int32_t{5000}},
-                  {2, std::string("guest")},
-                  {3, std::int32_t{0}},
-                  {4, std::int32_t{0}},
-                  {5, std::int32_t{0}},
-                  {6, std::int32_t{0}},
-                  {7, std::int32_t{0}}});
+    bench::GuestSignIn(script, bench::GuestLoggedIn(), kPatient);
     ServerHostSettings hs;
     hs.keyPair = key;
     auto server = std::make_unique<test::ScriptedServer>(std::move(script), hs);
