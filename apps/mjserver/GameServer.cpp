@@ -24,8 +24,6 @@ ParameterTable SubCode(std::uint8_t sub) {
 }
 
 // Another server's session row counts as live while its heartbeat is this recent.
-constexpr std::int64_t kHeartbeatMs = 30000;
-constexpr std::int64_t kSessionStaleSeconds = 120;
 
 std::string AddressKey(const std::string& address) { return "address " + address; }
 
@@ -129,7 +127,9 @@ void GameServer::VoidLastRunsHands() {
   std::size_t n = 0;
   for (AccountId id = 0; in >> id;) {
     if (id == 0) continue;
-    awayHands_[id] = AwayHand{SC::AwayResult::kVoid, 0, false};
+    if (auto put = store_.PutAwayHand(id, AwayHand{SC::AwayResult::kVoid, 0, false}); !put) {
+      StoreFailed(id, "void hand of the last run", put.error().message());
+    }
     ++n;
   }
   in.close();
@@ -503,13 +503,24 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
   StoreWork(session, [this, session, check = std::move(check), name = *name, addressKey] {
     auto out = check();
     bool claimed = false;
+    std::optional<AwayHand> away;
+    std::string awayError;
     if (out.account) {
       const std::int64_t seconds = clock_.nowSeconds();
       auto claim = store_.ClaimSession(out.account->id, config_.serverId, seconds,
-                                       seconds - kSessionStaleSeconds);
+                                       seconds - config_.heartbeatLimitSeconds);
       claimed = claim.ok() && *claim;
+      if (claimed) {
+        auto taken = store_.TakeAwayHand(out.account->id);
+        if (taken) {
+          away = *taken;
+        } else {
+          awayError = taken.error().message();
+        }
+      }
     }
-    return [this, session, out = std::move(out), claimed, name](Player& player) {
+    return [this, session, out = std::move(out), claimed, away, awayError, name](Player& player) {
+      if (!awayError.empty()) StoreFailed(out.account->id, "away hand read", awayError);
       player.signingIn = false;
       if (!out.warning.empty()) log_("error: " + out.warning);
       if (!out.account) {
@@ -520,13 +531,18 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
       // A good login clears the account's count: its owner is not locked out by its own
       // sign-ins.
       accountAttempts_.Forget(name);
-      FinishLogin(session, player, *out.account, claimed);
+      FinishLogin(session, player, *out.account, claimed, away);
     };
   });
 }
 
-void GameServer::FinishLogin(SessionId session, Player& p, const Account& account, bool claimed) {
+void GameServer::FinishLogin(SessionId session, Player& p, const Account& account, bool claimed,
+                             const std::optional<AwayHand>& away) {
   const bool liveHere = sessions_.Online(account.id);
+  // Taken with the session row; a login refused now leaves it for the next one.
+  auto keepAway = [this, &away, id = account.id] {
+    if (away) KeepAwayHand(id, *away);
+  };
   auto release = [this, id = account.id] {
     pool_->Submit([this, id]() -> WorkerPool::Completion {
       auto released = store_.ReleaseSession(id, config_.serverId);
@@ -538,12 +554,14 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   };
   if (console_.maintenance && !account.isOperator) {
     if (claimed && !liveHere) release();
+    keepAway();
     RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
     return;
   }
   if (liveHere && account.kind == AccountKind::kDevice && claimed) {
     ReplaceSession(SessionOf(account.id), account.id);
   } else if (liveHere || !claimed) {
+    keepAway();
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " already has a live session");
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
@@ -580,13 +598,7 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " rejoins its hand");
   }
-  if (const auto away = awayHands_.find(account.id); away != awayHands_.end()) {
-    using K = SC::LoginKey;
-    t.Set(K::kAwayResult, away->second.result);
-    t.Set(K::kAwayCoins, LobbyRules::Clamp32(away->second.coins));
-    t.Set(K::kAwayGold, away->second.gold);
-    awayHands_.erase(away);
-  }
+  if (away) LobbyRules::SetAwayHand(t, *away);
   Send(session, SC::Ev::kLoginResult, t);
 }
 
@@ -855,34 +867,54 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
     if (session != 0) Send(session, SC::Ev::kTable, m.event);
   }
   for (std::size_t s = 0; s < 2; ++s) {
+    if (hand.seats[s] == 0) continue;
     const SessionId session = SessionOf(hand.seats[s]);
-    if (hand.seats[s] != 0 && session == 0) {
-      // Away at the end: told at the next login, with what moved.
-      using R = SC::AwayResult;
-      AwayHand away;
-      away.gold = hand.gold;
-      const std::int64_t paid = settled ? settled->paid : 0;
-      if (!settled || done.outcome.voided) {
-        away.result = R::kVoid;
-      } else if (hand.winner < 0) {
-        away.result = R::kDrawn;
-      } else if (static_cast<int>(s) == hand.winner) {
-        away.result = R::kWon;
-        away.coins = paid;
-      } else {
-        away.result = R::kLost;
-        away.coins = -paid;
-      }
-      awayHands_[hand.seats[s]] = away;
+    Player* p = session != 0 ? Find(session) : nullptr;
+    if (p != nullptr && settled && settled->wallets[s]) p->wallet = *settled->wallets[s];
+    if (p != nullptr && p->place == Place::kSeated) {
+      // Still at the table: back to the bet table with its wallet.
+      SendAccess(session, *p);
+      continue;
     }
-    Player* p = hand.seats[s] != 0 && session != 0 ? Find(session) : nullptr;
-    // A seat that left for the lobby stays there; one still at the table goes back to the bet
-    // table with its wallet.
-    if (p == nullptr) continue;
-    if (settled && settled->wallets[s]) p->wallet = *settled->wallets[s];
-    if (p->place == Place::kSeated) SendAccess(session, *p);
+    // Away at the end: told at the next login; gone to the lobby: told there, with its wallet.
+    using R = SC::AwayResult;
+    AwayHand away;
+    away.gold = hand.gold;
+    const std::int64_t paid = settled ? settled->paid : 0;
+    if (!settled || done.outcome.voided) {
+      away.result = R::kVoid;
+    } else if (hand.winner < 0) {
+      away.result = R::kDrawn;
+    } else if (static_cast<int>(s) == hand.winner) {
+      away.result = R::kWon;
+      away.coins = paid;
+    } else {
+      away.result = R::kLost;
+      away.coins = -paid;
+    }
+    if (p == nullptr) {
+      KeepAwayHand(hand.seats[s], away);
+      continue;
+    }
+    ParameterTable event = LobbyRules::WalletEvent(p->wallet);
+    LobbyRules::SetAwayHand(event, away);
+    Send(session, SC::Ev::kWallet, event);
   }
 }
+
+void GameServer::KeepAwayHand(AccountId id, const AwayHand& away) {
+  const auto key = static_cast<StoreKey>(id);
+  storeLines_[key].jobs.push_back([this, key, id, away]() -> WorkerPool::Completion {
+    auto kept = store_.PutAwayHand(id, away);
+    return [this, key, id, why = kept ? std::string() : kept.error().message()] {
+      if (!why.empty()) StoreFailed(id, "away hand result", why);
+      if (auto line = storeLines_.find(key); line != storeLines_.end()) line->second.busy = false;
+      StartNext(key);
+    };
+  });
+  StartNext(key);
+}
+
 // ---- tournament ----
 
 void GameServer::OnTournament(SessionId session, Player& p, const ParameterTable& params, bool) {
@@ -1064,15 +1096,21 @@ void GameServer::Tick() {
     });
     log_("maintenance: " + std::to_string(dropped) + " sessions disconnected");
   }
-  // The session rows say "live here" to other servers while the heartbeat runs.
-  if (now - lastHeartbeatMs_ >= kHeartbeatMs) {
+  // The session rows say "live here" to other servers while the heartbeat runs, and the row of
+  // live servers tells the web hosts where to send new players.
+  if (now - lastHeartbeatMs_ >= config_.heartbeatSeconds * 1000) {
     lastHeartbeatMs_ = now;
-    pool_->Submit([this]() -> WorkerPool::Completion {
-      auto beat = store_.Heartbeat(config_.serverId, clock_.nowSeconds());
+    ServerRow row;
+    row.serverId = config_.serverId;
+    row.address = config_.publicIp + ":" +
+                  std::to_string(config_.publicPort != 0 ? config_.publicPort : Port());
+    row.load = static_cast<std::int64_t>(sessions_.OnlineCount());
+    row.heartbeat = clock_.nowSeconds();
+    pool_->Submit([this, row]() -> WorkerPool::Completion {
+      auto beat = store_.Heartbeat(row.serverId, row.heartbeat);
+      if (beat) beat = store_.AnnounceServer(row);
       if (beat) return nullptr;
-      return [this, why = beat.error().message()] {
-        log_("error: the session rows' heartbeat failed: " + why);
-      };
+      return [this, why = beat.error().message()] { log_("error: the heartbeat failed: " + why); };
     });
   }
   if (now - lastSweepMs_ >= 60000) {

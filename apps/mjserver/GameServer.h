@@ -109,7 +109,10 @@ class GameServer : public ServerListener {
   void OnRegister(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void OnLogin(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
-  void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
+  void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed,
+                   const std::optional<AwayHand>& away);
+  // Keeps the result of a hand for the account's next login, on the account's store line.
+  void KeepAwayHand(AccountId id, const AwayHand& away);
   void ReplaceSession(SessionId old, AccountId id);
   std::string OpenHandsPath() const;
   void VoidLastRunsHands();
@@ -159,13 +162,6 @@ class GameServer : public ServerListener {
   std::int64_t lastSweepMs_ = 0;
   std::int64_t lastHeartbeatMs_ = 0;
   SessionRegistry sessions_;
-  // The last hand that ended while its account had no session here, until its next login.
-  struct AwayHand {
-    std::uint8_t result = 0;  // ServerCode::AwayResult
-    std::int64_t coins = 0;
-    bool gold = false;
-  };
-  std::unordered_map<AccountId, AwayHand> awayHands_;
   // Sessions not logged in yet, by the time their sign-in deadline ends.
   std::deque<std::pair<std::int64_t, SessionId>> signInDue_;
   std::unordered_map<StoreKey, StoreLine> storeLines_;

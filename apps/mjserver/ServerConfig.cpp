@@ -117,6 +117,8 @@ const std::map<std::string, Setter>& Keys() {
       {"public_key_file", Text([](C& c) -> std::string& { return c.publicKeyFile; })},
       {"password_key_file", Text([](C& c) -> std::string& { return c.passwordKeyFile; })},
       {"server_id", Text([](C& c) -> std::string& { return c.serverId; })},
+      {"heartbeat_s", Int(&C::heartbeatSeconds, 1, 3600)},
+      {"heartbeat_limit_s", Int(&C::heartbeatLimitSeconds, 2, 86400)},
       {"workers", Int(&C::workers, 0, 256)},
       {"web_enabled", Bool([](C& c) -> bool& { return c.webEnabled; })},
       {"web_address", Text([](C& c) -> std::string& { return c.webAddress; })},
@@ -235,6 +237,9 @@ Result<ServerConfig> ServerConfig::Parse(const std::string& text, const std::str
     if (!seen.insert(key).second) return where("'" + key + "' is set twice");
     // The value is not repeated: it may be a secret.
     if (const char* bad = it->second(config, value)) return where("'" + key + "' " + bad);
+  }
+  if (config.heartbeatLimitSeconds <= config.heartbeatSeconds) {
+    return Error(path + ": 'heartbeat_limit_s' must be longer than 'heartbeat_s'");
   }
   if (config.publicPort == 0) config.publicPort = config.port;
   config.web.endpoints = {{config.publicIp, config.publicPort}};

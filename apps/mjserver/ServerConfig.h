@@ -31,6 +31,10 @@ struct ServerConfig {
   std::string publicKeyFile;    // empty: <data_dir>/server_public_key
   std::string passwordKeyFile;  // empty: <data_dir>/password.key (the device passwords' hash key)
   std::string serverId = "mjserver-1";
+  // The session rows and the row of live servers are beaten this often; a server silent for
+  // the limit is handed out no more, and its accounts may sign in on another server.
+  std::int64_t heartbeatSeconds = 30;
+  std::int64_t heartbeatLimitSeconds = 120;
   std::size_t workers = 0;  // 0: one per core
   // The web host.
   bool webEnabled = true;

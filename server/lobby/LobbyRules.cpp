@@ -68,4 +68,11 @@ ParameterTable LobbyRules::WalletEvent(const Wallet& wallet) {
   return t;
 }
 
+void LobbyRules::SetAwayHand(ParameterTable& event, const AwayHand& hand) {
+  using K = ServerCode::LoginKey;
+  event.Set(K::kAwayResult, hand.result);
+  event.Set(K::kAwayCoins, Clamp32(hand.coins));
+  event.Set(K::kAwayGold, hand.gold);
+}
+
 }  // namespace mj::server

@@ -40,6 +40,9 @@ class LobbyRules {
 
   // Event 3/1.
   static ParameterTable WalletEvent(const Wallet& wallet);
+  // The away keys (11-13) of the login reply, and of the wallet event of a player who left
+  // the table for the lobby before the hand ended.
+  static void SetAwayHand(ParameterTable& event, const AwayHand& hand);
   // Balances go out as 32-bit integers; a larger store value shows as the largest.
   static std::int32_t Clamp32(std::int64_t value);
 

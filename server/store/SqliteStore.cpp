@@ -9,7 +9,7 @@ namespace mj::server {
 namespace {
 
 // Each step brings the file one version up; a file is at the version of the steps applied.
-constexpr std::array<const char*, 3> kMigrations = {
+constexpr std::array<const char*, 4> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -69,6 +69,21 @@ CREATE TABLE hands (
 );
 ALTER TABLE audit ADD COLUMN hand_id INTEGER;
 CREATE INDEX audit_hand ON audit(hand_id);
+)sql",
+    // The servers sharing the store, and the results of hands their accounts were away for.
+    R"sql(
+CREATE TABLE servers (
+  server_id TEXT PRIMARY KEY,
+  address TEXT NOT NULL,
+  load INTEGER NOT NULL,
+  heartbeat INTEGER NOT NULL
+);
+CREATE TABLE away_hands (
+  account_id INTEGER PRIMARY KEY REFERENCES accounts(id),
+  result INTEGER NOT NULL,
+  coins INTEGER NOT NULL,
+  gold INTEGER NOT NULL
+);
 )sql",
 };
 
@@ -593,9 +608,64 @@ Result<void> SqliteStore::Heartbeat(const std::string& serverId, std::int64_t no
 
 Result<void> SqliteStore::ReleaseServerSessions(const std::string& serverId) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "DELETE FROM sessions WHERE server_id = ?");
-  s.Bind(serverId);
-  return s.Run("release sessions");
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "release sessions");
+  for (const char* sql :
+       {"DELETE FROM sessions WHERE server_id = ?", "DELETE FROM servers WHERE server_id = ?"}) {
+    Statement s(db_, sql);
+    s.Bind(serverId);
+    if (auto done = s.Run("release sessions"); !done) return done;
+  }
+  return tx.Commit();
+}
+
+Result<void> SqliteStore::AnnounceServer(const ServerRow& server) {
+  std::lock_guard lock(mutex_);
+  const Relaxed relaxed(db_);  // rewritten with every beat: a crash loses nothing that matters
+  Statement s(db_,
+              "INSERT OR REPLACE INTO servers (server_id, address, load, heartbeat) "
+              "VALUES (?, ?, ?, ?)");
+  s.Bind(server.serverId).Bind(server.address).Bind(server.load).Bind(server.heartbeat);
+  return s.Run("announce server");
+}
+
+Result<std::vector<ServerRow>> SqliteStore::LiveServers(std::int64_t staleBefore) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "SELECT server_id, address, load, heartbeat FROM servers WHERE heartbeat >= ? "
+              "ORDER BY load, server_id");
+  s.Bind(staleBefore);
+  std::vector<ServerRow> rows;
+  int rc;
+  while ((rc = s.Step()) == SQLITE_ROW) rows.push_back({s.Text(0), s.Text(1), s.Int(2), s.Int(3)});
+  if (rc != SQLITE_DONE) return DbError(db_, "live servers");
+  return rows;
+}
+
+Result<void> SqliteStore::PutAwayHand(AccountId id, const AwayHand& hand) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_,
+              "INSERT OR REPLACE INTO away_hands (account_id, result, coins, gold) "
+              "VALUES (?, ?, ?, ?)");
+  s.Bind(id).Bind(std::int64_t{hand.result}).Bind(hand.coins).Bind(std::int64_t{hand.gold ? 1 : 0});
+  return s.Run("away hand");
+}
+
+Result<std::optional<AwayHand>> SqliteStore::TakeAwayHand(AccountId id) {
+  std::lock_guard lock(mutex_);
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "take away hand");
+  Statement read(db_, "SELECT result, coins, gold FROM away_hands WHERE account_id = ?");
+  read.Bind(id);
+  const int rc = read.Step();
+  if (rc == SQLITE_DONE) return std::optional<AwayHand>();
+  if (rc != SQLITE_ROW) return DbError(db_, "take away hand");
+  AwayHand hand{static_cast<std::uint8_t>(read.Int(0)), read.Int(1), read.Int(2) != 0};
+  Statement forget(db_, "DELETE FROM away_hands WHERE account_id = ?");
+  forget.Bind(id);
+  if (auto done = forget.Run("take away hand"); !done) return done.error();
+  if (auto done = tx.Commit(); !done) return done.error();
+  return std::optional<AwayHand>(hand);
 }
 
 Result<bool> SqliteStore::JoinPeriod(std::int64_t period, AccountId id,

@@ -42,6 +42,10 @@ class SqliteStore final : public Store {
   Result<void> ReleaseSession(AccountId id, const std::string& serverId) override;
   Result<void> Heartbeat(const std::string& serverId, std::int64_t now) override;
   Result<void> ReleaseServerSessions(const std::string& serverId) override;
+  Result<void> AnnounceServer(const ServerRow& server) override;
+  Result<std::vector<ServerRow>> LiveServers(std::int64_t staleBefore) override;
+  Result<void> PutAwayHand(AccountId id, const AwayHand& hand) override;
+  Result<std::optional<AwayHand>> TakeAwayHand(AccountId id) override;
   Result<bool> JoinPeriod(std::int64_t period, AccountId id, const std::string& nickname) override;
   Result<void> AddPeriodWinnings(std::int64_t period, AccountId id, std::int64_t coins) override;
   Result<std::vector<RankingRow>> Ranking(std::int64_t period) override;

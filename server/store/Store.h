@@ -39,8 +39,18 @@ class Store {
   virtual Result<void> ReleaseSession(AccountId id, const std::string& serverId) = 0;
   // Keeps this server's rows live.
   virtual Result<void> Heartbeat(const std::string& serverId, std::int64_t now) = 0;
-  // At start: rows this server left behind when it stopped without releasing them.
+  // At start and at a clean stop: the session rows of this server and its row of live servers.
   virtual Result<void> ReleaseServerSessions(const std::string& serverId) = 0;
+
+  // The row of live servers the web host chooses from: written (or replaced) with each beat.
+  virtual Result<void> AnnounceServer(const ServerRow& server) = 0;
+  // Servers whose last beat is not older than staleBefore, least loaded first.
+  virtual Result<std::vector<ServerRow>> LiveServers(std::int64_t staleBefore) = 0;
+
+  // A hand's result for an account that was away at its end; replaces an earlier one.
+  virtual Result<void> PutAwayHand(AccountId id, const AwayHand& hand) = 0;
+  // Reads and forgets it, in one transaction.
+  virtual Result<std::optional<AwayHand>> TakeAwayHand(AccountId id) = 0;
 
   // Tournament entries of one period.
   virtual Result<bool> JoinPeriod(std::int64_t period, AccountId id,

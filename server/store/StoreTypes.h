@@ -58,6 +58,26 @@ struct HandSettled {
   std::array<std::optional<Wallet>, 2> wallets;  // of the seats held by accounts
 };
 
+// What a hand that ended while its account had no session did for that account, kept until the
+// account's next login says so.
+struct AwayHand {
+  std::uint8_t result = 0;  // the login reply's away result (docs/login-reply.md)
+  std::int64_t coins = 0;   // moved for this account, signed
+  bool gold = false;
+
+  bool operator==(const AwayHand&) const = default;
+};
+
+// A game server sharing the store, as the web host hands it out.
+struct ServerRow {
+  std::string serverId;
+  std::string address;    // "ip:port", as ver.json's ip_port names it
+  std::int64_t load = 0;  // its sessions
+  std::int64_t heartbeat = 0;
+
+  bool operator==(const ServerRow&) const = default;
+};
+
 struct RankingRow {
   AccountId account = 0;
   std::string nickname;

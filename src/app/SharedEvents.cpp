@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/AwayHandLine.h"
 #include "app/GameDataManager.h"
 #include "protocol/ServerCode.h"
 
@@ -87,6 +88,16 @@ bool SharedEvents::Handle(std::uint8_t code, const ParameterTable& table) const 
   const std::optional<std::uint8_t> sub = table.GetByte(ServerCode::kSubCodeKey);
   if (wallet && sub == ServerCode::WalletEv::kUpdate) {
     if (Store(wallet_, table) && actions_.walletUpdated) actions_.walletUpdated();
+    // The end of a hand this player left for the lobby: said on the rolling line now, or by the
+    // lobby when it opens.
+    if (std::string line = AwayHandLine::Of(table, AwayHandLine::Since::kLeftTable);
+        !line.empty()) {
+      if (actions_.rollMessage) {
+        actions_.rollMessage(std::move(line));
+      } else {
+        GameDataManager::g_AwayLine = std::move(line);
+      }
+    }
     return true;
   }
   if (access && sub == ServerCode::BetTableEv::kAccess) {

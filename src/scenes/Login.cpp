@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/AwayHandLine.h"
 #include "app/GameDataManager.h"
 #include "app/SceneLoader.h"
 #include "app/SceneManager.h"
@@ -345,7 +346,7 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
       Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
                       : "LoginCode.Ok:key 7 is missing or not a 32-bit integer");
     }
-    GDM::g_AwayLine = AwayLine(table);
+    GDM::g_AwayLine = AwayHandLine::Of(table, AwayHandLine::Since::kOffline);
     zu_Status = RunningHand(table) ? _ZU_TABLE : _ZU_LOBBY;
   } else if (result == LE::kAlreadyLoggedIn) {
     ShowDialogEnterBtn("重復登入，請再試一次");
@@ -357,29 +358,6 @@ void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
     } else {
       ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(*reason));
     }
-  }
-}
-
-std::string Login::AwayLine(const ParameterTable& table) {
-  using K = ServerCode::LoginKey;
-  using R = ServerCode::AwayResult;
-  const auto result = table.GetByte(K::kAwayResult);
-  const auto coins = table.GetInt(K::kAwayCoins);
-  const auto gold = table.GetBool(K::kAwayGold);
-  if (!result || !coins || !gold) return {};
-  const std::string unit = *gold ? " 金幣" : " 銀幣";
-  const std::string head = "離線期間結束的牌局：";
-  switch (*result) {
-    case R::kWon:
-      return head + "胡牌，贏得 " + Number(*coins) + unit;
-    case R::kLost:
-      return head + "對手胡牌，輸了 " + Number(-static_cast<std::int64_t>(*coins)) + unit;
-    case R::kDrawn:
-      return head + "流局，沒有" + unit.substr(1) + "變動";
-    case R::kVoid:
-      return head + "作廢，沒有" + unit.substr(1) + "變動";
-    default:
-      return {};
   }
 }
 

@@ -126,7 +126,6 @@ class Login : public Component {
   // Reads keys 8-10 of a login reply into the table's stakes; false when no hand holds the seat.
   static bool RunningHand(const ParameterTable& table);
   // Keys 11-13: the line about a hand that ended while away; empty when there is none.
-  static std::string AwayLine(const ParameterTable& table);
   void ShowMessage(std::string text);
   // Final message: the dialog text and its confirm button; the flow stops.
   void ShowDialogEnterBtn(std::string text);

@@ -31,14 +31,25 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
     RunningServer server(config);
     const std::string nameA = Guid(50), nameB = Guid(51);
     auto a = std::make_unique<Client>(server);
-    Client b(server);
+    auto b = std::make_unique<Client>(server);
     const std::string passwordA = a->Register(nameA);
     ASSERT_EQ(a->Login(nameA, passwordA)->GetByte(0), SC::LoginEv::kLoggedIn);
-    ASSERT_TRUE(b.SignIn(nameB));
+    const std::string passwordB = b->Register(nameB);
+    ASSERT_EQ(b->Login(nameB, passwordB)->GetByte(0), SC::LoginEv::kLoggedIn);
 
     bool someoneWon = false;
     std::int64_t movedA = 0;  // by the last hand
     for (int hand = 0; hand < 6 && (hand < 2 || !someoneWon); ++hand) {
+      bool restarted = false;
+      if (!a && hand == 1) {
+        // The result waits in the store, through a restart of the server.
+        b->ServerGone();
+        server.Stop();
+        server.Start();
+        b = std::make_unique<Client>(server);
+        ASSERT_EQ(b->Login(nameB, passwordB)->GetByte(0), SC::LoginEv::kLoggedIn);
+        restarted = true;
+      }
       if (!a) {
         // Back after a hand that ended while away: the reply tells it once, settled already.
         a = std::make_unique<Client>(server);
@@ -58,19 +69,21 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
       }
       // From the lobby to the bet table; after a hand both are there already (a leaver is
       // sent there), except one that dropped and signed in again.
-      for (Client* c : {a.get(), &b}) {
-        if (hand > 0 && !(c == a.get() && away == Away::kDrops)) continue;
+      for (Client* c : {a.get(), b.get()}) {
+        if (hand > 0 && !(c == a.get() && away == Away::kDrops) && !(c == b.get() && restarted)) {
+          continue;
+        }
         c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}});
         ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess));
       }
-      for (Client* c : {a.get(), &b}) {
+      for (Client* c : {a.get(), b.get()}) {
         c->Send(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestSeat}, {1, std::int32_t{1}}});
       }
-      for (Client* c : {a.get(), &b})
+      for (Client* c : {a.get(), b.get()})
         ASSERT_TRUE(c->Take(SC::Ev::kBetTable, SC::BetTableEv::kSeat));
       server::TableBot brain;
       a->Send(MJ13Message::kOperationCode, server::TableBot().Hello());
-      b.Send(MJ13Message::kOperationCode, brain.Hello());
+      b->Send(MJ13Message::kOperationCode, brain.Hello());
       ASSERT_TRUE(a->TakeAny(MJ13Message::kEventCode));  // dealt: the hand runs
       if (away == Away::kLeavesNearlyBroke) {
         server::WalletChange spend;
@@ -88,7 +101,7 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
       // B plays on; while the table waits on A's silent seat, time jumps to its limit.
       std::optional<EndMJ13Data> end;
       for (int quiet = 0; !end && quiet < 400;) {
-        auto event = b.TakeAny(MJ13Message::kEventCode, 30);
+        auto event = b->TakeAny(MJ13Message::kEventCode, 30);
         if (!event) {
           server.Advance(server::TableEngine::kTurnMs + 1000);
           ++quiet;
@@ -99,14 +112,23 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
           ASSERT_TRUE(end);
         }
         for (const ParameterTable& op : brain.OnMessage(*event)) {
-          b.Send(MJ13Message::kOperationCode, op);
+          b->Send(MJ13Message::kOperationCode, op);
         }
       }
       ASSERT_TRUE(end) << "the hand did not end";
-      auto released = b.Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
+      auto released = b->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
       ASSERT_TRUE(released);
       const std::int64_t afterA = Silver(server, nameA), afterB = Silver(server, nameB);
       movedA = afterA - beforeA;
+      if (a) {
+        // Gone to the lobby: told there, with the settled wallet.
+        auto told = a->Take(SC::Ev::kWallet, SC::WalletEv::kUpdate);
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->GetInt(SC::WalletUpdateKey::kSilverCoin), afterA);
+        EXPECT_EQ(told->GetInt(SC::LoginKey::kAwayCoins), movedA);
+        EXPECT_EQ(told->GetByte(SC::LoginKey::kAwayResult),
+                  movedA < 0 ? SC::AwayResult::kLost : SC::AwayResult::kDrawn);
+      }
       EXPECT_EQ(released->GetInt(SC::AccessKey::kSilverCoin), afterB);
       // The silent seat never wins: it only discards and passes.
       const bool drawn = end->HuCount == 0 && end->Hu2Count == 0;

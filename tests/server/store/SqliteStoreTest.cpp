@@ -37,13 +37,13 @@ TEST(SqliteStore, MigratesAFreshFileAndKeepsItsRowsWhenOpenedAgain) {
   AccountId id = 0;
   {
     auto store = OpenStore(dir / "s.db");
-    EXPECT_EQ(store->SchemaVersion(), 3);
+    EXPECT_EQ(store->SchemaVersion(), 4);
     auto made = store->CreateAccount(NewAccount("a"));
     ASSERT_TRUE(made) << made.error();
     id = made->id;
   }
   auto store = OpenStore(dir / "s.db");
-  EXPECT_EQ(store->SchemaVersion(), 3);
+  EXPECT_EQ(store->SchemaVersion(), 4);
   auto found = store->FindAccountById(id);
   ASSERT_TRUE(found && *found);
   EXPECT_EQ((*found)->name, "a");
