@@ -153,5 +153,30 @@ TEST_F(SharedEventsTest, TheRollingMessageReachesThePanelOfEveryServerScene) {
   EXPECT_EQ(Now(), kBefore);
 }
 
+// A hand the player left for the lobby ends: its wallet update carries the result, said on the
+// rolling line of a scene that has one, else kept for the lobby; a malformed result says nothing.
+TEST_F(SharedEventsTest, TheResultOfAHandLeftForTheLobbyIsSaidOnceOnTheRollingLine) {
+  const ParameterTable lost =
+      With(With(With(kWalletEvent, 11, std::uint8_t{2}), 12, std::int32_t{-30}), 13, false);
+  SharedEvents lobby = Make(Kind::Lobby);
+  EXPECT_TRUE(lobby.Handle(3, lost));
+  EXPECT_EQ(rolled, std::vector<std::string>{"離桌後結束的牌局：對手胡牌，輸了 30 銀幣"});
+  EXPECT_EQ(walletFollowUps, 1);
+  EXPECT_EQ(GDM::g_score, 30);
+
+  const SharedEvents quiet(Kind::BetTable, {});
+  EXPECT_TRUE(quiet.Handle(3, With(With(lost, 11, std::uint8_t{1}), 12, std::int32_t{30})));
+  EXPECT_EQ(GDM::g_AwayLine, "離桌後結束的牌局：胡牌，贏得 30 銀幣");
+
+  rolled.clear();
+  GDM::g_AwayLine.clear();
+  for (const ParameterTable& bad : {Without(lost, 13), With(lost, 12, std::string("30")),
+                                    With(lost, 11, std::uint8_t{9}), kWalletEvent}) {
+    EXPECT_TRUE(lobby.Handle(3, bad));
+  }
+  EXPECT_TRUE(rolled.empty());
+  EXPECT_TRUE(GDM::g_AwayLine.empty());
+}
+
 }  // namespace
 }  // namespace mj

@@ -111,6 +111,41 @@ TEST(SqliteStore, ASessionRowHoldsAcrossServersUntilItGoesStale) {
   EXPECT_TRUE(*store->ClaimSession(id, "one", 302, 250));
 }
 
+// The web host hands out only servers that still beat, the least loaded first; a server that
+// stops cleanly takes its row with it.
+TEST(SqliteStore, LiveServersAreTheOnesStillBeatingLeastLoadedFirst) {
+  test::ServerTestDir dir;
+  auto store = OpenStore(dir / "s.db");
+  ASSERT_TRUE(store->AnnounceServer({"one", "127.0.0.1:7001", 40, 100}));
+  ASSERT_TRUE(store->AnnounceServer({"two", "127.0.0.1:7002", 10, 100}));
+  ASSERT_TRUE(store->AnnounceServer({"three", "127.0.0.1:7003", 0, 20}));  // silent since 20
+  ASSERT_TRUE(store->AnnounceServer({"one", "127.0.0.1:7001", 5, 130}));   // its next beat
+  const std::vector<ServerRow> live = *store->LiveServers(50);
+  ASSERT_EQ(live.size(), 2u);
+  EXPECT_EQ(live[0], (ServerRow{"one", "127.0.0.1:7001", 5, 130}));
+  EXPECT_EQ(live[1].serverId, "two");
+  ASSERT_TRUE(store->ReleaseServerSessions("one"));
+  ASSERT_EQ(store->LiveServers(50)->size(), 1u);
+  EXPECT_EQ(store->LiveServers(0)->size(), 2u);
+}
+
+// The result of a hand an account was away for is told once: taken, it is gone; a later one
+// replaces an earlier one not yet told.
+TEST(SqliteStore, AnAwayHandIsKeptUntilTakenOnce) {
+  test::ServerTestDir dir;
+  AccountId id = 0;
+  {
+    auto store = OpenStore(dir / "s.db");
+    id = store->CreateAccount(NewAccount("a"))->id;
+    EXPECT_EQ(*store->TakeAwayHand(id), std::nullopt);
+    ASSERT_TRUE(store->PutAwayHand(id, {2, -30, false}));
+    ASSERT_TRUE(store->PutAwayHand(id, {1, 80, true}));
+  }
+  auto store = OpenStore(dir / "s.db");
+  EXPECT_EQ(*store->TakeAwayHand(id), (AwayHand{1, 80, true}));
+  EXPECT_EQ(*store->TakeAwayHand(id), std::nullopt);
+}
+
 TEST(SqliteStore, TournamentEntriesRankByCoinsAndPayTheirAwardOnce) {
   test::ServerTestDir dir;
   auto store = OpenStore(dir / "s.db");
