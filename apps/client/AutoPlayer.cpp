@@ -27,8 +27,8 @@ bool Shown(const SceneObject* object) { return object != nullptr && object->acti
 
 }  // namespace
 
-AutoPlayer::AutoPlayer(World& world, Tapper tap, std::FILE* out)
-    : world_(world), tap_(std::move(tap)), out_(out) {}
+AutoPlayer::AutoPlayer(World& world, Tapper tap, std::FILE* out, int reconnects)
+    : world_(world), tap_(std::move(tap)), out_(out), reconnects_(reconnects) {}
 
 void AutoPlayer::Step() {
   if (phase_ == Phase::Done) return;
@@ -223,6 +223,13 @@ void AutoPlayer::TapAt(Vector2 worldPoint) {
 
 bool AutoPlayer::ConnectionLost(const SceneControls& scene) {
   if (!scene.Shown("connectionError")) return false;
+  if (reconnects_ > 0 && Tap(scene.Control("connectionError"), "ConfirmBtn")) {
+    --reconnects_;
+    Say("connection error: signing in again");
+    phase_ = Phase::SignIn;
+    tapped_ = false;
+    return true;
+  }
   Say("connection error: the server is gone");
   Finish(kConnectionError);
   return true;

@@ -27,7 +27,8 @@ class AutoPlayer {
   // tap touches a screen point (pixels, origin at the bottom left) as a finger would: down on
   // the next frame, up on the one after.
   using Tapper = std::function<void(Vector2 screen)>;
-  AutoPlayer(World& world, Tapper tap, std::FILE* out);
+  // reconnects: connection errors answered by signing in again before the run ends on one.
+  AutoPlayer(World& world, Tapper tap, std::FILE* out, int reconnects = 0);
 
   // Looks at the world once, between frames; may start a tap.
   void Step();
@@ -49,7 +50,8 @@ class AutoPlayer {
   // Taps the active descendant of under named name; false when there is none.
   bool Tap(const SceneObject* under, const char* name);
   void TapAt(Vector2 worldPoint);
-  // Ends the run on a connection-error dialog when one shows; whether it did.
+  // Ends the run on a connection-error dialog when one shows, or with reconnects left confirms
+  // it and goes back to signing in; whether one showed.
   bool ConnectionLost(const SceneControls& scene);
   void Say(const std::string& line);
   void Finish(int status);
@@ -60,6 +62,7 @@ class AutoPlayer {
   Phase phase_ = Phase::SignIn;
   std::int64_t silverBefore_ = 0;
   int status_ = kPlayed;
+  int reconnects_ = 0;
   int wait_ = 0;  // frames before the next action
   bool tapped_ = false;
   int tour_ = 0;  // lobby dialogs opened and closed so far

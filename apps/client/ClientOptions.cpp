@@ -22,6 +22,8 @@ Result<ClientOptions> ClientOptions::Parse(std::span<const std::string> args) {
       o.headless = true;
     } else if (a == "--autoplay") {
       o.autoplay = true;
+    } else if (a == "--reconnect") {
+      o.reconnects = 3;
     } else if (a == "--measure") {
       o.measure = true;
     } else if (a == "--settings" || a == "--set") {
@@ -62,6 +64,8 @@ options:
   --headless         no window: frames of 1/60 s on the headless backend
   --autoplay         an automatic player: signs in with the device account, plays
                      one hand at the bet table's stake and quits, printing each step
+  --reconnect        with --autoplay: after a connection error, confirm its dialog and
+                     sign in again (up to 3 times), as a player would, instead of ending
   --measure          in a window, frames as fast as they go: prints when the sign-in
                      scene is drawn, the memory, and the frame times at the table
   --frames N         stop after N frames
@@ -76,6 +80,9 @@ pointing it at a server:
 
 exit status: 0 when the game ends, 1 when no window can be opened, 2 for bad arguments or
 settings, 3 when an automatic run meets a connection error.
+
+headless, SIGTSTP is an app switch: the scenes hear of the pause, then the process stops
+until SIGCONT, as a phone freezes an app in the background, and the scenes hear of the resume.
 )";
 }
 

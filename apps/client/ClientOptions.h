@@ -18,6 +18,9 @@ struct ClientOptions {
   bool headless = false;
   // The automatic player drives the scenes through one hand, then quits.
   bool autoplay = false;
+  // With autoplay: a connection error is answered as a player would (its dialog confirmed,
+  // then signed in again), this many times, before the run ends with status 3.
+  int reconnects = 0;
   // Windowed, unpaced: the start-up, memory and table frame-time figures on standard output.
   bool measure = false;
   // Stop after this many frames; 0 runs until the game quits or the window closes.

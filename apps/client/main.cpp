@@ -34,6 +34,10 @@ namespace {
 // properly (the window's loop hears of them from SDL as a close).
 volatile std::sig_atomic_t gStop = 0;
 void OnStopSignal(int) { gStop = 1; }
+// Set by SIGTSTP: the headless loop switches the app away (the scenes hear of the pause), then
+// stops the process until SIGCONT, as a phone freezes an app in the background.
+volatile std::sig_atomic_t gSwitchAway = 0;
+void OnSwitchAway(int) { gSwitchAway = 1; }
 
 void Fail(const std::string& why) { std::fprintf(stderr, "client: %s\n", why.c_str()); }
 
@@ -59,13 +63,14 @@ std::unique_ptr<mj::HouseAdNetwork> StartGame(mj::World& world, const mj::AppSet
 int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& options) {
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  std::signal(SIGTSTP, OnSwitchAway);
   auto runner = std::make_unique<mj::HeadlessRunner>(settings.dataDir);
   auto ads = StartGame(runner->world(), settings);
   std::unique_ptr<mj::AutoPlayer> player;
   if (options.autoplay) {
     player = std::make_unique<mj::AutoPlayer>(
         runner->world(), [&backend = runner->backend()](mj::Vector2 at) { backend.Tap(at); },
-        stdout);
+        stdout, options.reconnects);
   }
   const auto frameTime = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::duration<float>(mj::HeadlessRunner::kFrameTime));
@@ -74,6 +79,18 @@ int RunHeadless(const mj::AppSettings& settings, const mj::ClientOptions& option
     if (gStop != 0 || runner->world().application().quitRequested()) break;
     if (player) player->Step();
     runner->Step();
+    if (gSwitchAway != 0) {
+      gSwitchAway = 0;
+      runner->backend().SetPaused(true);
+      runner->Step();  // the scenes hear of the pause
+      std::puts("client: switched away");
+      std::fflush(stdout);
+      std::raise(SIGSTOP);
+      runner->backend().SetPaused(false);
+      std::puts("client: back");
+      std::fflush(stdout);
+      next = std::chrono::steady_clock::now();
+    }
     // Paced to the wall clock, so that a peer's answer comes within the game's time limits.
     next += frameTime;
     std::this_thread::sleep_until(next);
@@ -110,7 +127,7 @@ int RunWindowed(const mj::AppSettings& settings, const mj::ClientOptions& option
   std::unique_ptr<mj::AutoPlayer> player;
   if (options.autoplay) {
     player = std::make_unique<mj::AutoPlayer>(
-        loop->world(), [&tapper](mj::Vector2 at) { tapper.Tap(at); }, stdout);
+        loop->world(), [&tapper](mj::Vector2 at) { tapper.Tap(at); }, stdout, options.reconnects);
   }
   std::unique_ptr<mj::ClientMeasure> measure;
   if (options.measure) measure = std::make_unique<mj::ClientMeasure>(loop->world(), stdout);

@@ -209,5 +209,49 @@ TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysI
   EXPECT_EQ(server->Wait(), 0) << server->output();
 }
 
+// An app switch long enough for the link to drop: the scenes hear of the pause, the process is
+// frozen past the point where the server dropped the link and the client's own link gives up
+// at its first look, then thawed. The player sees the connection error, confirms it, signs in
+// again and is back at the same hand, which it plays to the end.
+TEST_F(EndToEndTest, AnAppSwitchThatOutlastsTheLinkEndsBackAtTheSameHand) {
+  ASSERT_NO_FATAL_FAILURE(StartServer());
+  auto reconnecting = [&](int n) {
+    return std::make_unique<ChildProcess>(std::vector<std::string>{
+        MJ_CLIENT_PROGRAM, "--headless", "--autoplay", "--reconnect", "--set",
+        "data_dir=" + (dir / ("client" + std::to_string(n))).string(), "--set",
+        "server_public_key=" + key, "--set", "web_host=" + web, "--set",
+        "ads_interstitial_seconds=1"});
+  };
+  std::array clients{reconnecting(1), StartClient(2)};
+  std::array<std::int64_t, 2> before{};
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    ASSERT_TRUE(clients[i]->WaitFor("seated at the table", seconds(60))) << clients[i]->output();
+    before[i] = SilverOf(LineAfter(clients[i]->output(), "wallet: "));
+  }
+  ASSERT_TRUE(clients[0]->WaitFor("first turn to discard", seconds(60))) << clients[0]->output();
+  const std::size_t serverFrom = server->output().size();
+  const auto frozenAt = std::chrono::steady_clock::now();
+  clients[0]->Signal(SIGTSTP);
+  ASSERT_TRUE(clients[0]->WaitFor("client: switched away", seconds(10))) << clients[0]->output();
+  // The server drops the silent link within ENet's longest timeout (30 s); the client's link,
+  // thawed later than that, gives up at once.
+  ASSERT_TRUE(server->WaitFor(" left", seconds(40), serverFrom)) << server->output();
+  std::this_thread::sleep_until(frozenAt + seconds(31));
+  clients[0]->Signal(SIGCONT);
+  ASSERT_TRUE(clients[0]->WaitFor("connection error: signing in again", seconds(30)))
+      << clients[0]->output();
+  ASSERT_TRUE(clients[0]->WaitFor("back at the hand; cards: ", seconds(60)))
+      << clients[0]->output() << server->output();
+  for (auto& client : clients) {
+    EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
+    EXPECT_EQ(client->Wait(), 0) << client->output();
+  }
+  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
+  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
+  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+  server->Signal(SIGTERM);
+  EXPECT_EQ(server->Wait(), 0) << server->output();
+}
+
 }  // namespace
 }  // namespace mj::test

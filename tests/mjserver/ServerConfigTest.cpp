@@ -43,6 +43,9 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
       {"tournament_awards = 5,-1\n",
        "mj.conf:1: 'tournament_awards' is not a list of non-negative integers"},
       {"lottery_prizes = 5\n", "mj.conf:1: 'lottery_prizes' is not a list of gems:weight"},
+      // A limit the beat cannot keep would let another server take live accounts.
+      {"heartbeat_s = 30\nheartbeat_limit_s = 30\n",
+       "mj.conf: 'heartbeat_limit_s' must be longer than 'heartbeat_s'"},
   };
   for (const Case& c : cases) {
     auto bad = ServerConfig::Parse(c.text, "mj.conf");
