@@ -108,6 +108,21 @@ TEST_F(LobbyAwayResultShot, TheHandThatEndedWhileAwayRollsOnceOverTheLobby) {
   EXPECT_TRUE(GameDataManager::g_AwayLine.empty()) << "shown once";
 }
 
+// The same line for a hand the player left for the lobby, which ended while it was there.
+class LobbyLeftTableShot : public LobbyScreenshotTest {
+ protected:
+  LobbyLeftTableShot() { awayLine_ = "離桌後結束的牌局：胡牌，贏得 1250 銀幣"; }
+};
+
+TEST_F(LobbyLeftTableShot, TheHandLeftForTheLobbyRollsItsResult) {
+  Frames(400);
+  ASSERT_TRUE(lobby_->m_TextRollPanel->object().activeInHierarchy());
+  Keep("lobby-left-table-result");
+  const std::vector<std::string> shown = ExpectTextsDrawn(*root_);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "離桌後結束的牌局：胡牌，贏得 1250 銀幣"),
+            shown.end());
+}
+
 TEST_F(LobbyScreenshotTest, EachPanelShowsItsTextsAndButtons) {
   struct Case {
     SceneObject* panel;
