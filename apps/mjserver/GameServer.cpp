@@ -1109,8 +1109,21 @@ void GameServer::Tick() {
     pool_->Submit([this, row]() -> WorkerPool::Completion {
       auto beat = store_.Heartbeat(row.serverId, row.heartbeat);
       if (beat) beat = store_.AnnounceServer(row);
-      if (beat) return nullptr;
-      return [this, why = beat.error().message()] { log_("error: the heartbeat failed: " + why); };
+      Result<std::vector<ServerRow>> live =
+          beat ? store_.LiveServers(row.heartbeat - config_.heartbeatLimitSeconds)
+               : Result<std::vector<ServerRow>>(beat.error());
+      if (!live) {
+        return
+            [this, why = live.error().message()] { log_("error: the heartbeat failed: " + why); };
+      }
+      std::vector<ServerChooser::Server> servers;
+      for (const ServerRow& r : *live) {
+        if (auto endpoint = WebDocuments::ParseEndpoint(r.address)) {
+          servers.push_back({*endpoint, r.load});
+        }
+      }
+      servers_.Update(std::move(servers));
+      return nullptr;
     });
   }
   if (now - lastSweepMs_ >= 60000) {

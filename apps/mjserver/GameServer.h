@@ -29,6 +29,7 @@
 #include "server/store/Store.h"
 #include "server/table/TableHost.h"
 #include "server/tournament/Tournament.h"
+#include "server/web/ServerChooser.h"
 
 namespace mj::server {
 
@@ -64,6 +65,8 @@ class GameServer : public ServerListener {
   void Shutdown();
 
   std::size_t OnlineCount() const { return sessions_.OnlineCount(); }
+  // The live game servers sharing the store, refreshed with each heartbeat, for the web host.
+  ServerChooser& servers() { return servers_; }
   const ConsoleState& console() const { return console_; }
 
   // ServerListener
@@ -157,6 +160,7 @@ class GameServer : public ServerListener {
   OperationTable operations_;
   ConsoleState console_;
   TableHost tables_;
+  ServerChooser servers_;
   std::uint64_t handsEnded_ = 0;
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;

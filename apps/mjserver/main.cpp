@@ -191,6 +191,9 @@ int main(int argc, char** argv) {
   for (auto& endpoint : config->web.endpoints) {
     if (endpoint.port == 0) endpoint.port = (*server)->Port();
   }
+  // ver.json hands out the least loaded live server of those sharing the store (this one
+  // until the first heartbeat has been read back).
+  config->web.liveEndpoints = [&chooser = (*server)->servers()] { return chooser.Next(); };
   std::unique_ptr<mj::server::WebHost> web;
   if (config->webEnabled) {
     auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web,

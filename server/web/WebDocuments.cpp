@@ -15,13 +15,30 @@ std::string WithBom(const nlohmann::json& document) {
 
 std::string WebDocuments::Version(const Settings& settings) {
   nlohmann::json endpoints = nlohmann::json::array();
-  for (const Endpoint& e : settings.endpoints) {
+  std::vector<Endpoint> live;
+  if (settings.liveEndpoints) live = settings.liveEndpoints();
+  for (const Endpoint& e : live.empty() ? settings.endpoints : live) {
     endpoints.push_back({{"ip", e.ip}, {"port", e.port}});
   }
   return WithBom({{"ver", settings.ver},
                   {"stage", settings.stage},
                   {"mes", settings.mes},
                   {"ip_port", endpoints}});
+}
+
+std::optional<WebDocuments::Endpoint> WebDocuments::ParseEndpoint(const std::string& text) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 >= text.size() ||
+      colon + 6 < text.size()) {
+    return std::nullopt;
+  }
+  std::int32_t port = 0;
+  for (std::size_t i = colon + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    port = port * 10 + (text[i] - '0');
+  }
+  if (port < 1 || port > 65535) return std::nullopt;
+  return Endpoint{text.substr(0, colon), port};
 }
 
 std::string WebDocuments::Board(const Settings& settings) {

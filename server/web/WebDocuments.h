@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,9 @@ struct WebDocuments {
     std::int32_t stage = 0;  // 0 open, 1 maintenance, 2 closed with mes
     std::string mes;
     std::vector<Endpoint> endpoints;  // the client takes the last
+    // When set, asked at each request for ver.json: the live game servers, the one to hand out
+    // last; an empty answer falls back to endpoints.
+    std::function<std::vector<Endpoint>()> liveEndpoints;
     std::int32_t boardVer = 1;
     std::string boardMsg;
   };
@@ -25,6 +30,8 @@ struct WebDocuments {
   static constexpr const char* kBom = "\xEF\xBB\xBF";
 
   static std::string Version(const Settings& settings);
+  // The endpoint of an "ip:port" text; nothing when it is not one.
+  static std::optional<Endpoint> ParseEndpoint(const std::string& text);
   static std::string Board(const Settings& settings);
   static std::string Rules();
   // The rules of the game this server plays, in Traditional Chinese.

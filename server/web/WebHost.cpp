@@ -256,7 +256,15 @@ Result<std::unique_ptr<WebHost>> WebHost::Start(const std::string& address, int 
       res.set_content(body, "application/json; charset=utf-8");
     };
   };
-  impl->server.Get("/mahjong/ver.json", serve(impl->version));
+  if (documents.liveEndpoints) {
+    // Names the live servers of the moment: made at each request.
+    impl->server.Get(
+        "/mahjong/ver.json", [documents](const httplib::Request&, httplib::Response& res) {
+          res.set_content(WebDocuments::Version(documents), "application/json; charset=utf-8");
+        });
+  } else {
+    impl->server.Get("/mahjong/ver.json", serve(impl->version));
+  }
   impl->server.Get("/mahjong/board.json", serve(impl->board));
   impl->server.Get("/mahjong/rule.json", serve(impl->rules));
   if (port == 0) {

@@ -124,6 +124,35 @@ TEST(GameServer, WalletChangesSurviveARestart) {
   EXPECT_GT(state->GetInt(5).value_or(0), 0);  // the cool-down runs on
 }
 
+// Servers sharing a store hand out the least loaded live one: each beat announces this server's
+// load and reads back the others'; one that stops beating is handed out no more.
+TEST(GameServer, TheWebHostHandsOutTheLeastLoadedServerThatStillBeats) {
+  server::ServerConfig config = RunningServer::Config();
+  config.heartbeatSeconds = 1;
+  config.heartbeatLimitSeconds = 10;
+  config.publicPort = 7500;
+  RunningServer server(config);
+  Client client(server);
+  ASSERT_TRUE(client.SignIn(Guid(9)));  // this server's load: 1
+  ASSERT_TRUE(server.store().AnnounceServer({"other", "127.0.0.1:7600", 0, server.NowSeconds()}));
+  auto handedOut = [&](std::size_t live) {
+    std::vector<server::WebDocuments::Endpoint> out;
+    for (int tries = 0; tries < 300 && out.size() != live; ++tries) {
+      server.Advance(1000);  // the next beat is due
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      out = server.game().servers().Next();
+    }
+    return out;
+  };
+  auto both = handedOut(2);
+  ASSERT_EQ(both.size(), 2u);
+  EXPECT_EQ(both.back().port, 7600);  // emptier
+  EXPECT_EQ(both.front().port, 7500);
+  auto alone = handedOut(1);  // "other" fell silent as the clock ran on
+  ASSERT_EQ(alone.size(), 1u);
+  EXPECT_EQ(alone.back().port, 7500);
+}
+
 TEST(GameServer, TwoPeopleAtTheSameStakeAreSeatedTogether) {
   RunningServer server;
   Client a(server), b(server);

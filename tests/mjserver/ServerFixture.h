@@ -86,6 +86,10 @@ class RunningServer {
   int Port() const { return server_->Port(); }
   const KeyPair& key() const { return key_; }
   server::SqliteStore& store() { return *store_; }
+  server::GameServer& game() { return *server_; }
+  std::int64_t NowSeconds() const {
+    return server::GameServer::SystemClock().nowSeconds() + offsetMs_.load() / 1000;
+  }
 
   // Log lines holding the text.
   std::size_t Logged(const std::string& text) const {
