@@ -293,16 +293,38 @@ void GameServer::OnPeerDisconnected(SessionId session) {
   refusals_.Forget(session);
   const AccountId id = sessions_.Remove(session);
   if (id == 0) return;
-  // The seat stays the account's until its hand ends; only its messages stop.
+  // The seat stays the account's until its hand ends; only its messages stop. So does its
+  // session row: signed in on another server meanwhile, it would hold two seats.
   tables_.Leave(static_cast<TableHost::Session>(id));
   log_("session " + std::to_string(session) + ": account " + std::to_string(id) + " left");
-  pool_->Submit([this, id]() -> WorkerPool::Completion {
+  ReleaseSessionRow(id);
+}
+
+void GameServer::ReleaseSessionRow(AccountId id) {
+  if (tables_.Seated(static_cast<TableHost::Session>(id)) || sessions_.Online(id)) return;
+  ++releasing_[id];
+  AccountWork(id, [this, id] {
     auto released = store_.ReleaseSession(id, config_.serverId);
-    if (released) return nullptr;
-    return [this, id, why = released.error().message()] {
-      StoreFailed(id, "session row release", why);
+    return [this, id, why = released ? std::string() : released.error().message()] {
+      if (auto it = releasing_.find(id); it != releasing_.end() && --it->second == 0) {
+        releasing_.erase(it);
+      }
+      if (!why.empty()) StoreFailed(id, "session row release", why);
     };
   });
+}
+
+void GameServer::AccountWork(AccountId id, std::function<std::function<void()>()> job) {
+  const auto key = static_cast<StoreKey>(id);
+  storeLines_[key].jobs.push_back([this, key, job = std::move(job)]() -> WorkerPool::Completion {
+    auto apply = job();
+    return [this, key, apply = std::move(apply)] {
+      if (auto line = storeLines_.find(key); line != storeLines_.end()) line->second.busy = false;
+      if (apply) apply();
+      StartNext(key);
+    };
+  });
+  StartNext(key);
 }
 
 // The account's older session, closed for its new one: gone from the registry at once (its
@@ -543,17 +565,8 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   auto keepAway = [this, &away, id = account.id] {
     if (away) KeepAwayHand(id, *away);
   };
-  auto release = [this, id = account.id] {
-    pool_->Submit([this, id]() -> WorkerPool::Completion {
-      auto released = store_.ReleaseSession(id, config_.serverId);
-      if (released) return nullptr;
-      return [this, id, why = released.error().message()] {
-        StoreFailed(id, "session row release", why);
-      };
-    });
-  };
   if (console_.maintenance && !account.isOperator) {
-    if (claimed && !liveHere) release();
+    if (claimed) ReleaseSessionRow(account.id);
     keepAway();
     RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
     return;
@@ -568,6 +581,22 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     return;
   }
   sessions_.LoggedIn(session, account.id, account.name);
+  // A release of the row queued for an earlier session may run after this login's claim: claim
+  // again behind it, and give the session up if another server took the account meanwhile.
+  if (releasing_.count(account.id) != 0) {
+    AccountWork(account.id, [this, id = account.id, session] {
+      const std::int64_t now = clock_.nowSeconds();
+      auto claim =
+          store_.ClaimSession(id, config_.serverId, now, now - config_.heartbeatLimitSeconds);
+      const bool held = claim.ok() && *claim;
+      return [this, id, session, held] {
+        if (held || SessionOf(id) != session) return;
+        log_("session " + std::to_string(session) + ": account " + std::to_string(id) +
+             " signed in on another server meanwhile; dropped");
+        host_->Drop(session);
+      };
+    });
+  }
   p.isOperator = account.isOperator;
   p.nickname = account.nickname;
   p.wallet = account.wallet;
@@ -894,6 +923,7 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
     }
     if (p == nullptr) {
       KeepAwayHand(hand.seats[s], away);
+      ReleaseSessionRow(hand.seats[s]);  // held for the seat, which is free now
       continue;
     }
     ParameterTable event = LobbyRules::WalletEvent(p->wallet);
@@ -903,16 +933,12 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
 }
 
 void GameServer::KeepAwayHand(AccountId id, const AwayHand& away) {
-  const auto key = static_cast<StoreKey>(id);
-  storeLines_[key].jobs.push_back([this, key, id, away]() -> WorkerPool::Completion {
+  AccountWork(id, [this, id, away] {
     auto kept = store_.PutAwayHand(id, away);
-    return [this, key, id, why = kept ? std::string() : kept.error().message()] {
+    return [this, id, why = kept ? std::string() : kept.error().message()] {
       if (!why.empty()) StoreFailed(id, "away hand result", why);
-      if (auto line = storeLines_.find(key); line != storeLines_.end()) line->second.busy = false;
-      StartNext(key);
     };
   });
-  StartNext(key);
 }
 
 // ---- tournament ----

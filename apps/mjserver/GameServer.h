@@ -116,6 +116,12 @@ class GameServer : public ServerListener {
                    const std::optional<AwayHand>& away);
   // Keeps the result of a hand for the account's next login, on the account's store line.
   void KeepAwayHand(AccountId id, const AwayHand& away);
+  // Runs job on the pool after the account's earlier store work; its completion on the game
+  // thread.
+  void AccountWork(AccountId id, std::function<std::function<void()>()> job);
+  // Gives the account's session row up, unless it is signed in here or holds a seat in a
+  // running hand here (the row then waits for the hand's end).
+  void ReleaseSessionRow(AccountId id);
   void ReplaceSession(SessionId old, AccountId id);
   std::string OpenHandsPath() const;
   void VoidLastRunsHands();
@@ -169,6 +175,8 @@ class GameServer : public ServerListener {
   // Sessions not logged in yet, by the time their sign-in deadline ends.
   std::deque<std::pair<std::int64_t, SessionId>> signInDue_;
   std::unordered_map<StoreKey, StoreLine> storeLines_;
+  // Accounts with a release of their session row queued, and how many.
+  std::unordered_map<AccountId, int> releasing_;
   std::mutex failuresMutex_;
   std::vector<std::string> failures_;
   bool shutDown_ = false;

@@ -91,8 +91,19 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
         spend.reason = "spent elsewhere";
         ASSERT_TRUE(server.store().ChangeWallet((*server.store().FindAccount(nameA))->id, spend));
       }
+      const server::AccountId idA = (*server.store().FindAccount(nameA))->id;
+      auto claimElsewhere = [&] {
+        const std::int64_t now = server.NowSeconds();
+        return *server.store().ClaimSession(idA, "elsewhere", now, now - 120);
+      };
       if (away == Away::kDrops) {
+        const std::size_t left = server.Logged(" left");
         a.reset();
+        for (int i = 0; i < 500 && server.Logged(" left") == left; ++i) {
+          std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        // The seat keeps its session row: another server would seat the account twice.
+        EXPECT_FALSE(claimElsewhere());
       } else {
         a->Send(SC::Op::kLobby, {{0, SC::LobbyOp::kLeaveTable}});
       }
@@ -116,6 +127,16 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
         }
       }
       ASSERT_TRUE(end) << "the hand did not end";
+      if (!a) {
+        // The hand's end frees the seat and then the row.
+        bool free = false;
+        for (int i = 0; i < 500 && !free; ++i) {
+          free = claimElsewhere();
+          if (!free) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(free);
+        ASSERT_TRUE(server.store().ReleaseSession(idA, "elsewhere"));
+      }
       auto released = b->Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
       ASSERT_TRUE(released);
       const std::int64_t afterA = Silver(server, nameA), afterB = Silver(server, nameB);
