@@ -51,12 +51,20 @@ class EndToEndTest : public ::testing::Test {
     std::getline(keyFile, key);
     ASSERT_EQ(key.size(), 64u);
   }
-  std::unique_ptr<ChildProcess> StartClient(int n) {
-    return std::make_unique<ChildProcess>(
-        std::vector<std::string>{MJ_CLIENT_PROGRAM, "--headless", "--autoplay", "--set",
-                                 "data_dir=" + (dir / ("client" + std::to_string(n))).string(),
-                                 "--set", "server_public_key=" + key, "--set", "web_host=" + web,
-                                 "--set", "ads_interstitial_seconds=1"});
+  std::unique_ptr<ChildProcess> StartClient(int n, const std::vector<std::string>& extra = {}) {
+    std::vector<std::string> args{MJ_CLIENT_PROGRAM,
+                                  "--headless",
+                                  "--autoplay",
+                                  "--set",
+                                  "data_dir=" + (dir / ("client" + std::to_string(n))).string(),
+                                  "--set",
+                                  "server_public_key=" + key,
+                                  "--set",
+                                  "web_host=" + web,
+                                  "--set",
+                                  "ads_interstitial_seconds=1"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return std::make_unique<ChildProcess>(std::move(args));
   }
 
   TempDir dir;
@@ -145,14 +153,34 @@ std::vector<int> HandOf(const std::string& text) {
   return cards;
 }
 
+using Pair = std::array<std::unique_ptr<ChildProcess>, 2>;
+
+// The silver of each once seated.
+std::array<std::int64_t, 2> SilverWhenSeated(Pair& clients) {
+  std::array<std::int64_t, 2> silver{};
+  for (std::size_t i = 0; i < clients.size(); ++i) {
+    EXPECT_TRUE(clients[i]->WaitFor("seated at the table", seconds(60))) << clients[i]->output();
+    silver[i] = SilverOf(LineAfter(clients[i]->output(), "wallet: "));
+  }
+  return silver;
+}
+
+// Both play the hand to its end; the coins of the pair moved by its payout alone: one's win is
+// the other's loss.
+void ExpectThePairPlaysItOut(Pair& clients, const std::array<std::int64_t, 2>& before) {
+  for (auto& client : clients) {
+    EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
+    EXPECT_EQ(client->Wait(), 0) << client->output();
+  }
+  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
+  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
+  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+}
+
 TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysItToTheEnd) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  std::array clients{StartClient(1), StartClient(2)};
-  std::array<std::int64_t, 2> before{};
-  for (std::size_t i = 0; i < clients.size(); ++i) {
-    ASSERT_TRUE(clients[i]->WaitFor("seated at the table", seconds(60))) << clients[i]->output();
-    before[i] = SilverOf(LineAfter(clients[i]->output(), "wallet: "));
-  }
+  Pair clients{StartClient(1), StartClient(2)};
+  const std::array<std::int64_t, 2> before = SilverWhenSeated(clients);
   // Killed once the hand is under way; its link is still half-alive on the server.
   ASSERT_TRUE(clients[0]->WaitFor("first turn to discard", seconds(60))) << clients[0]->output();
   clients[0]->Signal(SIGKILL);
@@ -162,14 +190,7 @@ TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysI
       << clients[0]->output() << server->output();
   ASSERT_TRUE(clients[0]->WaitFor("; wallet", seconds(5)));
   const std::string shown = LineAfter(clients[0]->output(), "back at the hand; cards: ");
-  for (auto& client : clients) {
-    EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
-    EXPECT_EQ(client->Wait(), 0) << client->output();
-  }
-  // The coins of the pair moved by the hand's payout alone: one's win is the other's loss.
-  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
-  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
-  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+  ExpectThePairPlaysItOut(clients, before);
 
   // The cards it came back to are the server's at that point of the hand's log.
   ASSERT_TRUE(server->WaitFor("hand ended", seconds(10)));
@@ -215,19 +236,8 @@ TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysI
 // again and is back at the same hand, which it plays to the end.
 TEST_F(EndToEndTest, AnAppSwitchThatOutlastsTheLinkEndsBackAtTheSameHand) {
   ASSERT_NO_FATAL_FAILURE(StartServer());
-  auto reconnecting = [&](int n) {
-    return std::make_unique<ChildProcess>(std::vector<std::string>{
-        MJ_CLIENT_PROGRAM, "--headless", "--autoplay", "--reconnect", "--set",
-        "data_dir=" + (dir / ("client" + std::to_string(n))).string(), "--set",
-        "server_public_key=" + key, "--set", "web_host=" + web, "--set",
-        "ads_interstitial_seconds=1"});
-  };
-  std::array clients{reconnecting(1), StartClient(2)};
-  std::array<std::int64_t, 2> before{};
-  for (std::size_t i = 0; i < clients.size(); ++i) {
-    ASSERT_TRUE(clients[i]->WaitFor("seated at the table", seconds(60))) << clients[i]->output();
-    before[i] = SilverOf(LineAfter(clients[i]->output(), "wallet: "));
-  }
+  Pair clients{StartClient(1, {"--reconnect"}), StartClient(2)};
+  const std::array<std::int64_t, 2> before = SilverWhenSeated(clients);
   ASSERT_TRUE(clients[0]->WaitFor("first turn to discard", seconds(60))) << clients[0]->output();
   const std::size_t serverFrom = server->output().size();
   const auto frozenAt = std::chrono::steady_clock::now();
@@ -242,13 +252,7 @@ TEST_F(EndToEndTest, AnAppSwitchThatOutlastsTheLinkEndsBackAtTheSameHand) {
       << clients[0]->output();
   ASSERT_TRUE(clients[0]->WaitFor("back at the hand; cards: ", seconds(60)))
       << clients[0]->output() << server->output();
-  for (auto& client : clients) {
-    EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
-    EXPECT_EQ(client->Wait(), 0) << client->output();
-  }
-  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
-  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
-  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+  ExpectThePairPlaysItOut(clients, before);
   server->Signal(SIGTERM);
   EXPECT_EQ(server->Wait(), 0) << server->output();
 }
