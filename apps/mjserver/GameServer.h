@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ServerConfig.h"
+#include "ServerMetrics.h"
 #include "SessionRegistry.h"
 #include "core/Result.h"
 #include "net/KeyPair.h"
@@ -65,6 +66,8 @@ class GameServer : public ServerListener {
 
   std::size_t OnlineCount() const { return sessions_.OnlineCount(); }
   const ConsoleState& console() const { return console_; }
+  // Read from any thread: the web host's /metrics renders it.
+  const ServerMetrics& metrics() const { return metrics_; }
 
   // ServerListener
   void OnPeerConnected(SessionId session) override;
@@ -88,12 +91,17 @@ class GameServer : public ServerListener {
   GameServer(const ServerConfig& config, Store& store, const DevicePasswords::Key& passwordKey,
              Log log, Clock clock, Seeds seeds);
 
-  void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, const std::string& why);
+  using Refusal = ServerMetrics::Refusal;
+  void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, Refusal reason,
+              const std::string& why);
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params);
   Player* Find(SessionId session);
   // Runs job on the pool after the earlier store work of the session's line; its completion
-  // runs on the game thread only if the session is still there. The job runs either way.
-  void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job);
+  // runs on the game thread only if the session is still there. The job runs either way. Its
+  // time counts for purpose (default: the family of the operation being dispatched), and that
+  // operation is answered when the completion has run.
+  void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job,
+                 std::optional<ServerMetrics::Store> purpose = std::nullopt);
   void StartNext(StoreKey key);
   StoreKey KeyOf(SessionId session, const Player& p) const;
   // On the pool: the change, or nothing with the failure queued for the log.
@@ -108,7 +116,9 @@ class GameServer : public ServerListener {
   // allows.
   void OnRegister(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void OnLogin(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
+  // A login refused with its reason (counted); SendLoginRefusal answers without counting it.
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
+  void SendLoginRefusal(SessionId session, std::uint8_t reason, std::int32_t minutes);
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed);
   void ReplaceSession(SessionId old, AccountId id);
   std::string OpenHandsPath() const;
@@ -134,8 +144,10 @@ class GameServer : public ServerListener {
   void SendStatusReport(SessionId session);
   void Broadcast(const std::string& text);
   void Tick();
+  void PublishLevels();
 
   ServerConfig config_;
+  ServerMetrics metrics_;
   Store& store_;
   Log log_;
   Clock clock_;
@@ -158,6 +170,7 @@ class GameServer : public ServerListener {
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;
   std::int64_t lastHeartbeatMs_ = 0;
+  std::int64_t lastPublishMs_ = 0;
   SessionRegistry sessions_;
   // The last hand that ended while its account had no session here, until its next login.
   struct AwayHand {
