@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <map>
+#include <set>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -13,6 +14,7 @@
 #include "server/accounts/LoginReason.h"
 #include "server/bots/TableBot.h"
 #include "server/metrics/MetricsText.h"
+#include "server/table/TableRefusal.h"
 #include "server/web/WebHost.h"
 
 namespace mj::test {
@@ -69,6 +71,7 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
   Client a(server);
   ASSERT_TRUE(a.SignIn(Guid(1)));
   Client b(server);
+  Client c(server);  // connected, never signing in
   EXPECT_EQ(b.Login(Guid(1), "wrong")->GetByte(1), server::LoginReason::kWrongPassword);
   EXPECT_EQ(b.Login(Guid(2), "none")->GetByte(1), server::LoginReason::kNoAccount);
   a.Send(9, {{0, std::uint8_t{1}}});  // no such code
@@ -80,10 +83,10 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
 
   Samples s = scraper.ScrapeUntil([](const Samples& x) {
     return Sample(x, R"(mjserver_sessions{place="bet_table"})") == 1 &&
-           Sample(x, R"(mjserver_sessions{place="signing_in"})") == 1;
+           Sample(x, R"(mjserver_sessions{place="signing_in"})") == 2;
   });
   EXPECT_EQ(Sample(s, R"(mjserver_sessions{place="bet_table"})"), 1);
-  EXPECT_EQ(Sample(s, R"(mjserver_sessions{place="signing_in"})"), 1);
+  EXPECT_EQ(Sample(s, R"(mjserver_sessions{place="signing_in"})"), 2);
   EXPECT_EQ(Sample(s, R"(mjserver_sessions{place="lobby"})"), 0);
   const std::map<std::string, double> counters = {
       {R"(mjserver_logins_total{outcome="ok"})", 1},
@@ -116,6 +119,7 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
   EXPECT_EQ(Sample(s, R"(mjserver_sessions{place="seated"})"), 1);
   server::TableBot moves;
   a.Send(MJ13Message::kOperationCode, server::TableBot().Hello());
+  a.Send(MJ13Message::kOperationCode, {{0, std::uint8_t{9}}});  // a table message with no record
   for (bool ended = false; !ended;) {
     auto event = a.TakeAny(MJ13Message::kEventCode);
     ASSERT_TRUE(event) << "the table fell silent";
@@ -132,6 +136,8 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
             1);
   EXPECT_EQ(Sample(s, R"(mjserver_hands_finished_total{outcome="void"})"), 0);
   EXPECT_GE(Count(s, "mjserver_store_seconds", "purpose=\"settle\""), 1);
+  EXPECT_EQ(Sample(s, R"(mjserver_refusals_total{reason="table_malformed"})"), 1);
+  EXPECT_EQ(Sample(s, R"(mjserver_refusals_total{reason="table_other"})"), 0);
   EXPECT_GT(Count(s, "mjserver_operation_seconds", "family=\"5\""), 2);
 
   // Every histogram's +Inf bucket is its count; the page names no account or address.
@@ -153,6 +159,20 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
     EXPECT_NE(scraper.last().find(std::string("# TYPE ") + family + "\n"), std::string::npos)
         << family;
   }
+}
+
+// Each refusal the table gives has a label of its own.
+TEST(GameServerMetrics, EveryTableRefusalHasItsOwnReason) {
+  using M = server::ServerMetrics;
+  std::set<M::Refusal> seen;
+  for (int k = static_cast<int>(server::TableRefusal::kMalformed);
+       k <= static_cast<int>(server::TableRefusal::kDondenLimit); ++k) {
+    const M::Refusal r = M::TableRefusalOf(ToString(static_cast<server::TableRefusal>(k)));
+    EXPECT_NE(r, M::Refusal::kTableOther) << k;
+    seen.insert(r);
+  }
+  EXPECT_EQ(seen.size(), 10u);
+  EXPECT_EQ(M::TableRefusalOf("anything else"), M::Refusal::kTableOther);
 }
 
 }  // namespace
