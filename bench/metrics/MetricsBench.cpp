@@ -4,6 +4,7 @@
 
 #include <chrono>
 
+#include "ServerMetrics.h"
 #include "server/metrics/MetricsRegistry.h"
 
 namespace {
@@ -40,19 +41,17 @@ void TimedObservation(benchmark::State& state) {
 }
 BENCHMARK(TimedObservation);
 
-// A scrape of about mjserver's size: 8 histograms and 60 counters and gauges.
+// A scrape of mjserver's whole page, every series holding something.
 void Render(benchmark::State& state) {
-  MetricsRegistry registry;
-  for (int i = 0; i < 8; ++i) {
-    registry.AddHistogram("op_seconds", "Op.", {{"family", std::to_string(i)}})
-        .Observe(std::chrono::microseconds(i * 100));
+  mj::server::ServerMetrics metrics;
+  for (std::uint8_t code = 0; code < 9; ++code) {
+    const mj::server::ServerMetrics::Operation op(metrics, code);
   }
-  for (int i = 0; i < 60; ++i) {
-    registry.AddCounter("n_total", "N.", {{"reason", "reason_" + std::to_string(i)}}).Add(i);
-  }
+  metrics.LoggedIn(false);
+  metrics.Refused(mj::server::ServerMetrics::Refusal::kWrongPlace);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    const std::string text = registry.Render();
+    const std::string text = metrics.Render();
     bytes = text.size();
     benchmark::DoNotOptimize(text.data());
   }
