@@ -71,24 +71,22 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
       registrations_(config.registrationsPerAddress, config.loginFailureWindowSeconds * 1000),
       refusals_([this](const std::string& line) { log_(line); }, config.refusalLogLinesPerMinute),
       // The tables' seats are held by accounts.
-      tables_(
-          TableHost::Sinks{
-              [this](TableHost::Session account, const ParameterTable& event) {
-                const SessionId session = SessionOf(static_cast<AccountId>(account));
-                if (session != 0) Send(session, SC::Ev::kTable, event);
-              },
-              [this](TableHost::Session account, std::uint8_t code, const std::string& why) {
-                const SessionId session = SessionOf(static_cast<AccountId>(account));
-                if (session != 0) {
-                  Refuse(session, SC::Op::kTable, code, ServerMetrics::TableRefusalOf(why), why);
-                }
-              },
-              [this](const TableHost::Settlement& done) { Settle(done); },
-              [this](TableHost::Session account, std::size_t inputs) {
-                log_("account " + std::to_string(account) + ": back at its hand, snapshot after " +
-                     std::to_string(inputs) + " logged inputs");
-              }},
-          TableBot::Factory(), std::move(seeds)) {
+      tables_(TableHost::Sinks{
+                  [this](TableHost::Session account, const ParameterTable& event) {
+                    const SessionId session = SessionOf(static_cast<AccountId>(account));
+                    if (session != 0) Send(session, SC::Ev::kTable, event);
+                  },
+                  [this](TableHost::Session account, std::uint8_t code, const std::string& why) {
+                    const SessionId session = SessionOf(static_cast<AccountId>(account));
+                    if (session != 0) RefuseMove(session, code, why);
+                  },
+                  [this](const TableHost::Settlement& done) { Settle(done); },
+                  [this](TableHost::Session account, std::size_t inputs) {
+                    log_("account " + std::to_string(account) +
+                         ": back at its hand, snapshot after " + std::to_string(inputs) +
+                         " logged inputs");
+                  }},
+              TableBot::Factory(), std::move(seeds)) {
   RegisterOperations();
   console_.giftEvent = config.giftEvent;
   console_.giftIntervalMinutes = config.giftIntervalMinutes;
@@ -221,6 +219,14 @@ void GameServer::Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, 
   }
 }
 
+void GameServer::RefuseMove(SessionId session, std::uint8_t code, const std::string& why) {
+  Refuse(session, SC::Op::kTable, code, ServerMetrics::TableRefusalOf(why), why);
+}
+
+void GameServer::RefuseNoStoreAnswer(SessionId session, std::uint8_t code, std::uint8_t sub) {
+  Refuse(session, code, sub, Refusal::kStoreFailed, "the store did not answer");
+}
+
 SessionId GameServer::SessionOf(AccountId account) const { return sessions_.SessionOf(account); }
 
 GameServer::StoreKey GameServer::KeyOf(SessionId session, const Player& p) const {
@@ -247,13 +253,16 @@ std::optional<Wallet> GameServer::ChangeWalletOrReport(AccountId id, const Walle
   return std::nullopt;
 }
 
-void GameServer::StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job,
-                           std::optional<ServerMetrics::Store> purpose) {
+void GameServer::StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job) {
+  StoreWork(session, metrics_.StorePurpose(), std::move(job));
+}
+
+void GameServer::StoreWork(SessionId session, ServerMetrics::Store purpose,
+                           std::function<std::function<void(Player&)>()> job) {
   Player* p = Find(session);
   if (p == nullptr) return;
   const StoreKey key = KeyOf(session, *p);
-  storeLines_[key].jobs.push_back([this, key, session, job = std::move(job),
-                                   purpose = purpose.value_or(metrics_.StorePurpose()),
+  storeLines_[key].jobs.push_back([this, key, session, job = std::move(job), purpose,
                                    timing = metrics_.TakeOperation()]() -> WorkerPool::Completion {
     auto apply = metrics_.TimeStore(purpose, job);
     return [this, key, session, apply = std::move(apply), timing] {
@@ -443,8 +452,9 @@ void GameServer::OnRegister(SessionId session, Player& p, const ParameterTable& 
     return;
   }
   const std::string key = AddressKey(p.address);
-  if (registrations_.Blocked(key, clock_.nowMs()))
+  if (registrations_.Blocked(key, clock_.nowMs())) {
     return refused(Refusal::kRateLimited, "too many registrations");
+  }
   registrations_.Failed(key, clock_.nowMs());  // counts every attempt
   p.signingIn = true;
   StoreWork(session, [this, session, name = *name, nickname = *nickname] {
@@ -636,9 +646,7 @@ void GameServer::OnRedGemAward(SessionId session, Player& p, const ParameterTabl
       }
     }
     return [this, session, wallet, won](Player& player) {
-      if (!wallet)
-        return Refuse(session, SC::Op::kLobby, 2, Refusal::kStoreFailed,
-                      "the store did not answer");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kLobby, 2);
       player.wallet = *wallet;
       if (won) {
         ParameterTable t = SubCode(SC::TournamentEv::kLottery);
@@ -671,12 +679,11 @@ void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const Paramete
       }
     }
     return [this, session, wallet, paid](Player& player) {
-      if (!wallet)
-        return Refuse(session, SC::Op::kLobby, 3, Refusal::kStoreFailed,
-                      "the store did not answer");
-      if (!paid)
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kLobby, 3);
+      if (!paid) {
         Refuse(session, SC::Op::kLobby, 3, Refusal::kCoolingDown,
                "video reward while cooling down");
+      }
       player.wallet = *wallet;
       Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
     };
@@ -684,31 +691,25 @@ void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const Paramete
 }
 
 void GameServer::SendAccess(SessionId session, Player& p) {
-  StoreWork(
-      session,
-      [this, session, id = p.account] {
-        auto account = store_.FindAccountById(id);
-        std::optional<Wallet> wallet;
-        if (account && *account) wallet = (*account)->wallet;
-        return [this, session, wallet](Player& player) {
-          if (!wallet)
-            return Refuse(session, SC::Op::kBetTable, 1, Refusal::kStoreFailed,
-                          "the store did not answer");
-          player.wallet = *wallet;
-          player.bigSlam = stakes_.BigSlam(*wallet);
-          player.place = Place::kBetTable;
-          using K = SC::AccessKey;
-          ParameterTable t = SubCode(SC::BetTableEv::kAccess);
-          t.Set(K::kMaxBet, stakes_.MaxBet(*wallet));
-          t.Set(K::kBigMunkun, player.bigSlam);
-          t.Set(K::kSilverCoin, LobbyRules::Clamp32(wallet->silver));
-          t.Set(K::kGoldCoin, LobbyRules::Clamp32(wallet->gold));
-          t.Set(K::kGiftSilverCoin,
-                LobbyRules::Clamp32(console_.giftEvent ? config_.giftSilver : 0));
-          Send(session, SC::Ev::kBetTable, t);
-        };
-      },
-      ServerMetrics::Store::kWallet);
+  StoreWork(session, ServerMetrics::Store::kWallet, [this, session, id = p.account] {
+    auto account = store_.FindAccountById(id);
+    std::optional<Wallet> wallet;
+    if (account && *account) wallet = (*account)->wallet;
+    return [this, session, wallet](Player& player) {
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 1);
+      player.wallet = *wallet;
+      player.bigSlam = stakes_.BigSlam(*wallet);
+      player.place = Place::kBetTable;
+      using K = SC::AccessKey;
+      ParameterTable t = SubCode(SC::BetTableEv::kAccess);
+      t.Set(K::kMaxBet, stakes_.MaxBet(*wallet));
+      t.Set(K::kBigMunkun, player.bigSlam);
+      t.Set(K::kSilverCoin, LobbyRules::Clamp32(wallet->silver));
+      t.Set(K::kGoldCoin, LobbyRules::Clamp32(wallet->gold));
+      t.Set(K::kGiftSilverCoin, LobbyRules::Clamp32(console_.giftEvent ? config_.giftSilver : 0));
+      Send(session, SC::Ev::kBetTable, t);
+    };
+  });
 }
 
 void GameServer::OnRequestAccess(SessionId session, Player& p, const ParameterTable&, bool) {
@@ -722,9 +723,10 @@ void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTabl
                   "seat request while the last hand runs");
   }
   const auto stake = params.GetInt(1);
-  if (!stake)
+  if (!stake) {
     return Refuse(session, SC::Op::kBetTable, sub, Refusal::kBadRequest,
                   "key 1 is not a 32-bit stake");
+  }
   if (console_.maintenance) {
     Send(session, SC::Ev::kBetTable, SubCode(SC::BetTableEv::kMaintenance));
     return;
@@ -737,9 +739,7 @@ void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTabl
     return [this, session, wallet, stake](Player& player) {
       if (player.place != Place::kQueued || matchmaker_.IsQueued(session)) return;
       player.place = Place::kBetTable;
-      if (!wallet)
-        return Refuse(session, SC::Op::kBetTable, 2, Refusal::kStoreFailed,
-                      "the store did not answer");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 2);
       player.wallet = *wallet;
       if (const char* why = stakes_.SeatRefusal(*wallet, stake, player.bigSlam)) {
         return Refuse(session, SC::Op::kBetTable, 2, Refusal::kStake, why);
@@ -794,12 +794,11 @@ void GameServer::OnBetTableVideoReward(SessionId session, Player& p, const Param
       }
     }
     return [this, session, wallet, paid, now](Player& player) {
-      if (!wallet)
-        return Refuse(session, SC::Op::kBetTable, 6, Refusal::kStoreFailed,
-                      "the store did not answer");
-      if (!paid)
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 6);
+      if (!paid) {
         Refuse(session, SC::Op::kBetTable, 6, Refusal::kCoolingDown,
                "video reward while cooling down");
+      }
       player.wallet = *wallet;
       ParameterTable t = SubCode(SC::BetTableEv::kVideoRewardPaid);
       t.Set(1, LobbyRules::Clamp32(wallet->silver));

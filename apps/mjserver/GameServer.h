@@ -94,14 +94,18 @@ class GameServer : public ServerListener {
   using Refusal = ServerMetrics::Refusal;
   void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, Refusal reason,
               const std::string& why);
+  // A table move the table refused, why in its words.
+  void RefuseMove(SessionId session, std::uint8_t code, const std::string& why);
+  void RefuseNoStoreAnswer(SessionId session, std::uint8_t code, std::uint8_t sub);
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params);
   Player* Find(SessionId session);
   // Runs job on the pool after the earlier store work of the session's line; its completion
   // runs on the game thread only if the session is still there. The job runs either way. Its
-  // time counts for purpose (default: the family of the operation being dispatched), and that
-  // operation is answered when the completion has run.
-  void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job,
-                 std::optional<ServerMetrics::Store> purpose = std::nullopt);
+  // time counts for purpose (without one: the family of the operation being dispatched), and
+  // that operation is answered when the completion has run.
+  void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job);
+  void StoreWork(SessionId session, ServerMetrics::Store purpose,
+                 std::function<std::function<void(Player&)>()> job);
   void StartNext(StoreKey key);
   StoreKey KeyOf(SessionId session, const Player& p) const;
   // On the pool: the change, or nothing with the failure queued for the log.
