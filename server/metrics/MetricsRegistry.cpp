@@ -15,6 +15,24 @@ std::string Number(double v) {
   return std::string(text, end);
 }
 
+// A backslash and a line break are escaped; a double quote too inside a label value.
+std::string Escape(const std::string& text, bool quote) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '"' && quote) {
+      out += "\\\"";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
 void AppendLabels(std::string& out, const MetricsRegistry::Labels& labels, const char* extraName,
                   const std::string& extraValue) {
   if (labels.empty() && extraName == nullptr) return;
@@ -118,36 +136,10 @@ Histogram& MetricsRegistry::AddHistogram(const std::string& name, const std::str
 }
 
 std::string MetricsRegistry::EscapeLabelValue(const std::string& value) {
-  std::string out;
-  out.reserve(value.size());
-  for (const char c : value) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '"') {
-      out += "\\\"";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
+  return Escape(value, true);
 }
 
-std::string MetricsRegistry::EscapeHelp(const std::string& help) {
-  std::string out;
-  out.reserve(help.size());
-  for (const char c : help) {
-    if (c == '\\') {
-      out += "\\\\";
-    } else if (c == '\n') {
-      out += "\\n";
-    } else {
-      out += c;
-    }
-  }
-  return out;
-}
+std::string MetricsRegistry::EscapeHelp(const std::string& help) { return Escape(help, false); }
 
 std::string MetricsRegistry::Render() const {
   std::lock_guard lock(mutex_);
