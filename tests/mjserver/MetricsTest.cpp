@@ -106,7 +106,12 @@ TEST(GameServerMetrics, AScrapeCountsSignInsRefusalsBadLoginsAndAHand) {
   for (const auto& [label, want] : operations) {
     EXPECT_EQ(Count(s, "mjserver_operation_seconds", label), want) << label;
   }
-  EXPECT_GT(Sample(s, R"(mjserver_operation_seconds_sum{family="2"})"), 0);
+  // An operation with store work is timed to its answer, so over the store work it waited on.
+  for (const auto& [family, purpose] : {std::pair{"1", "register"}, std::pair{"2", "login"}}) {
+    EXPECT_GT(Sample(s, std::string("mjserver_operation_seconds_sum{family=\"") + family + "\"}"),
+              Sample(s, std::string("mjserver_store_seconds_sum{purpose=\"") + purpose + "\"}"))
+        << family;
+  }
   EXPECT_EQ(Count(s, "mjserver_store_seconds", "purpose=\"register\""), 1);
   EXPECT_EQ(Count(s, "mjserver_store_seconds", "purpose=\"login\""), 3);
   EXPECT_EQ(Count(s, "mjserver_store_seconds", "purpose=\"wallet\""), 1);
