@@ -257,7 +257,7 @@ void GameServer::StoreWork(SessionId session, std::function<std::function<void(P
   StoreWork(session, metrics_.StorePurpose(), std::move(job));
 }
 
-void GameServer::StoreWork(SessionId session, ServerMetrics::Store purpose,
+void GameServer::StoreWork(SessionId session, ServerMetrics::Purpose purpose,
                            std::function<std::function<void(Player&)>()> job) {
   Player* p = Find(session);
   if (p == nullptr) return;
@@ -315,7 +315,7 @@ void GameServer::OnPeerDisconnected(SessionId session) {
   tables_.Leave(static_cast<TableHost::Session>(id));
   log_("session " + std::to_string(session) + ": account " + std::to_string(id) + " left");
   pool_->Submit([this, id]() -> WorkerPool::Completion {
-    auto released = metrics_.TimeStore(ServerMetrics::Store::kSession,
+    auto released = metrics_.TimeStore(ServerMetrics::Purpose::kSession,
                                        [&] { return store_.ReleaseSession(id, config_.serverId); });
     if (released) return nullptr;
     return [this, id, why = released.error().message()] {
@@ -562,7 +562,7 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   const bool liveHere = sessions_.Online(account.id);
   auto release = [this, id = account.id] {
     pool_->Submit([this, id]() -> WorkerPool::Completion {
-      auto released = metrics_.TimeStore(ServerMetrics::Store::kSession, [&] {
+      auto released = metrics_.TimeStore(ServerMetrics::Purpose::kSession, [&] {
         return store_.ReleaseSession(id, config_.serverId);
       });
       if (released) return nullptr;
@@ -691,7 +691,7 @@ void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const Paramete
 }
 
 void GameServer::SendAccess(SessionId session, Player& p) {
-  StoreWork(session, ServerMetrics::Store::kWallet, [this, session, id = p.account] {
+  StoreWork(session, ServerMetrics::Purpose::kWallet, [this, session, id = p.account] {
     auto account = store_.FindAccountById(id);
     std::optional<Wallet> wallet;
     if (account && *account) wallet = (*account)->wallet;
@@ -845,7 +845,7 @@ void GameServer::Settle(const TableHost::Settlement& done) {
   pool_->Submit([this, hand, held]() -> WorkerPool::Completion {
     // A busy or briefly failing store gets a few tries before the hand is reported.
     auto settle = [&] {
-      return metrics_.TimeStore(ServerMetrics::Store::kSettle,
+      return metrics_.TimeStore(ServerMetrics::Purpose::kSettle,
                                 [&] { return store_.SettleHand(hand); });
     };
     Result<HandSettled> settled = settle();
@@ -858,7 +858,7 @@ void GameServer::Settle(const TableHost::Settlement& done) {
     if (settled && hand.winner >= 0 && !hand.gold && settled->paid > 0) {
       const AccountId winner = hand.seats[static_cast<std::size_t>(hand.winner)];
       if (winner != 0) {
-        auto recorded = metrics_.TimeStore(ServerMetrics::Store::kSettle, [&] {
+        auto recorded = metrics_.TimeStore(ServerMetrics::Purpose::kSettle, [&] {
           return tournament_.RecordWin(store_, winner, settled->paid, clock_.nowSeconds());
         });
         if (!recorded) tournamentError = recorded.error().message();
@@ -1087,6 +1087,7 @@ void GameServer::Broadcast(const std::string& text) {
 // ---- timers ----
 
 void GameServer::PublishLevels() {
+  static_assert(static_cast<std::size_t>(Place::kSeated) + 1 == ServerMetrics::kPlaces);
   std::array<std::int64_t, ServerMetrics::kPlaces> places{};
   sessions_.ForEach(
       [&places](SessionId, Player& p) { ++places[static_cast<std::size_t>(p.place)]; });
@@ -1137,7 +1138,7 @@ void GameServer::Tick() {
   if (now - lastHeartbeatMs_ >= kHeartbeatMs) {
     lastHeartbeatMs_ = now;
     pool_->Submit([this]() -> WorkerPool::Completion {
-      auto beat = metrics_.TimeStore(ServerMetrics::Store::kSession, [&] {
+      auto beat = metrics_.TimeStore(ServerMetrics::Purpose::kSession, [&] {
         return store_.Heartbeat(config_.serverId, clock_.nowSeconds());
       });
       if (beat) return nullptr;

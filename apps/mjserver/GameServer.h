@@ -104,7 +104,7 @@ class GameServer : public ServerListener {
   // time counts for purpose (without one: the family of the operation being dispatched), and
   // that operation is answered when the completion has run.
   void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job);
-  void StoreWork(SessionId session, ServerMetrics::Store purpose,
+  void StoreWork(SessionId session, ServerMetrics::Purpose purpose,
                  std::function<std::function<void(Player&)>()> job);
   void StartNext(StoreKey key);
   StoreKey KeyOf(SessionId session, const Player& p) const;

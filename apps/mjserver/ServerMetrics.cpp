@@ -39,7 +39,7 @@ static_assert(std::size(kRefusalNames) == static_cast<std::size_t>(ServerMetrics
 
 constexpr const char* kStoreNames[] = {"register", "login",  "wallet",  "tournament",
                                        "console",  "settle", "session", "other"};
-static_assert(std::size(kStoreNames) == static_cast<std::size_t>(ServerMetrics::Store::kCount));
+static_assert(std::size(kStoreNames) == static_cast<std::size_t>(ServerMetrics::Purpose::kCount));
 
 constexpr const char* kHandNames[] = {"won", "drawn", "void"};
 
@@ -159,22 +159,22 @@ void ServerMetrics::Answered(const Timing& timing) {
   operations_[timing.family]->Observe(Clock::now() - timing.start);
 }
 
-ServerMetrics::Store ServerMetrics::StorePurpose() const {
-  if (current_ == nullptr) return Store::kOther;
+ServerMetrics::Purpose ServerMetrics::StorePurpose() const {
+  if (current_ == nullptr) return Purpose::kOther;
   switch (current_->family_) {
     case 1:
-      return Store::kRegister;
+      return Purpose::kRegister;
     case 2:
-      return Store::kLogin;
+      return Purpose::kLogin;
     case 3:
     case 4:
-      return Store::kWallet;
+      return Purpose::kWallet;
     case 6:
-      return Store::kTournament;
+      return Purpose::kTournament;
     case 7:
-      return Store::kConsole;
+      return Purpose::kConsole;
     default:
-      return Store::kOther;
+      return Purpose::kOther;
   }
 }
 

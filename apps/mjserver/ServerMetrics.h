@@ -54,7 +54,7 @@ class ServerMetrics {
   static Refusal RefusalOfLogin(std::uint8_t reason);
 
   // What a piece of store work on the pool was for.
-  enum class Store : std::uint8_t {
+  enum class Purpose : std::uint8_t {
     kRegister,
     kLogin,
     kWallet,
@@ -100,14 +100,14 @@ class ServerMetrics {
   std::optional<Timing> TakeOperation();
   void Answered(const Timing& timing);
   // What store work started now is for: the dispatched operation's family (game thread).
-  Store StorePurpose() const;
+  Purpose StorePurpose() const;
 
-  void StoreTime(Store purpose, Clock::duration took) {
+  void StoreTime(Purpose purpose, Clock::duration took) {
     store_[static_cast<std::size_t>(purpose)]->Observe(took);
   }
   // Runs the store call and records how long it took (on the pool).
   template <class F>
-  auto TimeStore(Store purpose, F&& call) {
+  auto TimeStore(Purpose purpose, F&& call) {
     const auto start = Clock::now();
     auto out = call();
     StoreTime(purpose, Clock::now() - start);
@@ -133,10 +133,11 @@ class ServerMetrics {
   Gauge* tables_ = nullptr;
   std::array<Counter*, static_cast<std::size_t>(Hand::kCount)> hands_{};
   std::array<Histogram*, 8> operations_{};  // family 1-7; 0 for any other code
-  std::array<Histogram*, static_cast<std::size_t>(Store::kCount)> store_{};
+  std::array<Histogram*, static_cast<std::size_t>(Purpose::kCount)> store_{};
   std::array<Counter*, static_cast<std::size_t>(Refusal::kCount)> refusals_{};
-  std::array<Counter*, 18> logins_{};  // LoginReason 1-14, then the three below, then others
-  Operation* current_ = nullptr;       // the dispatch under way (game thread)
+  // 0: a reason not listed; 1-14: LoginReason; 15-17: ok, replaced, already logged in.
+  std::array<Counter*, 18> logins_{};
+  Operation* current_ = nullptr;  // the dispatch under way (game thread)
 };
 
 }  // namespace mj::server
