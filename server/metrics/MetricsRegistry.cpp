@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace mj::server {
 namespace {
@@ -33,27 +35,21 @@ std::string Escape(const std::string& text, bool quote) {
   return out;
 }
 
-void AppendLabels(std::string& out, const MetricsRegistry::Labels& labels, const char* extraName,
-                  const std::string& extraValue) {
-  if (labels.empty() && extraName == nullptr) return;
-  out += '{';
-  bool first = true;
+// {name="value",...}, with extraName="extraValue" last (the bucket's le); empty without labels.
+std::string LabelText(const MetricsRegistry::Labels& labels, const char* extraName,
+                      const std::string& extraValue) {
+  if (labels.empty() && extraName == nullptr) return {};
+  std::string out = "{";
   for (const auto& [name, value] : labels) {
-    if (!first) out += ',';
-    first = false;
-    out += name;
-    out += "=\"";
-    out += MetricsRegistry::EscapeLabelValue(value);
-    out += '"';
+    if (out.size() > 1) out += ',';
+    out.append(name).append("=\"").append(MetricsRegistry::EscapeLabelValue(value)).append("\"");
   }
   if (extraName != nullptr) {
-    if (!first) out += ',';
-    out += extraName;
-    out += "=\"";
-    out += extraValue;
-    out += '"';
+    if (out.size() > 1) out += ',';
+    out.append(extraName).append("=\"").append(extraValue).append("\"");
   }
   out += '}';
+  return out;
 }
 
 }  // namespace
@@ -144,10 +140,15 @@ std::string MetricsRegistry::EscapeHelp(const std::string& help) { return Escape
 std::string MetricsRegistry::Render() const {
   std::lock_guard lock(mutex_);
   std::string out;
+  // Appended piece by piece: no temporaries, and nothing for GCC's -Wrestrict to misread.
+  auto line = [&out](std::initializer_list<std::string_view> parts) {
+    for (const std::string_view part : parts) out.append(part);
+    out += '\n';
+  };
   static constexpr const char* kTypes[] = {"counter", "gauge", "histogram"};
   for (const Family& f : families_) {
-    out += "# HELP " + f.name + " " + EscapeHelp(f.help) + "\n";
-    out += "# TYPE " + f.name + " " + kTypes[static_cast<int>(f.type)] + "\n";
+    line({"# HELP ", f.name, " ", EscapeHelp(f.help)});
+    line({"# TYPE ", f.name, " ", kTypes[static_cast<int>(f.type)]});
     for (const Series& s : f.series) {
       if (s.histogram) {
         const Histogram::Snapshot snap = s.histogram->Read();
@@ -155,23 +156,17 @@ std::string MetricsRegistry::Render() const {
         std::uint64_t cumulative = 0;
         for (std::size_t i = 0; i < snap.buckets.size(); ++i) {
           cumulative += snap.buckets[i];
-          out += f.name + "_bucket";
-          AppendLabels(out, s.labels, "le", i < bounds.size() ? Number(bounds[i]) : "+Inf");
-          out += " " + std::to_string(cumulative) + "\n";
+          const std::string le = i < bounds.size() ? Number(bounds[i]) : "+Inf";
+          line({f.name, "_bucket", LabelText(s.labels, "le", le), " ", std::to_string(cumulative)});
         }
-        out += f.name + "_sum";
-        AppendLabels(out, s.labels, nullptr, {});
-        out += " " + Number(static_cast<double>(snap.sumNanoseconds) / 1e9) + "\n";
-        out += f.name + "_count";
-        AppendLabels(out, s.labels, nullptr, {});
-        out += " " + std::to_string(cumulative) + "\n";
+        const std::string labels = LabelText(s.labels, nullptr, {});
+        line({f.name, "_sum", labels, " ", Number(static_cast<double>(snap.sumNanoseconds) / 1e9)});
+        line({f.name, "_count", labels, " ", std::to_string(cumulative)});
         continue;
       }
-      out += f.name;
-      AppendLabels(out, s.labels, nullptr, {});
-      out += " ";
-      out += s.counter ? std::to_string(s.counter->Value()) : std::to_string(s.gauge->Value());
-      out += "\n";
+      const std::string value =
+          s.counter ? std::to_string(s.counter->Value()) : std::to_string(s.gauge->Value());
+      line({f.name, LabelText(s.labels, nullptr, {}), " ", value});
     }
   }
   return out;
