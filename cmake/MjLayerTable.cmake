@@ -27,6 +27,7 @@ mj_layer(scenes           mj_scenes
               core)
 # The game server's layers, under server/ (headers included as "server/<folder>/X.h").
 mj_layer(server/session   mj_server_session   USES wire core)
+mj_layer(server/metrics   mj_server_metrics)
 mj_layer(server/store     mj_server_store     USES core)
 mj_layer(server/accounts  mj_server_accounts  USES server/store net core)
 mj_layer(server/lobby     mj_server_lobby     USES server/store protocol wire)

@@ -1,5 +1,6 @@
 #include "GameServer.h"
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@ ParameterTable SubCode(std::uint8_t sub) {
 }
 
 // Another server's session row counts as live while its heartbeat is this recent.
+// How often the levels (sessions by place, tables) are handed to the metrics.
+constexpr std::int64_t kPublishMs = 250;
 
 std::string AddressKey(const std::string& address) { return "address " + address; }
 
@@ -73,7 +76,7 @@ GameServer::GameServer(const ServerConfig& config, Store& store,
                   },
                   [this](TableHost::Session account, std::uint8_t code, const std::string& why) {
                     const SessionId session = SessionOf(static_cast<AccountId>(account));
-                    if (session != 0) Refuse(session, SC::Op::kTable, code, why);
+                    if (session != 0) RefuseMove(session, code, why);
                   },
                   [this](const TableHost::Settlement& done) { Settle(done); },
                   [this](TableHost::Session account, std::size_t inputs) {
@@ -205,14 +208,23 @@ void GameServer::Send(SessionId session, std::uint8_t code, const ParameterTable
   host_->SendEvent(session, code, params);
 }
 
-void GameServer::Refuse(SessionId session, std::uint8_t code, std::uint8_t sub,
+void GameServer::Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, Refusal reason,
                         const std::string& why) {
+  metrics_.Refused(reason);
   const std::size_t count = refusals_.Refused(session, code, sub, why, clock_.nowMs());
   if (count == config_.maxRefusalsPerSession) {
     log_("session " + std::to_string(session) + ": dropped after " + std::to_string(count) +
          " refused operations");
     host_->Drop(session);
   }
+}
+
+void GameServer::RefuseMove(SessionId session, std::uint8_t code, const std::string& why) {
+  Refuse(session, SC::Op::kTable, code, ServerMetrics::TableRefusalOf(why), why);
+}
+
+void GameServer::RefuseNoStoreAnswer(SessionId session, std::uint8_t code, std::uint8_t sub) {
+  Refuse(session, code, sub, Refusal::kStoreFailed, "the store did not answer");
 }
 
 SessionId GameServer::SessionOf(AccountId account) const { return sessions_.SessionOf(account); }
@@ -242,20 +254,26 @@ std::optional<Wallet> GameServer::ChangeWalletOrReport(AccountId id, const Walle
 }
 
 void GameServer::StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job) {
+  StoreWork(session, metrics_.StorePurpose(), std::move(job));
+}
+
+void GameServer::StoreWork(SessionId session, ServerMetrics::Purpose purpose,
+                           std::function<std::function<void(Player&)>()> job) {
   Player* p = Find(session);
   if (p == nullptr) return;
   const StoreKey key = KeyOf(session, *p);
-  storeLines_[key].jobs.push_back(
-      [this, key, session, job = std::move(job)]() -> WorkerPool::Completion {
-        auto apply = job();
-        return [this, key, session, apply = std::move(apply)] {
-          auto line = storeLines_.find(key);
-          if (line != storeLines_.end()) line->second.busy = false;
-          Player* player = Find(session);
-          if (player != nullptr && apply) apply(*player);
-          StartNext(key);
-        };
-      });
+  storeLines_[key].jobs.push_back([this, key, session, job = std::move(job), purpose,
+                                   timing = metrics_.TakeOperation()]() -> WorkerPool::Completion {
+    auto apply = metrics_.TimeStore(purpose, job);
+    return [this, key, session, apply = std::move(apply), timing] {
+      auto line = storeLines_.find(key);
+      if (line != storeLines_.end()) line->second.busy = false;
+      Player* player = Find(session);
+      if (player != nullptr && apply) apply(*player);
+      if (timing) metrics_.Answered(*timing);
+      StartNext(key);
+    };
+  });
   StartNext(key);
 }
 
@@ -304,7 +322,8 @@ void GameServer::ReleaseSessionRow(AccountId id) {
   if (tables_.Seated(static_cast<TableHost::Session>(id)) || sessions_.Online(id)) return;
   ++releasing_[id];
   AccountWork(id, [this, id] {
-    auto released = store_.ReleaseSession(id, config_.serverId);
+    auto released = metrics_.TimeStore(ServerMetrics::Purpose::kSession,
+                                       [&] { return store_.ReleaseSession(id, config_.serverId); });
     return [this, id, why = released ? std::string() : released.error().message()] {
       if (auto it = releasing_.find(id); it != releasing_.end() && --it->second == 0) {
         releasing_.erase(it);
@@ -348,9 +367,10 @@ void GameServer::OnOperation(SessionId session, std::uint8_t code, const Paramet
                              bool encrypted) {
   Player* p = Find(session);
   if (p == nullptr) return;
+  const ServerMetrics::Operation timed(metrics_, code);
   const auto sub = params.GetByte(SC::kSubCodeKey);
   if (!sub) {
-    Refuse(session, code, 0, "key 0 is not a byte sub-code");
+    Refuse(session, code, 0, Refusal::kBadRequest, "key 0 is not a byte sub-code");
     if (code == SC::Op::kLogin) RefuseLogin(session, LoginReason::kBadRequest);
     return;
   }
@@ -359,7 +379,10 @@ void GameServer::OnOperation(SessionId session, std::uint8_t code, const Paramet
                                              "waiting for a seat", "seated"};
     return kNames[place];
   });
-  if (found.handler == nullptr) return Refuse(session, code, *sub, found.why);
+  if (found.handler == nullptr) {
+    return Refuse(session, code, *sub,
+                  found.unknown ? Refusal::kUnknownOperation : Refusal::kWrongPlace, found.why);
+  }
   (*found.handler)(session, params, encrypted);
 }
 
@@ -412,6 +435,11 @@ void GameServer::RegisterOperations() {
 // ---- registration and login ----
 
 void GameServer::RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes) {
+  metrics_.LoginRefused(reason);
+  SendLoginRefusal(session, reason, minutes);
+}
+
+void GameServer::SendLoginRefusal(SessionId session, std::uint8_t reason, std::int32_t minutes) {
   ParameterTable t = SubCode(SC::LoginEv::kRefused);
   t.Set(1, reason);
   if (reason == LoginReason::kMaintenance) t.Set(2, minutes);
@@ -421,31 +449,34 @@ void GameServer::RefuseLogin(SessionId session, std::uint8_t reason, std::int32_
 void GameServer::OnRegister(SessionId session, Player& p, const ParameterTable& params,
                             bool encrypted) {
   const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
-  auto refused = [&](const std::string& why) {
-    Refuse(session, SC::Op::kRegister, sub, why);
+  auto refused = [&](Refusal reason, const std::string& why) {
+    Refuse(session, SC::Op::kRegister, sub, reason, why);
     Send(session, SC::Ev::kRegisterResult, SubCode(SC::RegisterEv::kRefused));
   };
   if (p.signingIn) {
-    Refuse(session, SC::Op::kRegister, sub, "registration while signing in");
+    Refuse(session, SC::Op::kRegister, sub, Refusal::kBusy, "registration while signing in");
     return;
   }
-  if (!encrypted) return refused("registration sent without SendE");
+  if (!encrypted) return refused(Refusal::kNotSealed, "registration sent without SendE");
   const auto name = params.GetString(1);
   const auto nickname = params.GetString(2);
   const auto kind = params.GetInt(3);
   if (sub != SC::RegisterOp::kRegister || !name || !nickname || !kind) {
-    return refused("a key missing or mistyped");
+    return refused(Refusal::kBadRequest, "a key missing or mistyped");
   }
   if (*kind != 0 || !AccountService::IsDeviceName(*name) ||
       !AccountService::IsNickname(*nickname)) {
-    return refused("not a device account name, nickname or kind");
+    return refused(Refusal::kBadRequest, "not a device account name, nickname or kind");
   }
   if (console_.maintenance) {
-    RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
+    SendLoginRefusal(session, LoginReason::kMaintenance,
+                     console_.MaintenanceMinutes(clock_.nowMs()));
     return;
   }
   const std::string key = AddressKey(p.address);
-  if (registrations_.Blocked(key, clock_.nowMs())) return refused("too many registrations");
+  if (registrations_.Blocked(key, clock_.nowMs())) {
+    return refused(Refusal::kRateLimited, "too many registrations");
+  }
   registrations_.Failed(key, clock_.nowMs());  // counts every attempt
   p.signingIn = true;
   StoreWork(session, [this, session, name = *name, nickname = *nickname] {
@@ -453,7 +484,8 @@ void GameServer::OnRegister(SessionId session, Player& p, const ParameterTable& 
     return [this, session, out = std::move(out)](Player& player) {
       player.signingIn = false;
       if (!out.registered) {
-        Refuse(session, SC::Op::kRegister, SC::RegisterOp::kRegister, out.why);
+        Refuse(session, SC::Op::kRegister, SC::RegisterOp::kRegister, Refusal::kRegistration,
+               out.why);
         Send(session, SC::Ev::kRegisterResult, SubCode(SC::RegisterEv::kRefused));
         return;
       }
@@ -469,11 +501,11 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
                          bool encrypted) {
   const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
   auto refused = [&](std::uint8_t reason, const std::string& why) {
-    Refuse(session, SC::Op::kLogin, sub, why);
+    Refuse(session, SC::Op::kLogin, sub, ServerMetrics::RefusalOfLogin(reason), why);
     RefuseLogin(session, reason);
   };
   if (p.signingIn) {
-    Refuse(session, SC::Op::kLogin, sub, "login while signing in");
+    Refuse(session, SC::Op::kLogin, sub, Refusal::kBusy, "login while signing in");
     return;
   }
   if (!encrypted) return refused(LoginReason::kNotSealed, "login sent without SendE");
@@ -489,6 +521,7 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
   if (live && sub != SC::LoginOp::kDevice) {
     log_("session " + std::to_string(session) + ": account " + std::to_string(*live) +
          " already has a live session");
+    metrics_.AlreadyLoggedIn();
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
     return;
   }
@@ -546,7 +579,7 @@ void GameServer::OnLogin(SessionId session, Player& p, const ParameterTable& par
       player.signingIn = false;
       if (!out.warning.empty()) log_("error: " + out.warning);
       if (!out.account) {
-        Refuse(session, SC::Op::kLogin, 0, out.why);
+        Refuse(session, SC::Op::kLogin, 0, ServerMetrics::RefusalOfLogin(out.reason), out.why);
         RefuseLogin(session, out.reason);
         return;
       }
@@ -571,12 +604,14 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
     RefuseLogin(session, LoginReason::kMaintenance, console_.MaintenanceMinutes(clock_.nowMs()));
     return;
   }
-  if (liveHere && account.kind == AccountKind::kDevice && claimed) {
+  const bool replaces = liveHere && account.kind == AccountKind::kDevice && claimed;
+  if (replaces) {
     ReplaceSession(SessionOf(account.id), account.id);
   } else if (liveHere || !claimed) {
     keepAway();
     log_("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
          " already has a live session");
+    metrics_.AlreadyLoggedIn();
     Send(session, SC::Ev::kLoginResult, SubCode(SC::LoginEv::kAlreadyLoggedIn));
     return;
   }
@@ -586,8 +621,9 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
   if (releasing_.count(account.id) != 0) {
     AccountWork(account.id, [this, id = account.id, session] {
       const std::int64_t now = clock_.nowSeconds();
-      auto claim =
-          store_.ClaimSession(id, config_.serverId, now, now - config_.heartbeatLimitSeconds);
+      auto claim = metrics_.TimeStore(ServerMetrics::Purpose::kSession, [&] {
+        return store_.ClaimSession(id, config_.serverId, now, now - config_.heartbeatLimitSeconds);
+      });
       const bool held = claim.ok() && *claim;
       return [this, id, session, held] {
         if (held || SessionOf(id) != session) return;
@@ -597,6 +633,7 @@ void GameServer::FinishLogin(SessionId session, Player& p, const Account& accoun
       };
     });
   }
+  metrics_.LoggedIn(replaces);
   p.isOperator = account.isOperator;
   p.nickname = account.nickname;
   p.wallet = account.wallet;
@@ -649,7 +686,7 @@ void GameServer::OnRedGemAward(SessionId session, Player& p, const ParameterTabl
       }
     }
     return [this, session, wallet, won](Player& player) {
-      if (!wallet) return Refuse(session, SC::Op::kLobby, 2, "the store did not answer");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kLobby, 2);
       player.wallet = *wallet;
       if (won) {
         ParameterTable t = SubCode(SC::TournamentEv::kLottery);
@@ -682,8 +719,11 @@ void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const Paramete
       }
     }
     return [this, session, wallet, paid](Player& player) {
-      if (!wallet) return Refuse(session, SC::Op::kLobby, 3, "the store did not answer");
-      if (!paid) Refuse(session, SC::Op::kLobby, 3, "video reward while cooling down");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kLobby, 3);
+      if (!paid) {
+        Refuse(session, SC::Op::kLobby, 3, Refusal::kCoolingDown,
+               "video reward while cooling down");
+      }
       player.wallet = *wallet;
       Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
     };
@@ -691,12 +731,12 @@ void GameServer::OnLobbyVideoReward(SessionId session, Player& p, const Paramete
 }
 
 void GameServer::SendAccess(SessionId session, Player& p) {
-  StoreWork(session, [this, session, id = p.account] {
+  StoreWork(session, ServerMetrics::Purpose::kWallet, [this, session, id = p.account] {
     auto account = store_.FindAccountById(id);
     std::optional<Wallet> wallet;
     if (account && *account) wallet = (*account)->wallet;
     return [this, session, wallet](Player& player) {
-      if (!wallet) return Refuse(session, SC::Op::kBetTable, 1, "the store did not answer");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 1);
       player.wallet = *wallet;
       player.bigSlam = stakes_.BigSlam(*wallet);
       player.place = Place::kBetTable;
@@ -719,10 +759,14 @@ void GameServer::OnRequestAccess(SessionId session, Player& p, const ParameterTa
 void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTable& params, bool) {
   const std::uint8_t sub = SC::BetTableOp::kRequestSeat;
   if (tables_.Seated(static_cast<TableHost::Session>(p.account))) {
-    return Refuse(session, SC::Op::kBetTable, sub, "seat request while the last hand runs");
+    return Refuse(session, SC::Op::kBetTable, sub, Refusal::kHandRunning,
+                  "seat request while the last hand runs");
   }
   const auto stake = params.GetInt(1);
-  if (!stake) return Refuse(session, SC::Op::kBetTable, sub, "key 1 is not a 32-bit stake");
+  if (!stake) {
+    return Refuse(session, SC::Op::kBetTable, sub, Refusal::kBadRequest,
+                  "key 1 is not a 32-bit stake");
+  }
   if (console_.maintenance) {
     Send(session, SC::Ev::kBetTable, SubCode(SC::BetTableEv::kMaintenance));
     return;
@@ -735,10 +779,10 @@ void GameServer::OnRequestSeat(SessionId session, Player& p, const ParameterTabl
     return [this, session, wallet, stake](Player& player) {
       if (player.place != Place::kQueued || matchmaker_.IsQueued(session)) return;
       player.place = Place::kBetTable;
-      if (!wallet) return Refuse(session, SC::Op::kBetTable, 2, "the store did not answer");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 2);
       player.wallet = *wallet;
       if (const char* why = stakes_.SeatRefusal(*wallet, stake, player.bigSlam)) {
-        return Refuse(session, SC::Op::kBetTable, 2, why);
+        return Refuse(session, SC::Op::kBetTable, 2, Refusal::kStake, why);
       }
       std::optional<Matchmaker::Pair> pair;
       matchmaker_.Enqueue(session, stake, player.bigSlam, clock_.nowMs(), &pair);
@@ -790,8 +834,11 @@ void GameServer::OnBetTableVideoReward(SessionId session, Player& p, const Param
       }
     }
     return [this, session, wallet, paid, now](Player& player) {
-      if (!wallet) return Refuse(session, SC::Op::kBetTable, 6, "the store did not answer");
-      if (!paid) Refuse(session, SC::Op::kBetTable, 6, "video reward while cooling down");
+      if (!wallet) return RefuseNoStoreAnswer(session, SC::Op::kBetTable, 6);
+      if (!paid) {
+        Refuse(session, SC::Op::kBetTable, 6, Refusal::kCoolingDown,
+               "video reward while cooling down");
+      }
       player.wallet = *wallet;
       ParameterTable t = SubCode(SC::BetTableEv::kVideoRewardPaid);
       t.Set(1, LobbyRules::Clamp32(wallet->silver));
@@ -805,7 +852,8 @@ void GameServer::OnTable(SessionId session, Player& p, const ParameterTable& par
   const auto holder = static_cast<TableHost::Session>(p.account);
   if (!tables_.Present(holder)) {
     const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
-    return Refuse(session, SC::Op::kTable, sub, "table message while not seated");
+    return Refuse(session, SC::Op::kTable, sub, Refusal::kWrongPlace,
+                  "table message while not seated");
   }
   tables_.Operation(holder, params, clock_.nowMs());
 }
@@ -836,17 +884,23 @@ void GameServer::Settle(const TableHost::Settlement& done) {
   auto held = std::make_shared<const TableHost::Settlement>(done);
   pool_->Submit([this, hand, held]() -> WorkerPool::Completion {
     // A busy or briefly failing store gets a few tries before the hand is reported.
-    Result<HandSettled> settled = store_.SettleHand(hand);
+    auto settle = [&] {
+      return metrics_.TimeStore(ServerMetrics::Purpose::kSettle,
+                                [&] { return store_.SettleHand(hand); });
+    };
+    Result<HandSettled> settled = settle();
     for (int attempt = 1; attempt < 3 && !settled; ++attempt) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100 * attempt));
-      settled = store_.SettleHand(hand);
+      settled = settle();
     }
     std::string tournamentError;
     // Silver won at an ordinary table counts towards a running tournament period.
     if (settled && hand.winner >= 0 && !hand.gold && settled->paid > 0) {
       const AccountId winner = hand.seats[static_cast<std::size_t>(hand.winner)];
       if (winner != 0) {
-        auto recorded = tournament_.RecordWin(store_, winner, settled->paid, clock_.nowSeconds());
+        auto recorded = metrics_.TimeStore(ServerMetrics::Purpose::kSettle, [&] {
+          return tournament_.RecordWin(store_, winner, settled->paid, clock_.nowSeconds());
+        });
         if (!recorded) tournamentError = recorded.error().message();
       }
     }
@@ -879,6 +933,10 @@ void GameServer::Settle(const TableHost::Settlement& done) {
 void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult& hand,
                             const Result<HandSettled>& settled) {
   WriteOpenHands();  // settled or void: no longer open
+  using H = ServerMetrics::Hand;
+  metrics_.HandFinished(!settled || done.outcome.voided ? H::kVoid
+                        : hand.winner < 0               ? H::kDrawn
+                                                        : H::kWon);
   if (!settled) {
     // Nothing moved: the transaction did not commit.
     for (std::size_t s = 0; s < 2; ++s) {
@@ -934,7 +992,8 @@ void GameServer::FinishHand(const TableHost::Settlement& done, const HandResult&
 
 void GameServer::KeepAwayHand(AccountId id, const AwayHand& away) {
   AccountWork(id, [this, id, away] {
-    auto kept = store_.PutAwayHand(id, away);
+    auto kept = metrics_.TimeStore(ServerMetrics::Purpose::kSettle,
+                                   [&] { return store_.PutAwayHand(id, away); });
     return [this, id, why = kept ? std::string() : kept.error().message()] {
       if (!why.empty()) StoreFailed(id, "away hand result", why);
     };
@@ -984,7 +1043,8 @@ void GameServer::OnTournament(SessionId session, Player& p, const ParameterTable
     }
     return [this, session, sub, answer = std::move(answer), wallet, prize](Player& player) {
       if (!answer) {
-        return Refuse(session, SC::Op::kTournament, sub, "store: " + answer.error().message());
+        return Refuse(session, SC::Op::kTournament, sub, Refusal::kStoreFailed,
+                      "store: " + answer.error().message());
       }
       Send(session, SC::Ev::kTournament, *answer);
       if (wallet) {
@@ -1001,10 +1061,12 @@ void GameServer::OnTournament(SessionId session, Player& p, const ParameterTable
 void GameServer::OnConsole(SessionId session, Player& p, const ParameterTable& params, bool) {
   const std::uint8_t sub = *params.GetByte(SC::kSubCodeKey);
   if (!p.isOperator) {
-    return Refuse(session, SC::Op::kConsole, sub, "console operation from a player");
+    return Refuse(session, SC::Op::kConsole, sub, Refusal::kNotOperator,
+                  "console operation from a player");
   }
   auto command = ConsoleCommand::Parse(params);
-  if (!command) return Refuse(session, SC::Op::kConsole, sub, command.error().message());
+  if (!command)
+    return Refuse(session, SC::Op::kConsole, sub, Refusal::kBadRequest, command.error().message());
   using Op = SC::ConsoleOp;
   log_("operator session " + std::to_string(session) + ": console " + std::to_string(sub));
   switch (command->subCode) {
@@ -1082,6 +1144,14 @@ void GameServer::Broadcast(const std::string& text) {
 
 // ---- timers ----
 
+void GameServer::PublishLevels() {
+  static_assert(static_cast<std::size_t>(Place::kSeated) + 1 == ServerMetrics::kPlaces);
+  std::array<std::int64_t, ServerMetrics::kPlaces> places{};
+  sessions_.ForEach(
+      [&places](SessionId, Player& p) { ++places[static_cast<std::size_t>(p.place)]; });
+  metrics_.Publish(places, tables_.Tables());
+}
+
 void GameServer::Tick() {
   const std::int64_t now = clock_.nowMs();
   for (const SessionId waiting : matchmaker_.BotsDue(now)) {
@@ -1133,11 +1203,13 @@ void GameServer::Tick() {
     row.load = static_cast<std::int64_t>(sessions_.OnlineCount());
     row.heartbeat = clock_.nowSeconds();
     pool_->Submit([this, row]() -> WorkerPool::Completion {
-      auto beat = store_.Heartbeat(row.serverId, row.heartbeat);
-      if (beat) beat = store_.AnnounceServer(row);
-      Result<std::vector<ServerRow>> live =
-          beat ? store_.LiveServers(row.heartbeat - config_.heartbeatLimitSeconds)
-               : Result<std::vector<ServerRow>>(beat.error());
+      Result<std::vector<ServerRow>> live = metrics_.TimeStore(
+          ServerMetrics::Purpose::kSession, [&]() -> Result<std::vector<ServerRow>> {
+            auto beat = store_.Heartbeat(row.serverId, row.heartbeat);
+            if (beat) beat = store_.AnnounceServer(row);
+            if (!beat) return beat.error();
+            return store_.LiveServers(row.heartbeat - config_.heartbeatLimitSeconds);
+          });
       if (!live) {
         return
             [this, why = live.error().message()] { log_("error: the heartbeat failed: " + why); };
@@ -1151,6 +1223,10 @@ void GameServer::Tick() {
       servers_.Update(std::move(servers));
       return nullptr;
     });
+  }
+  if (now - lastPublishMs_ >= kPublishMs) {
+    lastPublishMs_ = now;
+    PublishLevels();
   }
   if (now - lastSweepMs_ >= 60000) {
     lastSweepMs_ = now;

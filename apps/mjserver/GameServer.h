@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ServerConfig.h"
+#include "ServerMetrics.h"
 #include "SessionRegistry.h"
 #include "core/Result.h"
 #include "net/KeyPair.h"
@@ -68,6 +69,8 @@ class GameServer : public ServerListener {
   // The live game servers sharing the store, refreshed with each heartbeat, for the web host.
   ServerChooser& servers() { return servers_; }
   const ConsoleState& console() const { return console_; }
+  // Read from any thread: the web host's /metrics renders it.
+  const ServerMetrics& metrics() const { return metrics_; }
 
   // ServerListener
   void OnPeerConnected(SessionId session) override;
@@ -91,12 +94,21 @@ class GameServer : public ServerListener {
   GameServer(const ServerConfig& config, Store& store, const DevicePasswords::Key& passwordKey,
              Log log, Clock clock, Seeds seeds);
 
-  void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, const std::string& why);
+  using Refusal = ServerMetrics::Refusal;
+  void Refuse(SessionId session, std::uint8_t code, std::uint8_t sub, Refusal reason,
+              const std::string& why);
+  // A table move the table refused, why in its words.
+  void RefuseMove(SessionId session, std::uint8_t code, const std::string& why);
+  void RefuseNoStoreAnswer(SessionId session, std::uint8_t code, std::uint8_t sub);
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params);
   Player* Find(SessionId session);
   // Runs job on the pool after the earlier store work of the session's line; its completion
-  // runs on the game thread only if the session is still there. The job runs either way.
+  // runs on the game thread only if the session is still there. The job runs either way. Its
+  // time counts for purpose (without one: the family of the operation being dispatched), and
+  // that operation is answered when the completion has run.
   void StoreWork(SessionId session, std::function<std::function<void(Player&)>()> job);
+  void StoreWork(SessionId session, ServerMetrics::Purpose purpose,
+                 std::function<std::function<void(Player&)>()> job);
   void StartNext(StoreKey key);
   StoreKey KeyOf(SessionId session, const Player& p) const;
   // On the pool: the change, or nothing with the failure queued for the log.
@@ -111,7 +123,9 @@ class GameServer : public ServerListener {
   // allows.
   void OnRegister(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
   void OnLogin(SessionId session, Player& p, const ParameterTable& params, bool encrypted);
+  // A login refused with its reason (counted); SendLoginRefusal answers without counting it.
   void RefuseLogin(SessionId session, std::uint8_t reason, std::int32_t minutes = 0);
+  void SendLoginRefusal(SessionId session, std::uint8_t reason, std::int32_t minutes);
   void FinishLogin(SessionId session, Player& p, const Account& account, bool claimed,
                    const std::optional<AwayHand>& away);
   // Keeps the result of a hand for the account's next login, on the account's store line.
@@ -146,8 +160,10 @@ class GameServer : public ServerListener {
   void SendStatusReport(SessionId session);
   void Broadcast(const std::string& text);
   void Tick();
+  void PublishLevels();
 
   ServerConfig config_;
+  ServerMetrics metrics_;
   Store& store_;
   Log log_;
   Clock clock_;
@@ -171,6 +187,7 @@ class GameServer : public ServerListener {
   bool maintenanceDone_ = false;
   std::int64_t lastSweepMs_ = 0;
   std::int64_t lastHeartbeatMs_ = 0;
+  std::int64_t lastPublishMs_ = 0;
   SessionRegistry sessions_;
   // Sessions not logged in yet, by the time their sign-in deadline ends.
   std::deque<std::pair<std::int64_t, SessionId>> signInDue_;

@@ -121,6 +121,7 @@ const std::map<std::string, Setter>& Keys() {
       {"heartbeat_limit_s", Int(&C::heartbeatLimitSeconds, 2, 86400)},
       {"workers", Int(&C::workers, 0, 256)},
       {"web_enabled", Bool([](C& c) -> bool& { return c.webEnabled; })},
+      {"metrics_enabled", Bool([](C& c) -> bool& { return c.metricsEnabled; })},
       {"web_address", Text([](C& c) -> std::string& { return c.webAddress; })},
       {"web_port", Int(&C::webPort, 0, 65535)},
       {"web_request_deadline_ms",

@@ -38,6 +38,7 @@ struct ServerConfig {
   std::size_t workers = 0;  // 0: one per core
   // The web host.
   bool webEnabled = true;
+  bool metricsEnabled = true;  // /metrics on the web host
   std::string webAddress = "127.0.0.1";
   std::uint16_t webPort = 8080;
   std::string publicIp = "127.0.0.1";  // the game server address ver.json hands out

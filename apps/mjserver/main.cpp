@@ -196,15 +196,20 @@ int main(int argc, char** argv) {
   config->web.liveEndpoints = [&chooser = (*server)->servers()] { return chooser.Next(); };
   std::unique_ptr<mj::server::WebHost> web;
   if (config->webEnabled) {
+    mj::server::WebHost::Metrics metrics;
+    if (config->metricsEnabled) {
+      const mj::server::GameServer* game = server->get();
+      metrics = [game] { return game->metrics().Render(); };
+    }
     auto started = mj::server::WebHost::Start(config->webAddress, config->webPort, config->web,
-                                              config->webLimits);
+                                              config->webLimits, std::move(metrics));
     if (!started) {
       std::cerr << "mjserver: " << started.error() << "\n";
       return 1;
     }
     web = std::move(started).value();
     LogLine("web host on http://" + config->webAddress + ":" + std::to_string(web->Port()) +
-            "/mahjong/");
+            "/mahjong/" + (config->metricsEnabled ? " and /metrics" : ""));
   }
 
   std::atomic<bool> stop{false};

@@ -14,11 +14,12 @@ OperationTable::Found OperationTable::Find(std::uint8_t code, std::uint8_t sub, 
   if (it == entries_.end()) {
     const bool knownCode = entries_.lower_bound({code, kAnySub}) != entries_.end() &&
                            entries_.lower_bound({code, kAnySub})->first.first == code;
-    return {nullptr, knownCode ? "unknown sub-code" : "unknown operation"};
+    return {nullptr, knownCode ? "unknown sub-code" : "unknown operation", true};
   }
   const Entry& e = it->second;
-  if ((e.allowed & Place(place)) == 0) return {nullptr, e.what + " while " + placeName(place)};
-  return {&e.handler, {}};
+  if ((e.allowed & Place(place)) == 0)
+    return {nullptr, e.what + " while " + placeName(place), false};
+  return {&e.handler, {}, false};
 }
 
 }  // namespace mj::server

@@ -29,6 +29,7 @@ class OperationTable {
   struct Found {
     const Handler* handler = nullptr;  // null: refused, why says so
     std::string why;
+    bool unknown = false;  // refused as no such code or sub-code (else: the place)
   };
   // The handler for the operation in that place; placeName names the place for the refusal.
   Found Find(std::uint8_t code, std::uint8_t sub, int place,

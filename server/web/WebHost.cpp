@@ -246,7 +246,7 @@ class WebHost::Impl {
 
 Result<std::unique_ptr<WebHost>> WebHost::Start(const std::string& address, int port,
                                                 const WebDocuments::Settings& documents,
-                                                Limits limits) {
+                                                Limits limits, Metrics metrics) {
   auto impl = std::make_unique<Impl>(limits);
   impl->version = WebDocuments::Version(documents);
   impl->board = WebDocuments::Board(documents);
@@ -267,6 +267,12 @@ Result<std::unique_ptr<WebHost>> WebHost::Start(const std::string& address, int 
   }
   impl->server.Get("/mahjong/board.json", serve(impl->board));
   impl->server.Get("/mahjong/rule.json", serve(impl->rules));
+  if (metrics) {
+    impl->server.Get("/metrics", [metrics = std::move(metrics)](const httplib::Request&,
+                                                                httplib::Response& res) {
+      res.set_content(metrics(), "text/plain; version=0.0.4; charset=utf-8");
+    });
+  }
   if (port == 0) {
     impl->port = impl->server.bind_to_any_port(address);
   } else {

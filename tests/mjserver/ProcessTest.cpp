@@ -1,6 +1,7 @@
 // The mjserver program itself: its first start makes the key pair, a later one loads it, a
 // signal stops it cleanly, and a bad configuration stops it before it serves.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <signal.h>
 
 #include <cstdio>
@@ -47,6 +48,34 @@ TEST(MjserverProgram, MakesItsKeyOnceLoadsItAfterAndStopsCleanlyOnASignal) {
     } else {
       EXPECT_EQ(key, firstKey);
     }
+  }
+}
+
+// The program's web host serves /metrics unless the configuration turns it off.
+TEST(MjserverProgram, ServesMetricsOnItsWebHostUnlessTurnedOff) {
+  for (const bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled);
+    ServerTestDir dir;
+    const std::string config = dir / "mjserver.conf";
+    std::ofstream(config) << "port = 0\nweb_port = 0\ndata_dir = " << (dir / "data")
+                          << "\nmetrics_enabled = " << (enabled ? "true" : "false") << "\n";
+    Running r = Spawn({MJSERVER, "--config", config});
+    const std::string out = ReadUntil(r.out, "ready port=");
+    const std::string from = "web host on http://127.0.0.1:";
+    const auto at = out.find(from);
+    ASSERT_NE(at, std::string::npos) << out;
+    httplib::Client web("127.0.0.1", std::stoi(out.substr(at + from.size())));
+    auto res = web.Get("/metrics");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, enabled ? 200 : 404);
+    EXPECT_EQ(res->body.find("mjserver_logins_total{outcome=\"ok\"} 0\n") != std::string::npos,
+              enabled);
+    auto ver = web.Get("/mahjong/ver.json");
+    ASSERT_TRUE(ver);
+    EXPECT_EQ(ver->status, 200);
+    ::kill(r.pid, SIGTERM);
+    ReadUntil(r.out, "stopped");
+    EXPECT_EQ(Finish(r), 0);
   }
 }
 

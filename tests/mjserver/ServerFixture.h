@@ -84,6 +84,8 @@ class RunningServer {
 
   void Advance(std::int64_t ms) { offsetMs_ += ms; }
   int Port() const { return server_->Port(); }
+  // The running server, until the next Stop.
+  const server::GameServer& game() const { return *server_; }
   const KeyPair& key() const { return key_; }
   server::SqliteStore& store() { return *store_; }
   server::GameServer& game() { return *server_; }

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -131,6 +132,69 @@ TEST(WebHost, FiveHundredSlowConnectionsDoNotKeepAGoodRequestWaiting) {
     EXPECT_TRUE(ClosedByServer(fd, 3000));
     ::close(fd);
   }
+}
+
+// The metrics path serves the callback's text exactly at GET /metrics (a query is ignored, as
+// for every path); anything else near it is refused, and nothing it is sent stops the host.
+TEST(WebHost, ServesMetricsOnlyAtItsPathAndOnlyWhenGivenTheText) {
+  std::atomic<int> renders{0};
+  auto host = WebHost::Start("127.0.0.1", 0, WebDocuments::Settings{}, WebHost::Limits{}, [&] {
+    ++renders;
+    return std::string("# TYPE up gauge\nup 1\n");
+  });
+  ASSERT_TRUE(host) << host.error();
+  httplib::Client client("127.0.0.1", (*host)->Port());
+  for (const char* path : {"/metrics", "/metrics?x", "/metrics?name[]=\"%0a"}) {
+    auto res = client.Get(path);
+    ASSERT_TRUE(res) << path;
+    EXPECT_EQ(res->status, 200) << path;
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; version=0.0.4; charset=utf-8");
+    EXPECT_EQ(res->body, "# TYPE up gauge\nup 1\n") << path;  // no byte-order mark here
+  }
+  const struct {
+    const char* method;
+    const char* path;
+  } refused[] = {{"GET", "/metricsX"},        {"GET", "/metrics/"}, {"GET", "/METRICS"},
+                 {"GET", "/mahjong/metrics"}, {"POST", "/metrics"}, {"PUT", "/metrics"},
+                 {"DELETE", "/metrics"}};
+  for (const auto& c : refused) {
+    httplib::Request req;
+    req.method = c.method;
+    req.path = c.path;
+    auto res = client.send(req);
+    ASSERT_TRUE(res) << c.method << " " << c.path;
+    EXPECT_GE(res->status, 400) << c.method << " " << c.path;
+    EXPECT_NE(res->body, "# TYPE up gauge\nup 1\n");
+  }
+  EXPECT_EQ(renders.load(), 3);
+  // A request line of 100 KB: refused (or the connection closed), and the host serves on.
+  {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(static_cast<std::uint16_t>((*host)->Port()));
+    to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&to), sizeof to), 0);
+    const std::string line = "GET /metrics?" + std::string(100000, 'a') + " HTTP/1.1\r\n\r\n";
+    (void)::send(fd, line.data(), line.size(), MSG_NOSIGNAL);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+    ::close(fd);
+    EXPECT_EQ(answer.find("up 1"), std::string::npos);
+  }
+  EXPECT_EQ(renders.load(), 3);
+  auto after = client.Get("/metrics");
+  ASSERT_TRUE(after);
+  EXPECT_EQ(after->status, 200);
+
+  // Without the text there is no such path.
+  auto plain = WebHost::Start("127.0.0.1", 0, WebDocuments::Settings{});
+  ASSERT_TRUE(plain) << plain.error();
+  httplib::Client other("127.0.0.1", (*plain)->Port());
+  auto none = other.Get("/metrics");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->status, 404);
 }
 
 }  // namespace
