@@ -234,8 +234,12 @@ Result<T> PgStore::Run(const char* what, Body&& body) {
                    "is unknown: " +
                    e.what());
     } catch (const pqxx::broken_connection& e) {
+      // Nothing was committed: once more on a new connection (a server restarted meanwhile).
       lease.Broken();
-      return Error(std::string(what) + ": the connection to the store broke: " + e.what());
+      if (attempt >= 2) {
+        return Error(std::string(what) + ": the connection to the store broke: " + e.what());
+      }
+      continue;
     } catch (const std::exception& e) {
       return Error(std::string(what) + ": " + e.what());
     }

@@ -26,6 +26,7 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
   ASSERT_EQ(config->lobby.lotteryPrizes.size(), 2u);
   EXPECT_EQ(config->lobby.lotteryPrizes[1].redGems, 800);
   EXPECT_TRUE(config->giftEvent);
+  EXPECT_EQ(config->store, ServerConfig::StoreKind::kSqlite);
   // ver.json hands out the game port unless told otherwise.
   ASSERT_EQ(config->web.endpoints.size(), 1u);
   EXPECT_EQ(config->web.endpoints[0].port, 7100);
@@ -43,6 +44,8 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
       {"tournament_awards = 5,-1\n",
        "mj.conf:1: 'tournament_awards' is not a list of non-negative integers"},
       {"lottery_prizes = 5\n", "mj.conf:1: 'lottery_prizes' is not a list of gems:weight"},
+      {"store = mysql\n", "mj.conf:1: 'store' is not sqlite or postgres"},
+      {"store = postgres\n", "mj.conf: 'store = postgres' needs 'postgres_url'"},
   };
   for (const Case& c : cases) {
     auto bad = ServerConfig::Parse(c.text, "mj.conf");

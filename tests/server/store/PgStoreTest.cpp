@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "PgTestDatabase.h"
+#include "server/PgTestDatabase.h"
 #include "server/store/PgStore.h"
 
 namespace mj::server {

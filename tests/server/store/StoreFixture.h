@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "PgTestDatabase.h"
+#include "server/PgTestDatabase.h"
 #include "server/TestDir.h"
 #include "server/store/PgStore.h"
 #include "server/store/SqliteStore.h"
