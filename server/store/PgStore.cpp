@@ -130,14 +130,9 @@ std::optional<Account> FindIn(pqxx::transaction_base& tx, AccountId id) {
   return AccountOf(r[0]);
 }
 
-struct Changed {
-  Wallet after;
-  Wallet moved;  // what actually moved, after the floor
-};
-
 // hand: the hand the audit row belongs to (0: none).
-Result<Changed> ChangeIn(pqxx::transaction_base& tx, AccountId id, const WalletChange& change,
-                         std::int64_t hand) {
+Result<Store::Changed> ChangeIn(pqxx::transaction_base& tx, AccountId id,
+                                const WalletChange& change, std::int64_t hand) {
   const auto r = tx.exec_params(
       "SELECT silver, gold, red_gems, video_ready_at FROM wallets WHERE account_id = $1 "
       "FOR UPDATE",
@@ -157,7 +152,7 @@ Result<Changed> ChangeIn(pqxx::transaction_base& tx, AccountId id, const WalletC
       "VALUES ($1, $2, $3, $4, $5, NULLIF($6, 0))",
       id, change.reason.empty() ? std::string("wallet") : change.reason, moved.silver, moved.gold,
       moved.redGems, hand);
-  return Changed{*after, moved};
+  return Store::Changed{*after, moved};
 }
 
 bool Affected(const pqxx::result& r) { return r.affected_rows() > 0; }
@@ -378,28 +373,10 @@ Result<HandSettled> PgStore::SettleHand(const HandResult& hand) {
                             hand.seats[0], hand.seats[1], scored ? hand.winner : -1, hand.gold,
                             scored ? hand.amount : 0, hand.note)[0]);
         if (scored) {
-          const auto w = static_cast<std::size_t>(hand.winner);
-          const AccountId winner = hand.seats[w];
-          const AccountId loser = hand.seats[1 - w];
-          settled.paid = hand.amount;
-          auto moved = [&hand](std::int64_t coins) {
-            WalletChange c;
-            (hand.gold ? c.gold : c.silver) = coins;
-            c.floorAtZero = true;
-            c.reason = "hand";
-            return c;
-          };
-          if (loser != 0) {
-            auto paid = ChangeIn(tx, loser, moved(-hand.amount), settled.hand);
-            if (!paid) return paid.error();
-            settled.paid = -(hand.gold ? paid->moved.gold : paid->moved.silver);
-            settled.wallets[1 - w] = paid->after;
-          }
-          if (winner != 0) {
-            auto won = ChangeIn(tx, winner, moved(settled.paid), settled.hand);
-            if (!won) return won.error();
-            settled.wallets[w] = won->after;
-          }
+          auto paid = PaySeats(hand, settled, [&](AccountId id, const WalletChange& change) {
+            return ChangeIn(tx, id, change, settled.hand);
+          });
+          if (!paid) return paid.error();
           tx.exec_params("UPDATE hands SET paid = $1 WHERE id = $2", settled.paid, settled.hand);
         }
         for (std::size_t s = 0; s < 2; ++s) {

@@ -361,14 +361,14 @@ Result<Wallet> SqliteStore::ChangeWallet(AccountId id, const WalletChange& chang
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.begun()) return DbError(db_, "wallet change");
-  auto wallet = ChangeWalletLocked(id, change, 0);
-  if (!wallet) return wallet;
+  auto changed = ChangeWalletLocked(id, change, 0);
+  if (!changed) return changed.error();
   if (auto done = tx.Commit(); !done) return done.error();
-  return wallet;
+  return changed->after;
 }
 
-Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change,
-                                               std::int64_t hand) {
+Result<Store::Changed> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change,
+                                                       std::int64_t hand) {
   Statement read(db_,
                  "SELECT silver, gold, red_gems, video_ready_at FROM wallets WHERE account_id = ?");
   read.Bind(id);
@@ -377,6 +377,8 @@ Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange&
   const std::optional<Wallet> applied = Applied(before, change);
   if (!applied) return Error(kInsufficient);
   const Wallet after = *applied;
+  const Wallet moved{after.silver - before.silver, after.gold - before.gold,
+                     after.redGems - before.redGems, 0};
   Statement write(db_,
                   "UPDATE wallets SET silver = ?, gold = ?, red_gems = ?, video_ready_at = ? "
                   "WHERE account_id = ?");
@@ -388,12 +390,12 @@ Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange&
                   "VALUES (?, ?, ?, ?, ?, ?)");
   audit.Bind(id)
       .Bind(change.reason.empty() ? std::string("wallet") : change.reason)
-      .Bind(after.silver - before.silver)
-      .Bind(after.gold - before.gold)
-      .Bind(after.redGems - before.redGems)
+      .Bind(moved.silver)
+      .Bind(moved.gold)
+      .Bind(moved.redGems)
       .BindOrNull(hand);
   if (auto done = audit.Run("audit"); !done) return done.error();
-  return after;
+  return Changed{after, moved};
 }
 
 Result<HandSettled> SqliteStore::SettleHand(const HandResult& hand) {
@@ -414,31 +416,10 @@ Result<HandSettled> SqliteStore::SettleHand(const HandResult& hand) {
   HandSettled settled;
   settled.hand = sqlite3_last_insert_rowid(db_);
   if (scored) {
-    const auto w = static_cast<std::size_t>(hand.winner);
-    const AccountId winner = hand.seats[w];
-    const AccountId loser = hand.seats[1 - w];
-    settled.paid = hand.amount;
-    auto moved = [&hand](std::int64_t coins) {
-      WalletChange c;
-      (hand.gold ? c.gold : c.silver) = coins;
-      c.floorAtZero = true;
-      c.reason = "hand";
-      return c;
-    };
-    if (loser != 0) {
-      auto after = ChangeWalletLocked(loser, moved(-hand.amount), settled.hand);
-      if (!after) return after.error();
-      Statement paid(db_, "SELECT silver, gold FROM audit WHERE id = ?");
-      paid.Bind(sqlite3_last_insert_rowid(db_));
-      if (paid.Step() != SQLITE_ROW) return DbError(db_, "settle hand");
-      settled.paid = -(hand.gold ? paid.Int(1) : paid.Int(0));
-      settled.wallets[1 - w] = *after;
-    }
-    if (winner != 0) {
-      auto after = ChangeWalletLocked(winner, moved(settled.paid), settled.hand);
-      if (!after) return after.error();
-      settled.wallets[w] = *after;
-    }
+    auto paid = PaySeats(hand, settled, [&](AccountId id, const WalletChange& change) {
+      return ChangeWalletLocked(id, change, settled.hand);
+    });
+    if (!paid) return paid.error();
     Statement update(db_, "UPDATE hands SET paid = ? WHERE id = ?");
     update.Bind(settled.paid).Bind(settled.hand);
     if (auto done = update.Run("hand row"); !done) return done.error();

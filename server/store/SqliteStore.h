@@ -57,7 +57,7 @@ class SqliteStore final : public Store {
   Result<void> Migrate();
   Result<std::optional<Account>> FindWhere(const char* sql, const std::string* name, AccountId id);
   // hand: the hand the audit row belongs to (0: none).
-  Result<Wallet> ChangeWalletLocked(AccountId id, const WalletChange& change, std::int64_t hand);
+  Result<Changed> ChangeWalletLocked(AccountId id, const WalletChange& change, std::int64_t hand);
 
   std::mutex mutex_;
   sqlite3* db_;

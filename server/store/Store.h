@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,6 +88,19 @@ class Store {
   virtual Result<std::int64_t> SettledHands() = 0;
   // The ledger's faults, one line each (empty: clean): LedgerAudit over ReadLedger().
   Result<std::vector<std::string>> AuditLedger();
+
+  // A wallet change as it was applied: the wallet after it and what actually moved (after the
+  // floor).
+  struct Changed {
+    Wallet after;
+    Wallet moved;
+  };
+  using ApplyChange = std::function<Result<Changed>(AccountId, const WalletChange&)>;
+  // The settlement rule, one place for every store, run inside its transaction: the loser pays
+  // the amount down to zero at most, then the winner receives exactly what was paid (a bot seat
+  // pays in full and receives nothing). Fills settled.paid and the seats' wallets.
+  static Result<void> PaySeats(const HandResult& hand, HandSettled& settled,
+                               const ApplyChange& apply);
 
   // The wallet after a change, or none when a balance would go below zero (without
   // floorAtZero, which takes a loss down to zero at most). The one rule both stores apply.
