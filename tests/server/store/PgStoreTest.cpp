@@ -52,6 +52,29 @@ TEST(PgStore, AStoreNewerThanTheServerIsRefused) {
       << opened.error();
 }
 
+// A connection the database drops (a restart, an administrator) is replaced at the next call:
+// the call that met it runs again on a new one, as nothing of it was committed.
+TEST(PgStore, AConnectionTheDatabaseDroppedIsReplacedAtTheNextCall) {
+  if (test::PgTestUrl().empty()) GTEST_SKIP() << test::kNoPgMessage;
+  test::PgTestDatabase db;
+  auto store = PgStore::Open(db.url(), 1);
+  ASSERT_TRUE(store) << store.error();
+  auto made =
+      (*store)->CreateAccount({0, "a", "A", AccountKind::kDevice, "h", false, {5, 0, 0, 0}});
+  ASSERT_TRUE(made) << made.error();
+  for (int round = 0; round < 2; ++round) {
+    db.Exec(
+        "SELECT pg_terminate_backend(pid) FROM pg_stat_activity "
+        "WHERE datname = current_database() AND pid <> pg_backend_pid()");
+    WalletChange change;
+    change.silver = 1;
+    auto after = (*store)->ChangeWallet(made->id, change);
+    ASSERT_TRUE(after) << after.error();
+    EXPECT_EQ(after->silver, 6 + round);
+  }
+  EXPECT_EQ(*(*store)->AuditLedger(), std::vector<std::string>());
+}
+
 // The connection string may hold a password: a store that cannot connect says why without it.
 TEST(PgStore, AFailedConnectionNeverShowsTheConnectionString) {
   const std::string url =
