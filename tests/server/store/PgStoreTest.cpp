@@ -9,6 +9,10 @@
 #include "server/PgTestDatabase.h"
 #include "server/store/PgStore.h"
 
+// libpqxx 6.4 drops a libpq result when it finds its connection broken (the dropped-connection
+// test below): a leak of the library, not of the store, so the leak checker is told to pass it.
+extern "C" const char* __lsan_default_suppressions() { return "leak:PQmakeEmptyPGresult\n"; }
+
 namespace mj::server {
 namespace {
 
