@@ -72,9 +72,9 @@ TEST_P(StoreTest, ASessionRowHoldsAcrossServersUntilItGoesStale) {
   Store& store = Fresh();
   const AccountId id = store.CreateAccount(NewAccount("a"))->id;
   EXPECT_TRUE(*store.ClaimSession(id, "one", 100, 0));
-  EXPECT_TRUE(*store.ClaimSession(id, "one", 101, 0));    // its own row
-  EXPECT_FALSE(*store.ClaimSession(id, "two", 102, 50));  // live elsewhere
-  EXPECT_TRUE(*store.ClaimSession(id, "two", 300, 200));  // stale: heartbeat 101 < 200
+  EXPECT_TRUE(*store.ClaimSession(id, "one", 101, 0));     // its own row
+  EXPECT_FALSE(*store.ClaimSession(id, "two", 102, 50));   // live elsewhere
+  EXPECT_TRUE(*store.ClaimSession(id, "two", 300, 200));   // stale: heartbeat 101 < 200
   EXPECT_FALSE(*store.ClaimSession(id, "one", 300, 300));  // a beat at the limit is live
   EXPECT_FALSE(*store.ClaimSession(id, "one", 301, 250));
   ASSERT_TRUE(store.Heartbeat("two", 500));  // keeps two's row live
