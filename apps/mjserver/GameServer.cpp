@@ -111,9 +111,7 @@ Result<std::unique_ptr<GameServer>> GameServer::Create(const ServerConfig& confi
   auto host = ServerHost::Create(std::move(settings), *server);
   if (!host) return host.error();
   server->host_ = std::move(host).value();
-  std::size_t workers = config.workers;
-  if (workers == 0) workers = std::max(1u, std::thread::hardware_concurrency());
-  server->pool_ = std::make_unique<WorkerPool>(workers);
+  server->pool_ = std::make_unique<WorkerPool>(config.WorkerCount());
   server->lastSweepMs_ = server->clock_.nowMs();
   return server;
 }

@@ -1,5 +1,6 @@
 #include "ServerConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <fstream>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 #include "net/KeyPair.h"
 
@@ -112,6 +114,18 @@ const std::map<std::string, Setter>& Keys() {
       {"max_sessions_per_address", Int(&C::maxSessionsPerAddress, 1, 4095)},
       {"max_players", Int(&C::maxPlayers, 1, 100000)},
       {"data_dir", Text([](C& c) -> std::string& { return c.dataDir; })},
+      {"store",
+       [](C& c, const std::string& v) -> const char* {
+         if (v == "sqlite") {
+           c.store = C::StoreKind::kSqlite;
+         } else if (v == "postgres") {
+           c.store = C::StoreKind::kPostgres;
+         } else {
+           return "is not sqlite or postgres";
+         }
+         return nullptr;
+       }},
+      {"postgres_url", Text([](C& c) -> std::string& { return c.postgresUrl; })},
       {"database", Text([](C& c) -> std::string& { return c.database; })},
       {"key_file", Text([](C& c) -> std::string& { return c.keyFile; })},
       {"public_key_file", Text([](C& c) -> std::string& { return c.publicKeyFile; })},
@@ -242,6 +256,9 @@ Result<ServerConfig> ServerConfig::Parse(const std::string& text, const std::str
   if (config.heartbeatLimitSeconds <= config.heartbeatSeconds) {
     return Error(path + ": 'heartbeat_limit_s' must be longer than 'heartbeat_s'");
   }
+  if (config.store == StoreKind::kPostgres && config.postgresUrl.empty()) {
+    return Error(path + ": 'store = postgres' needs 'postgres_url'");
+  }
   if (config.publicPort == 0) config.publicPort = config.port;
   config.web.endpoints = {{config.publicIp, config.publicPort}};
   return config;
@@ -257,6 +274,9 @@ Result<ServerConfig> ServerConfig::Load(const std::string& path) {
 
 std::string ServerConfig::DatabasePath() const {
   return database.empty() ? dataDir + "/mjserver.db" : database;
+}
+std::size_t ServerConfig::WorkerCount() const {
+  return workers != 0 ? workers : std::max(1u, std::thread::hardware_concurrency());
 }
 std::string ServerConfig::KeyFilePath() const {
   return keyFile.empty() ? dataDir + "/server.key" : keyFile;

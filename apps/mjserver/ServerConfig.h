@@ -26,6 +26,12 @@ struct ServerConfig {
   std::size_t maxPlayers = 500;  // logged-in sessions; beyond, logins are refused as full
   // Files. Relative paths are taken from the working directory.
   std::string dataDir = "mjserver-data";
+  // The store: one SQLite file (the default), or a PostgreSQL database that several servers
+  // share, named by a libpq connection string (a URI). A password goes only into that string or
+  // the file PGPASSFILE names; the string is never logged.
+  enum class StoreKind { kSqlite, kPostgres };
+  StoreKind store = StoreKind::kSqlite;
+  std::string postgresUrl;
   std::string database;         // empty: <data_dir>/mjserver.db
   std::string keyFile;          // empty: <data_dir>/server.key
   std::string publicKeyFile;    // empty: <data_dir>/server_public_key
@@ -78,6 +84,8 @@ struct ServerConfig {
   static Result<ServerConfig> Load(const std::string& path);
 
   std::string DatabasePath() const;
+  // The worker threads (workers, or one per core), and so the PostgreSQL store's connections.
+  std::size_t WorkerCount() const;
   std::string KeyFilePath() const;
   std::string PublicKeyFilePath() const;
   std::string PasswordKeyFilePath() const;

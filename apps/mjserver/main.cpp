@@ -22,6 +22,7 @@
 #include "GameServer.h"
 #include "KeyFile.h"
 #include "ServerConfig.h"
+#include "server/store/PgStore.h"
 #include "server/store/SqliteStore.h"
 #include "server/table/HandLog.h"
 #include "server/table/HandReplay.h"
@@ -59,10 +60,23 @@ int Usage() {
   return 2;
 }
 
+// The store the configuration chooses. A PostgreSQL store gets a connection per worker.
+mj::Result<std::unique_ptr<mj::server::Store>> OpenStore(const mj::server::ServerConfig& config) {
+  using Kind = mj::server::ServerConfig::StoreKind;
+  if (config.store == Kind::kPostgres) {
+    auto pg = mj::server::PgStore::Open(config.postgresUrl, config.WorkerCount());
+    if (!pg) return pg.error();
+    return std::unique_ptr<mj::server::Store>(std::move(pg).value());
+  }
+  auto sqlite = mj::server::SqliteStore::Open(config.DatabasePath());
+  if (!sqlite) return sqlite.error();
+  return std::unique_ptr<mj::server::Store>(std::move(sqlite).value());
+}
+
 int Admin(const mj::server::ServerConfig& config, const std::string& command,
           const std::string& account) {
   if (command != "grant-operator" && command != "revoke-operator") return Usage();
-  auto store = mj::server::SqliteStore::Open(config.DatabasePath());
+  auto store = OpenStore(config);
   if (!store) {
     std::cerr << "mjserver: " << store.error() << "\n";
     return 1;
@@ -80,11 +94,12 @@ int Admin(const mj::server::ServerConfig& config, const std::string& command,
 // Every wallet against its audit rows and every settled hand against its rows: one line per
 // fault on standard output, exit status 1 when there is any.
 int Audit(const mj::server::ServerConfig& config) {
-  if (!std::filesystem::exists(config.DatabasePath())) {
+  if (config.store == mj::server::ServerConfig::StoreKind::kSqlite &&
+      !std::filesystem::exists(config.DatabasePath())) {
     std::cerr << "mjserver: no store at " << config.DatabasePath() << "\n";
     return 2;
   }
-  auto store = mj::server::SqliteStore::Open(config.DatabasePath());
+  auto store = OpenStore(config);
   if (!store) {
     std::cerr << "mjserver: " << store.error() << "\n";
     return 2;
@@ -175,11 +190,14 @@ int main(int argc, char** argv) {
   }
   if (passwordKey->created) LogLine("made the password hash key " + config->PasswordKeyFilePath());
 
-  auto store = mj::server::SqliteStore::Open(config->DatabasePath());
+  auto store = OpenStore(*config);
   if (!store) {
     std::cerr << "mjserver: " << store.error() << "\n";
     return 1;
   }
+  LogLine(config->store == mj::server::ServerConfig::StoreKind::kPostgres
+              ? "store: PostgreSQL, " + std::to_string(config->WorkerCount()) + " connections"
+              : "store: SQLite " + config->DatabasePath());
   auto server =
       mj::server::GameServer::Create(*config, **store, key->keyPair, passwordKey->bytes, LogLine);
   if (!server) {

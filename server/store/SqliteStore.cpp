@@ -5,11 +5,13 @@
 #include <array>
 #include <utility>
 
+#include "server/store/LedgerAudit.h"
+
 namespace mj::server {
 namespace {
 
 // Each step brings the file one version up; a file is at the version of the steps applied.
-constexpr std::array<const char*, 4> kMigrations = {
+constexpr std::array<const char*, 5> kMigrations = {
     R"sql(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -84,6 +86,18 @@ CREATE TABLE away_hands (
   coins INTEGER NOT NULL,
   gold INTEGER NOT NULL
 );
+)sql",
+    // The queue of players waiting for a seat, one row per account across the servers.
+    R"sql(
+CREATE TABLE seat_queue (
+  account_id INTEGER PRIMARY KEY,
+  server_id TEXT NOT NULL,
+  stake INTEGER NOT NULL,
+  big_slam INTEGER NOT NULL,
+  since INTEGER NOT NULL,
+  heartbeat INTEGER NOT NULL
+);
+CREATE INDEX seat_queue_match ON seat_queue(server_id, stake, big_slam, since);
 )sql",
 };
 
@@ -347,35 +361,24 @@ Result<Wallet> SqliteStore::ChangeWallet(AccountId id, const WalletChange& chang
   std::lock_guard lock(mutex_);
   Transaction tx(db_);
   if (!tx.begun()) return DbError(db_, "wallet change");
-  auto wallet = ChangeWalletLocked(id, change, 0);
-  if (!wallet) return wallet;
+  auto changed = ChangeWalletLocked(id, change, 0);
+  if (!changed) return changed.error();
   if (auto done = tx.Commit(); !done) return done.error();
-  return wallet;
+  return changed->after;
 }
 
-Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change,
-                                               std::int64_t hand) {
+Result<Store::Changed> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange& change,
+                                                       std::int64_t hand) {
   Statement read(db_,
                  "SELECT silver, gold, red_gems, video_ready_at FROM wallets WHERE account_id = ?");
   read.Bind(id);
   if (read.Step() != SQLITE_ROW) return Error("no wallet for account " + std::to_string(id));
   Wallet before{read.Int(0), read.Int(1), read.Int(2), read.Int(3)};
-  Wallet after = before;
-  auto apply = [&change](std::int64_t have, std::int64_t delta, std::int64_t& out) {
-    const std::int64_t next = have + delta;
-    if (next >= 0) {
-      out = next;
-      return true;
-    }
-    out = 0;
-    return change.floorAtZero;
-  };
-  if (!apply(before.silver, change.silver, after.silver) ||
-      !apply(before.gold, change.gold, after.gold) ||
-      !apply(before.redGems, change.redGems, after.redGems)) {
-    return Error(kInsufficient);
-  }
-  if (change.videoReadyAt) after.videoReadyAt = *change.videoReadyAt;
+  const std::optional<Wallet> applied = Applied(before, change);
+  if (!applied) return Error(kInsufficient);
+  const Wallet after = *applied;
+  const Wallet moved{after.silver - before.silver, after.gold - before.gold,
+                     after.redGems - before.redGems, 0};
   Statement write(db_,
                   "UPDATE wallets SET silver = ?, gold = ?, red_gems = ?, video_ready_at = ? "
                   "WHERE account_id = ?");
@@ -387,12 +390,12 @@ Result<Wallet> SqliteStore::ChangeWalletLocked(AccountId id, const WalletChange&
                   "VALUES (?, ?, ?, ?, ?, ?)");
   audit.Bind(id)
       .Bind(change.reason.empty() ? std::string("wallet") : change.reason)
-      .Bind(after.silver - before.silver)
-      .Bind(after.gold - before.gold)
-      .Bind(after.redGems - before.redGems)
+      .Bind(moved.silver)
+      .Bind(moved.gold)
+      .Bind(moved.redGems)
       .BindOrNull(hand);
   if (auto done = audit.Run("audit"); !done) return done.error();
-  return after;
+  return Changed{after, moved};
 }
 
 Result<HandSettled> SqliteStore::SettleHand(const HandResult& hand) {
@@ -413,31 +416,10 @@ Result<HandSettled> SqliteStore::SettleHand(const HandResult& hand) {
   HandSettled settled;
   settled.hand = sqlite3_last_insert_rowid(db_);
   if (scored) {
-    const auto w = static_cast<std::size_t>(hand.winner);
-    const AccountId winner = hand.seats[w];
-    const AccountId loser = hand.seats[1 - w];
-    settled.paid = hand.amount;
-    auto moved = [&hand](std::int64_t coins) {
-      WalletChange c;
-      (hand.gold ? c.gold : c.silver) = coins;
-      c.floorAtZero = true;
-      c.reason = "hand";
-      return c;
-    };
-    if (loser != 0) {
-      auto after = ChangeWalletLocked(loser, moved(-hand.amount), settled.hand);
-      if (!after) return after.error();
-      Statement paid(db_, "SELECT silver, gold FROM audit WHERE id = ?");
-      paid.Bind(sqlite3_last_insert_rowid(db_));
-      if (paid.Step() != SQLITE_ROW) return DbError(db_, "settle hand");
-      settled.paid = -(hand.gold ? paid.Int(1) : paid.Int(0));
-      settled.wallets[1 - w] = *after;
-    }
-    if (winner != 0) {
-      auto after = ChangeWalletLocked(winner, moved(settled.paid), settled.hand);
-      if (!after) return after.error();
-      settled.wallets[w] = *after;
-    }
+    auto paid = PaySeats(hand, settled, [&](AccountId id, const WalletChange& change) {
+      return ChangeWalletLocked(id, change, settled.hand);
+    });
+    if (!paid) return paid.error();
     Statement update(db_, "UPDATE hands SET paid = ? WHERE id = ?");
     update.Bind(settled.paid).Bind(settled.hand);
     if (auto done = update.Run("hand row"); !done) return done.error();
@@ -459,115 +441,40 @@ Result<std::int64_t> SqliteStore::SettledHands() {
   return s.Int(0);
 }
 
-Result<std::vector<std::string>> SqliteStore::AuditLedger() {
+Result<LedgerRows> SqliteStore::ReadLedger() {
   std::lock_guard lock(mutex_);
-  std::vector<std::string> faults;
-  // Every wallet is its opening grant (the "created" row) plus every later row.
-  Statement wallets(db_,
-                    "SELECT w.account_id, w.silver, w.gold, w.red_gems, "
-                    "COALESCE(SUM(a.silver), 0), COALESCE(SUM(a.gold), 0), "
-                    "COALESCE(SUM(a.red_gems), 0), COALESCE(SUM(a.what = 'created'), 0) "
-                    "FROM wallets w LEFT JOIN audit a ON a.account_id = w.account_id "
-                    "GROUP BY w.account_id ORDER BY w.account_id");
+  Transaction tx(db_);  // one snapshot for the three reads
+  if (!tx.begun()) return DbError(db_, "audit");
+  LedgerRows ledger;
   int rc = 0;
-  static constexpr const char* kCoins[3] = {"silver", "gold", "red gems"};
+  Statement wallets(db_, LedgerAudit::kWalletsSql);
   while ((rc = wallets.Step()) == SQLITE_ROW) {
-    const std::string account = "account " + std::to_string(wallets.Int(0));
-    if (wallets.Int(7) != 1) faults.push_back(account + ": no single opening grant");
-    for (int c = 0; c < 3; ++c) {
-      if (wallets.Int(1 + c) != wallets.Int(4 + c)) {
-        faults.push_back(account + ": " + kCoins[c] + " " + std::to_string(wallets.Int(1 + c)) +
-                         ", its audit rows sum to " + std::to_string(wallets.Int(4 + c)));
-      }
-    }
+    ledger.wallets.push_back({wallets.Int(0),
+                              {wallets.Int(1), wallets.Int(2), wallets.Int(3)},
+                              {wallets.Int(4), wallets.Int(5), wallets.Int(6)},
+                              wallets.Int(7)});
   }
   if (rc != SQLITE_DONE) return DbError(db_, "audit wallets");
-
-  // Every hand's rows: the loser paid the amount or all it held, the winner received exactly
-  // that, and no seat held by an account is missing its row.
-  Statement hands(db_,
-                  "SELECT id, seat0, seat1, winner, gold, amount, paid FROM hands ORDER BY id");
+  Statement hands(db_, LedgerAudit::kHandsSql);
   while ((rc = hands.Step()) == SQLITE_ROW) {
-    const std::int64_t id = hands.Int(0);
-    const std::array<AccountId, 2> seats{hands.Int(1), hands.Int(2)};
-    const std::int64_t winner = hands.Int(3);
-    const bool gold = hands.Int(4) != 0;
-    const std::int64_t amount = hands.Int(5);
-    const std::int64_t paid = hands.Int(6);
-    const std::string name = "hand " + std::to_string(id);
-    Statement rows(db_,
-                   "SELECT id, account_id, silver, gold, red_gems FROM audit WHERE hand_id = ? "
-                   "ORDER BY id");
-    rows.Bind(id);
-    std::array<int, 2> count{};
-    std::array<std::int64_t, 2> moved{};
-    std::array<std::int64_t, 2> rowId{};
-    while (rows.Step() == SQLITE_ROW) {
-      const AccountId who = rows.Int(1);
-      const std::int64_t coins = gold ? rows.Int(3) : rows.Int(2);
-      const std::int64_t other = gold ? rows.Int(2) : rows.Int(3);
-      int seat = -1;
-      for (int s = 0; s < 2; ++s) {
-        if (seats[static_cast<std::size_t>(s)] == who && seat < 0) seat = s;
-      }
-      if (seat < 0 || other != 0 || rows.Int(4) != 0) {
-        faults.push_back(name + ": a row of account " + std::to_string(who) +
-                         " that the hand does not explain");
-        continue;
-      }
-      const auto k = static_cast<std::size_t>(seat);
-      ++count[k];
-      moved[k] += coins;
-      rowId[k] = rows.Int(0);
-    }
-    if (winner < 0) {
-      if (count[0] + count[1] != 0) faults.push_back(name + ": rows for a hand that paid nothing");
-      continue;
-    }
-    const auto w = static_cast<std::size_t>(winner);
-    if (paid < 0 || paid > amount) {
-      faults.push_back(name + ": paid " + std::to_string(paid) + " of " + std::to_string(amount));
-    }
-    for (std::size_t s = 0; s < 2; ++s) {
-      if (seats[s] == 0) continue;
-      if (count[s] != 1) {
-        faults.push_back(name + ": settled on one side only (account " + std::to_string(seats[s]) +
-                         " has " + std::to_string(count[s]) + " rows)");
-        continue;
-      }
-      const std::int64_t expected = s == w ? paid : -paid;
-      if (moved[s] != expected) {
-        faults.push_back(name + ": account " + std::to_string(seats[s]) + " moved " +
-                         std::to_string(moved[s]) + ", the hand says " + std::to_string(expected));
-      }
-    }
-    // A bot pays in full; a person pays in full or all it held just before.
-    const AccountId loser = seats[1 - w];
-    if (loser == 0 && paid != amount) {
-      faults.push_back(name + ": the house paid " + std::to_string(paid) + " of " +
-                       std::to_string(amount));
-    } else if (loser != 0 && count[1 - w] == 1 && paid != amount) {
-      Statement before(db_, gold ? "SELECT COALESCE(SUM(gold), 0) FROM audit "
-                                   "WHERE account_id = ? AND id < ?"
-                                 : "SELECT COALESCE(SUM(silver), 0) FROM audit "
-                                   "WHERE account_id = ? AND id < ?");
-      before.Bind(loser).Bind(rowId[1 - w]);
-      if (before.Step() == SQLITE_ROW && before.Int(0) != paid) {
-        faults.push_back(name + ": the loser held " + std::to_string(before.Int(0)) + " and paid " +
-                         std::to_string(paid) + " of " + std::to_string(amount));
-      }
-    }
+    ledger.hands.push_back({hands.Int(0),
+                            {hands.Int(1), hands.Int(2)},
+                            hands.Int(3),
+                            hands.Int(4) != 0,
+                            hands.Int(5),
+                            hands.Int(6)});
   }
   if (rc != SQLITE_DONE) return DbError(db_, "audit hands");
-  Statement orphans(db_,
-                    "SELECT a.id, a.hand_id FROM audit a LEFT JOIN hands h ON h.id = a.hand_id "
-                    "WHERE a.hand_id IS NOT NULL AND h.id IS NULL");
-  while ((rc = orphans.Step()) == SQLITE_ROW) {
-    faults.push_back("audit row " + std::to_string(orphans.Int(0)) + ": names hand " +
-                     std::to_string(orphans.Int(1)) + ", which was never settled");
+  Statement rows(db_, LedgerAudit::kHandRowsSql);
+  while ((rc = rows.Step()) == SQLITE_ROW) {
+    ledger.rows.push_back({rows.Int(0),
+                           rows.Int(1),
+                           rows.Int(2),
+                           {rows.Int(3), rows.Int(4), rows.Int(5)},
+                           {rows.Int(6), rows.Int(7)}});
   }
   if (rc != SQLITE_DONE) return DbError(db_, "audit rows");
-  return faults;
+  return ledger;
 }
 
 Result<bool> SqliteStore::ClaimSession(AccountId id, const std::string& serverId, std::int64_t now,
@@ -601,9 +508,15 @@ Result<void> SqliteStore::ReleaseSession(AccountId id, const std::string& server
 
 Result<void> SqliteStore::Heartbeat(const std::string& serverId, std::int64_t now) {
   std::lock_guard lock(mutex_);
-  Statement s(db_, "UPDATE sessions SET heartbeat = ? WHERE server_id = ?");
-  s.Bind(now).Bind(serverId);
-  return s.Run("heartbeat");
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "heartbeat");
+  for (const char* sql : {"UPDATE sessions SET heartbeat = ? WHERE server_id = ?",
+                          "UPDATE seat_queue SET heartbeat = ? WHERE server_id = ?"}) {
+    Statement s(db_, sql);
+    s.Bind(now).Bind(serverId);
+    if (auto done = s.Run("heartbeat"); !done) return done;
+  }
+  return tx.Commit();
 }
 
 Result<void> SqliteStore::ReleaseServerSessions(const std::string& serverId) {
@@ -611,7 +524,8 @@ Result<void> SqliteStore::ReleaseServerSessions(const std::string& serverId) {
   Transaction tx(db_);
   if (!tx.begun()) return DbError(db_, "release sessions");
   for (const char* sql :
-       {"DELETE FROM sessions WHERE server_id = ?", "DELETE FROM servers WHERE server_id = ?"}) {
+       {"DELETE FROM sessions WHERE server_id = ?", "DELETE FROM servers WHERE server_id = ?",
+        "DELETE FROM seat_queue WHERE server_id = ?"}) {
     Statement s(db_, sql);
     s.Bind(serverId);
     if (auto done = s.Run("release sessions"); !done) return done;
@@ -666,6 +580,68 @@ Result<std::optional<AwayHand>> SqliteStore::TakeAwayHand(AccountId id) {
   if (auto done = forget.Run("take away hand"); !done) return done.error();
   if (auto done = tx.Commit(); !done) return done.error();
   return std::optional<AwayHand>(hand);
+}
+
+Result<bool> SqliteStore::QueueSeat(const SeatWait& wait, std::int64_t now,
+                                    std::int64_t staleBefore) {
+  std::lock_guard lock(mutex_);
+  const Relaxed relaxed(db_);  // like a session row: a restart releases what a crash left
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "queue seat");
+  Statement stale(db_, "DELETE FROM seat_queue WHERE heartbeat < ?");
+  stale.Bind(staleBefore);
+  if (auto done = stale.Run("queue seat"); !done) return done.error();
+  Statement insert(db_,
+                   "INSERT OR IGNORE INTO seat_queue "
+                   "(account_id, server_id, stake, big_slam, since, heartbeat) "
+                   "VALUES (?, ?, ?, ?, ?, ?)");
+  insert.Bind(wait.account)
+      .Bind(wait.serverId)
+      .Bind(std::int64_t{wait.stake})
+      .Bind(std::int64_t{wait.bigSlam ? 1 : 0})
+      .Bind(wait.since)
+      .Bind(now);
+  if (auto done = insert.Run("queue seat"); !done) return done.error();
+  const bool queued = sqlite3_changes(db_) > 0;
+  if (auto done = tx.Commit(); !done) return done.error();
+  return queued;
+}
+
+Result<void> SqliteStore::LeaveSeatQueue(AccountId id, const std::string& serverId) {
+  std::lock_guard lock(mutex_);
+  Statement s(db_, "DELETE FROM seat_queue WHERE account_id = ? AND server_id = ?");
+  s.Bind(id).Bind(serverId);
+  return s.Run("leave seat queue");
+}
+
+Result<std::optional<std::array<SeatWait, 2>>> SqliteStore::TakeSeatPair(
+    const std::string& serverId, std::int32_t stake, bool bigSlam) {
+  using Pair = std::optional<std::array<SeatWait, 2>>;
+  std::lock_guard lock(mutex_);
+  const Relaxed relaxed(db_);
+  // One writer at a time (BEGIN IMMEDIATE): no row can be taken twice.
+  Transaction tx(db_);
+  if (!tx.begun()) return DbError(db_, "take seat pair");
+  Statement read(db_,
+                 "SELECT account_id, since FROM seat_queue "
+                 "WHERE server_id = ? AND stake = ? AND big_slam = ? "
+                 "ORDER BY since, account_id LIMIT 2");
+  read.Bind(serverId).Bind(std::int64_t{stake}).Bind(std::int64_t{bigSlam ? 1 : 0});
+  std::array<SeatWait, 2> pair;
+  std::size_t found = 0;
+  int rc = 0;
+  while ((rc = read.Step()) == SQLITE_ROW) {
+    pair[found++] = {read.Int(0), serverId, stake, bigSlam, read.Int(1)};
+  }
+  if (rc != SQLITE_DONE) return DbError(db_, "take seat pair");
+  if (found < 2) return Pair();
+  for (const SeatWait& taken : pair) {
+    Statement remove(db_, "DELETE FROM seat_queue WHERE account_id = ?");
+    remove.Bind(taken.account);
+    if (auto done = remove.Run("take seat pair"); !done) return done.error();
+  }
+  if (auto done = tx.Commit(); !done) return done.error();
+  return Pair(pair);
 }
 
 Result<bool> SqliteStore::JoinPeriod(std::int64_t period, AccountId id,

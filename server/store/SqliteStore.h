@@ -21,14 +21,6 @@ class SqliteStore final : public Store {
 
   // The schema version the file is at (the count of migrations applied).
   int SchemaVersion();
-  // Every audit row of an account, oldest first, as "reason silver gold gems".
-  Result<std::vector<std::string>> AuditOf(AccountId id);
-
-  // The ledger's faults, one line each (empty: clean): a wallet that is not its opening grant
-  // plus its audit rows; a settled hand whose rows do not net to what was paid, or that is
-  // settled on one side only; a row naming a hand that was never settled.
-  Result<std::vector<std::string>> AuditLedger();
-  Result<std::int64_t> SettledHands();
 
   Result<std::optional<Account>> FindAccount(const std::string& name) override;
   Result<std::optional<Account>> FindAccountById(AccountId id) override;
@@ -50,14 +42,22 @@ class SqliteStore final : public Store {
   Result<void> AddPeriodWinnings(std::int64_t period, AccountId id, std::int64_t coins) override;
   Result<std::vector<RankingRow>> Ranking(std::int64_t period) override;
   Result<bool> ClaimPeriodAward(std::int64_t period, AccountId id, std::int64_t redGems) override;
+  Result<bool> QueueSeat(const SeatWait& wait, std::int64_t now, std::int64_t staleBefore) override;
+  Result<void> LeaveSeatQueue(AccountId id, const std::string& serverId) override;
+  Result<std::optional<std::array<SeatWait, 2>>> TakeSeatPair(const std::string& serverId,
+                                                              std::int32_t stake,
+                                                              bool bigSlam) override;
   Result<void> Audit(AccountId id, const std::string& what) override;
+  Result<std::vector<std::string>> AuditOf(AccountId id) override;
+  Result<LedgerRows> ReadLedger() override;
+  Result<std::int64_t> SettledHands() override;
 
  private:
   explicit SqliteStore(sqlite3* db);
   Result<void> Migrate();
   Result<std::optional<Account>> FindWhere(const char* sql, const std::string* name, AccountId id);
   // hand: the hand the audit row belongs to (0: none).
-  Result<Wallet> ChangeWalletLocked(AccountId id, const WalletChange& change, std::int64_t hand);
+  Result<Changed> ChangeWalletLocked(AccountId id, const WalletChange& change, std::int64_t hand);
 
   std::mutex mutex_;
   sqlite3* db_;

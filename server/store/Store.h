@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -63,7 +65,46 @@ class Store {
   virtual Result<bool> ClaimPeriodAward(std::int64_t period, AccountId id,
                                         std::int64_t redGems) = 0;
 
+  // The queue of players waiting for a seat, shared by the servers of one store. A table lives
+  // on the server that seated it, so a server pairs only its own rows; the queue makes an
+  // account wait at most once across servers. False when the account already waits (here or
+  // on a server whose beat is not older than staleBefore); rows of servers beaten last before
+  // staleBefore are dropped first. `now` is the row's beat, as Heartbeat keeps it.
+  virtual Result<bool> QueueSeat(const SeatWait& wait, std::int64_t now,
+                                 std::int64_t staleBefore) = 0;
+  virtual Result<void> LeaveSeatQueue(AccountId id, const std::string& serverId) = 0;
+  // Takes the two of this server's rows at the stake and kind that waited longest, or none
+  // when fewer than two are free; rows another worker holds are skipped, never taken twice.
+  virtual Result<std::optional<std::array<SeatWait, 2>>> TakeSeatPair(const std::string& serverId,
+                                                                      std::int32_t stake,
+                                                                      bool bigSlam) = 0;
+
   virtual Result<void> Audit(AccountId id, const std::string& what) = 0;
+  // Every audit row of an account, oldest first, as "reason silver gold gems".
+  virtual Result<std::vector<std::string>> AuditOf(AccountId id) = 0;
+
+  // What the ledger audit reads, in one snapshot.
+  virtual Result<LedgerRows> ReadLedger() = 0;
+  virtual Result<std::int64_t> SettledHands() = 0;
+  // The ledger's faults, one line each (empty: clean): LedgerAudit over ReadLedger().
+  Result<std::vector<std::string>> AuditLedger();
+
+  // A wallet change as it was applied: the wallet after it and what actually moved (after the
+  // floor).
+  struct Changed {
+    Wallet after;
+    Wallet moved;
+  };
+  using ApplyChange = std::function<Result<Changed>(AccountId, const WalletChange&)>;
+  // The settlement rule, one place for every store, run inside its transaction: the loser pays
+  // the amount down to zero at most, then the winner receives exactly what was paid (a bot seat
+  // pays in full and receives nothing). Fills settled.paid and the seats' wallets.
+  static Result<void> PaySeats(const HandResult& hand, HandSettled& settled,
+                               const ApplyChange& apply);
+
+  // The wallet after a change, or none when a balance would go below zero (without
+  // floorAtZero, which takes a loss down to zero at most). The one rule both stores apply.
+  static std::optional<Wallet> Applied(const Wallet& before, const WalletChange& change);
 
   static constexpr const char* kNameTaken = "the account name is taken";
   static constexpr const char* kInsufficient = "the wallet does not hold enough";

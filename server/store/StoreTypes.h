@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace mj::server {
 
@@ -76,6 +77,47 @@ struct ServerRow {
   std::int64_t heartbeat = 0;
 
   bool operator==(const ServerRow&) const = default;
+};
+
+// A player waiting for a seat, as the shared queue holds it: at most one row per account across
+// all servers, taken only by the server it waits on.
+struct SeatWait {
+  AccountId account = 0;
+  std::string serverId;
+  std::int32_t stake = 0;
+  bool bigSlam = false;
+  std::int64_t since = 0;  // when it queued, in the server's clock: the longest wait is taken first
+
+  bool operator==(const SeatWait&) const = default;
+};
+
+// What the ledger audit reads (LedgerAudit), the same from every store.
+struct LedgerRows {
+  struct WalletRow {
+    AccountId account = 0;
+    std::array<std::int64_t, 3> held{};    // silver, gold, red gems
+    std::array<std::int64_t, 3> summed{};  // the sums of its audit rows
+    std::int64_t openingGrants = 0;        // its "created" rows
+  };
+  struct HandRow {
+    std::int64_t id = 0;
+    std::array<AccountId, 2> seats{};
+    std::int64_t winner = -1;
+    bool gold = false;
+    std::int64_t amount = 0;
+    std::int64_t paid = 0;
+  };
+  // An audit row that names a hand, with what its account held in that coin just before it.
+  struct HandAuditRow {
+    std::int64_t id = 0;
+    std::int64_t hand = 0;
+    AccountId account = 0;
+    std::array<std::int64_t, 3> moved{};
+    std::array<std::int64_t, 2> heldBefore{};  // silver, gold
+  };
+  std::vector<WalletRow> wallets;
+  std::vector<HandRow> hands;      // by id
+  std::vector<HandAuditRow> rows;  // by id
 };
 
 struct RankingRow {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Process.h"
+#include "server/PgTestDatabase.h"
 #include "server/TestDir.h"
 #include "server/bots/BotMatch.h"
 
@@ -98,6 +99,34 @@ TEST(MjserverProgram, GrantsTheOperatorRoleOnlyToAnExistingAccount) {
   const std::string out = ReadUntil(r.out, "\n");
   EXPECT_NE(out.find("no account is named nobody"), std::string::npos) << out;
   EXPECT_EQ(Finish(r), 1);
+}
+
+// On a PostgreSQL store: it migrates, serves and stops, and the admin and audit commands work on
+// the same store; the connection string, which may hold a password, is never printed.
+TEST(MjserverProgram, ServesAndAuditsAPostgresStoreWithoutPrintingItsUrl) {
+  if (PgTestUrl().empty()) GTEST_SKIP() << kNoPgMessage;
+  PgTestDatabase db;
+  ServerTestDir dir;
+  const std::string config = dir / "mjserver.conf";
+  std::ofstream(config) << "port = 0\nweb_port = 0\nworkers = 2\nstore = postgres\n"
+                        << "postgres_url = \"" << db.url() << "\"\ndata_dir = " << (dir / "data")
+                        << "\n";
+  Running r = Spawn({MJSERVER, "--config", config});
+  const std::string out = ReadUntil(r.out, "ready port=");
+  EXPECT_NE(out.find("store: PostgreSQL, 2 connections"), std::string::npos) << out;
+  ::kill(r.pid, SIGTERM);
+  const std::string rest = out + ReadUntil(r.out, "stopped");
+  EXPECT_EQ(Finish(r), 0);
+  EXPECT_EQ(rest.find(db.url()), std::string::npos) << rest;
+  Running grant = Spawn({MJSERVER, "admin", "grant-operator", "nobody", "--config", config});
+  EXPECT_NE(ReadUntil(grant.out, "\n").find("no account is named nobody"), std::string::npos);
+  EXPECT_EQ(Finish(grant), 1);
+  db.Exec("INSERT INTO accounts (name, nickname, kind, password_hash) VALUES ('a', 'A', 0, '')");
+  db.Exec("INSERT INTO wallets (account_id, silver, gold, red_gems) VALUES (1, 5, 0, 0)");
+  Running audit = Spawn({MJSERVER, "audit", "--config", config});
+  const std::string faults = ReadUntil(audit.out, "ledger clean");
+  EXPECT_NE(faults.find("account 1: no single opening grant"), std::string::npos) << faults;
+  EXPECT_EQ(Finish(audit), 1);
 }
 
 // A hand's log, played back by the program move by move; a file that is no log is refused.

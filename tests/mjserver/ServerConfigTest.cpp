@@ -26,6 +26,7 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
   ASSERT_EQ(config->lobby.lotteryPrizes.size(), 2u);
   EXPECT_EQ(config->lobby.lotteryPrizes[1].redGems, 800);
   EXPECT_TRUE(config->giftEvent);
+  EXPECT_EQ(config->store, ServerConfig::StoreKind::kSqlite);
   // ver.json hands out the game port unless told otherwise.
   ASSERT_EQ(config->web.endpoints.size(), 1u);
   EXPECT_EQ(config->web.endpoints[0].port, 7100);
@@ -46,6 +47,8 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
       // A limit the beat cannot keep would let another server take live accounts.
       {"heartbeat_s = 30\nheartbeat_limit_s = 30\n",
        "mj.conf: 'heartbeat_limit_s' must be longer than 'heartbeat_s'"},
+      {"store = mysql\n", "mj.conf:1: 'store' is not sqlite or postgres"},
+      {"store = postgres\n", "mj.conf: 'store = postgres' needs 'postgres_url'"},
   };
   for (const Case& c : cases) {
     auto bad = ServerConfig::Parse(c.text, "mj.conf");

@@ -1,6 +1,7 @@
 // The real mjserver killed (SIGKILL) at random moments around the ends of fifty hands between
 // two people: after every kill the ledger audits clean, the pair holds the coins it started
-// with, and a hand that either player saw end is settled on both sides.
+// with, and a hand that either player saw end is settled on both sides. On the SQLite file and
+// on a PostgreSQL database (MJ_TEST_PG_URL's cluster).
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,8 +17,10 @@
 #include "Process.h"
 #include "ServerFixture.h"
 #include "protocol/MJ13Message.h"
+#include "server/PgTestDatabase.h"
 #include "server/TestDir.h"
 #include "server/bots/TableBot.h"
+#include "server/store/PgStore.h"
 #include "server/store/SqliteStore.h"
 
 namespace mj::test {
@@ -41,11 +44,28 @@ struct Seat {
   bool sawEnd = false;
 };
 
-TEST(SettlementCrash, KilledAroundTheEndsOfFiftyHandsTheLedgerStaysWhole) {
+class SettlementCrash : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SettlementCrash, KilledAroundTheEndsOfFiftyHandsTheLedgerStaysWhole) {
+  const bool pg = std::string(GetParam()) == "postgres";
+  if (pg && PgTestUrl().empty()) GTEST_SKIP() << kNoPgMessage;
+  std::unique_ptr<PgTestDatabase> db;
+  if (pg) db = std::make_unique<PgTestDatabase>();
   ServerTestDir dir;
   const std::string config = dir / "mjserver.conf";
   std::ofstream(config) << "port = 0\nweb_enabled = false\nworkers = 2\nbot_wait_ms = 600000\n"
-                        << "tournament = false\ndata_dir = " << (dir / "data") << "\n";
+                        << "tournament = false\ndata_dir = " << (dir / "data") << "\n"
+                        << (pg ? "store = postgres\npostgres_url = \"" + db->url() + "\"\n" : "");
+  auto openStore = [&]() -> Result<std::unique_ptr<server::Store>> {
+    if (pg) {
+      auto opened = server::PgStore::Open(db->url(), 1);
+      if (!opened) return opened.error();
+      return std::unique_ptr<server::Store>(std::move(opened).value());
+    }
+    auto opened = server::SqliteStore::Open(dir / "data/mjserver.db");
+    if (!opened) return opened.error();
+    return std::unique_ptr<server::Store>(std::move(opened).value());
+  };
   const unsigned seed = std::random_device()();
   std::mt19937 random(seed);
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -133,7 +153,7 @@ TEST(SettlementCrash, KilledAroundTheEndsOfFiftyHandsTheLedgerStaysWhole) {
     }
 
     {
-      auto store = server::SqliteStore::Open(dir / "data/mjserver.db");
+      auto store = openStore();
       ASSERT_TRUE(store) << store.error();
       const std::int64_t settled = *(*store)->SettledHands();
       std::int64_t coins = 0;
@@ -159,6 +179,11 @@ TEST(SettlementCrash, KilledAroundTheEndsOfFiftyHandsTheLedgerStaysWhole) {
             << "; ended in the server, voided by the kill before the commit: " << voidedByTheKill
             << "\n";
 }
+
+std::string StoreName(const ::testing::TestParamInfo<const char*>& store) { return store.param; }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SettlementCrash, ::testing::Values("sqlite", "postgres"),
+                         StoreName);
 
 }  // namespace
 }  // namespace mj::test

@@ -73,7 +73,7 @@ TEST(AccountService, DevicePasswordsAreKeyedHashesAndOldArgon2idOnesMoveAtTheNex
   }
   auto store = SqliteStore::Open(dir / "s.db");
   ASSERT_TRUE(store) << store.error();
-  EXPECT_EQ((*store)->SchemaVersion(), 4);
+  EXPECT_EQ((*store)->SchemaVersion(), 5);
   EXPECT_EQ(*(*store)->AuditLedger(), std::vector<std::string>());
   const DevicePasswords::Key key{1, 2, 3};
   AccountService service(**store, {}, nullptr, DevicePasswords(key));
