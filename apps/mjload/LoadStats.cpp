@@ -1,0 +1,79 @@
+#include "LoadStats.h"
+
+#include <algorithm>
+
+namespace mj::load {
+
+bool LoadStats::Fails(const std::string& kind) {
+  return kind == kLost || kind == kDuplicate || kind == kProtocol || kind == kWallet;
+}
+
+void LoadStats::FirstLogin(std::int64_t micros) {
+  std::int64_t seen = lastFirstLogin_.load();
+  while (micros > seen && !lastFirstLogin_.compare_exchange_weak(seen, micros)) {
+  }
+}
+
+void LoadStats::Latency(std::uint32_t micros) {
+  std::lock_guard lock(mutex_);
+  window_.push_back(micros);
+  all_.push_back(micros);
+}
+
+void LoadStats::Count(const std::string& kind) {
+  std::lock_guard lock(mutex_);
+  ++errors_[kind];
+}
+
+LoadStats::Percentiles LoadStats::Of(std::vector<std::uint32_t> micros) {
+  Percentiles p;
+  p.count = micros.size();
+  if (micros.empty()) return p;
+  std::sort(micros.begin(), micros.end());
+  const auto at = [&](double q) {
+    const auto i = static_cast<std::size_t>(q * static_cast<double>(micros.size() - 1) + 0.5);
+    return micros[std::min(i, micros.size() - 1)] / 1000.0;
+  };
+  p.medianMs = at(0.5);
+  p.p99Ms = at(0.99);
+  p.worstMs = micros.back() / 1000.0;
+  return p;
+}
+
+LoadStats::Percentiles LoadStats::TakeWindow() {
+  std::vector<std::uint32_t> taken;
+  {
+    std::lock_guard lock(mutex_);
+    taken.swap(window_);
+  }
+  return Of(std::move(taken));
+}
+
+LoadStats::Percentiles LoadStats::All() const {
+  std::vector<std::uint32_t> copy;
+  {
+    std::lock_guard lock(mutex_);
+    copy = all_;
+  }
+  return Of(std::move(copy));
+}
+
+std::map<std::string, std::int64_t> LoadStats::Errors() const {
+  std::lock_guard lock(mutex_);
+  return errors_;
+}
+
+std::int64_t LoadStats::ErrorCount() const {
+  std::lock_guard lock(mutex_);
+  std::int64_t n = 0;
+  for (const auto& [kind, count] : errors_) n += count;
+  return n;
+}
+
+bool LoadStats::Failed() const {
+  std::lock_guard lock(mutex_);
+  return std::any_of(errors_.begin(), errors_.end(),
+                     [](const auto& e) { return Fails(e.first) && e.second > 0; });
+}
+
+}  // namespace mj::load
