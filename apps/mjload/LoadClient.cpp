@@ -190,7 +190,8 @@ bool LoadClient::Answers(Await what) {
     now_ = LoadClock::now();
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(now_ - awaiting_->sent).count();
-    env_.stats->Latency(static_cast<std::uint32_t>(std::max<std::int64_t>(0, micros)));
+    env_.stats->Latency(static_cast<std::uint32_t>(std::max<std::int64_t>(0, micros)),
+                        what == Await::kRegister || what == Await::kLogin);
   }
   awaiting_.reset();
   failures_ = 0;

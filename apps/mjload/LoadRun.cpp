@@ -53,7 +53,10 @@ void LoadReport::Print(std::ostream& out) const {
   text += "operations sent: " + std::to_string(operations) + "\n";
   Fmt(text, "operation latency: median %.2f ms, p99 %.2f ms, worst %.2f ms", latency.medianMs,
       latency.p99Ms, latency.worstMs);
-  text += " (" + std::to_string(latency.count) + " answered by the server)\n";
+  text += " (" + std::to_string(latency.count) + " bet-table and table operations)\n";
+  Fmt(text, "sign-in latency: median %.2f ms, p99 %.2f ms, worst %.2f ms", signInLatency.medianMs,
+      signInLatency.p99Ms, signInLatency.worstMs);
+  text += " (" + std::to_string(signInLatency.count) + " registrations and logins)\n";
   text +=
       "reconnects: " + std::to_string(reconnects) + ", rejoins: " + std::to_string(rejoins) + "\n";
   if (errors.empty()) text += "errors: none\n";
@@ -109,6 +112,7 @@ Result<LoadReport> LoadRun::Run(std::ostream* progress, const std::atomic<bool>*
 
   const int threads = std::min(options_.threads, options_.clients);
   std::atomic<bool> stop{false};
+  std::atomic<int> finished{0};  // threads whose every client has given up
   std::vector<std::thread> running;
   for (int t = 0; t < threads; ++t) {
     running.emplace_back([&, t] {
@@ -116,10 +120,19 @@ Result<LoadReport> LoadRun::Run(std::ostream* progress, const std::atomic<bool>*
       for (int i = t; i < options_.clients; i += threads) {
         mine.push_back(std::make_unique<LoadClient>(i, accounts[static_cast<std::size_t>(i)], env));
       }
-      const auto pause = std::chrono::microseconds(options_.opIntervalMs == 0 ? 100 : 1000);
+      const auto pause = std::chrono::microseconds(200);
+      bool counted = false;
       while (!stop.load()) {
         const auto now = LoadClock::now();
-        for (auto& c : mine) c->Step(now);
+        bool all = true;
+        for (auto& c : mine) {
+          c->Step(now);
+          all = all && c->Done();
+        }
+        if (all && !counted) {
+          counted = true;
+          ++finished;
+        }
         std::this_thread::sleep_for(pause);
       }
       for (auto& c : mine) c->Stop();
@@ -141,7 +154,8 @@ Result<LoadReport> LoadRun::Run(std::ostream* progress, const std::atomic<bool>*
   const auto end =
       env.start + std::chrono::milliseconds(static_cast<long>(options_.seconds * 1000));
   auto nextLine = env.start + std::chrono::seconds(1);
-  while (LoadClock::now() < end && !(interrupt != nullptr && interrupt->load())) {
+  while (LoadClock::now() < end && !(interrupt != nullptr && interrupt->load()) &&
+         finished.load() < threads) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     if (LoadClock::now() < nextLine) continue;
     nextLine += std::chrono::seconds(1);
@@ -178,6 +192,7 @@ Result<LoadReport> LoadRun::Run(std::ostream* progress, const std::atomic<bool>*
   report.reconnects = stats.reconnects.load();
   report.rejoins = stats.rejoins.load();
   report.latency = stats.All();
+  report.signInLatency = stats.All(true);
   report.errors = stats.Errors();
   report.failed = stats.Failed();
   return report;

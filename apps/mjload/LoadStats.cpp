@@ -14,8 +14,12 @@ void LoadStats::FirstLogin(std::int64_t micros) {
   }
 }
 
-void LoadStats::Latency(std::uint32_t micros) {
+void LoadStats::Latency(std::uint32_t micros, bool signIn) {
   std::lock_guard lock(mutex_);
+  if (signIn) {
+    signIns_.push_back(micros);
+    return;
+  }
   window_.push_back(micros);
   all_.push_back(micros);
 }
@@ -49,11 +53,11 @@ LoadStats::Percentiles LoadStats::TakeWindow() {
   return Of(std::move(taken));
 }
 
-LoadStats::Percentiles LoadStats::All() const {
+LoadStats::Percentiles LoadStats::All(bool signIn) const {
   std::vector<std::uint32_t> copy;
   {
     std::lock_guard lock(mutex_);
-    copy = all_;
+    copy = signIn ? signIns_ : all_;
   }
   return Of(std::move(copy));
 }

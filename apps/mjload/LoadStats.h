@@ -34,7 +34,8 @@ class LoadStats {
   void FirstLogin(std::int64_t micros);
   std::int64_t LastFirstLoginMicros() const { return lastFirstLogin_.load(); }
 
-  void Latency(std::uint32_t micros);
+  // A round trip: of a registration or login (signIn), or of a bet-table or table operation.
+  void Latency(std::uint32_t micros, bool signIn = false);
   void Count(const std::string& kind);
 
   struct Percentiles {
@@ -43,9 +44,9 @@ class LoadStats {
     double p99Ms = 0;
     double worstMs = 0;
   };
-  // The round trips since the last call (the progress line's second).
+  // The operations' round trips since the last call (the progress line's second).
   Percentiles TakeWindow();
-  Percentiles All() const;
+  Percentiles All(bool signIn = false) const;
   std::map<std::string, std::int64_t> Errors() const;
   std::int64_t ErrorCount() const;
   // Whether any failing kind was counted.
@@ -58,6 +59,7 @@ class LoadStats {
   mutable std::mutex mutex_;
   std::vector<std::uint32_t> window_;
   std::vector<std::uint32_t> all_;
+  std::vector<std::uint32_t> signIns_;
   std::map<std::string, std::int64_t> errors_;
 };
 
