@@ -37,7 +37,9 @@ Result<ServerTarget> ParseServer(const std::string& text) {
 }  // namespace
 
 const char* LoadOptions::Usage() {
-  return "usage: mjload (--server HOST:PORT:PUBKEYHEX ... | --web URL --pubkey HEX) [options]\n"
+  return "usage: mjload [--server HOST:PORT:PUBKEYHEX ...] [--web URL --pubkey HEX] [options]\n"
+         "  the first sign-in spreads the clients over the --server list (else asks --web's\n"
+         "  /mahjong/ver.json); a later one asks --web when given, else takes the next server\n"
          "  --clients N            headless clients (10)\n"
          "  --threads N            threads servicing them (4)\n"
          "  --seconds S            how long they play (30)\n"

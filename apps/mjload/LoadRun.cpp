@@ -68,7 +68,9 @@ void LoadReport::Print(std::ostream& out) const {
 }
 
 Result<ServerTarget> LoadRun::PickServer(int client, int attempt) const {
-  if (options_.web.empty()) {
+  // The first sign-in spreads the clients over the servers named; a later one asks the web host
+  // when there is one (it may hand out another server), else takes the next server.
+  if (!options_.servers.empty() && (options_.web.empty() || attempt == 0)) {
     const auto n = options_.servers.size();
     return options_.servers[static_cast<std::size_t>(client + attempt) % n];
   }
