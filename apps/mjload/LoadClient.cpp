@@ -26,7 +26,11 @@ unsigned Seed(int index) {
 }  // namespace
 
 LoadClient::LoadClient(int index, LoadAccount& account, const ClientEnv& env)
-    : index_(index), account_(account), env_(env), random_(Seed(index)) {
+    : index_(index),
+      account_(account),
+      env_(env),
+      random_(Seed(index)),
+      player_(env.options->simplePlayer ? LoadPlayer::Style::kSimple : LoadPlayer::Style::kBot) {
   onLink_ = std::make_shared<NetService::ConnectEventHandler>([this](bool up) { OnLink(up); });
   onEvent_ = std::make_shared<NetService::EventHandler>(
       [this](std::uint8_t code, const ParameterTable& params) { OnEvent(code, params); });
@@ -163,7 +167,9 @@ void LoadClient::OnLink(bool up) {
     return;
   }
   // What a player sees: the connection-error dialog ("無法連上伺服器").
-  Count(LoadStats::kConnection, wasUp ? "the link dropped" : "no link");
+  const std::string why = net_.DebugMessage();
+  Count(LoadStats::kConnection,
+        std::string(wasUp ? "the link dropped" : "no link") + (why.empty() ? "" : ": " + why));
   if (env_.options->reconnect) {
     Retry(nullptr);
   } else {
@@ -381,7 +387,7 @@ void LoadClient::OnTable(const ParameterTable& params) {
     Count(LoadStats::kProtocol, "table record while not seated");
     return;
   }
-  const LoadPlayer::Step step = LoadPlayer::OnRecord(params);
+  const LoadPlayer::Step step = player_.OnRecord(params);
   if (step.malformed) {
     Count(LoadStats::kProtocol, "table record " + std::to_string(params.GetByte(0).value_or(0)));
     return;

@@ -10,6 +10,7 @@
 
 #include "AccountFile.h"
 #include "LoadOptions.h"
+#include "LoadPlayer.h"
 #include "LoadStats.h"
 #include "net/NetService.h"
 #include "wire/ParameterTable.h"
@@ -92,6 +93,7 @@ class LoadClient {
   std::shared_ptr<NetService::ConnectEventHandler> onLink_;
   std::shared_ptr<NetService::EventHandler> onEvent_;
   std::minstd_rand random_;
+  LoadPlayer player_;
 
   Phase phase_ = Phase::kIdle;
   bool stopping_ = false;

@@ -53,6 +53,8 @@ const char* LoadOptions::Usage() {
          "  --answer-timeout-ms MS an answer later than this is lost (45000)\n"
          "  --source-addresses N   bind client i to 127.0.0.(2 + i % N) (253; 0: no bind)\n"
          "  --audit CMD            run CMD (through /bin/sh) at the end; failing fails the run\n"
+         "  --player bot|simple    play as the server's bot does (bot), or give the simplest\n"
+         "                         legal answers: discard the draw, pass, win when offered\n"
          "  --quiet                no progress line\n"
          "exit status: 0 clean, 1 a lost or duplicated answer, a protocol error, a wallet that\n"
          "does not add up or a failed audit, 2 bad arguments or no client could start\n";
@@ -131,6 +133,11 @@ Result<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& args) {
       ok = integer(o.answerTimeoutMs, 100, 3600000);
     } else if (a == "--source-addresses") {
       ok = integer(o.sourceAddresses, 0, 253);
+    } else if (a == "--player") {
+      auto v = value();
+      if (!v) return v.error();
+      if (*v != "bot" && *v != "simple") return Error("--player is bot or simple");
+      o.simplePlayer = *v == "simple";
     } else if (a == "--quiet") {
       o.progress = false;
     } else {

@@ -32,6 +32,7 @@ struct LoadOptions {
   int answerTimeoutMs = 45000;
   int sourceAddresses = 253;  // 127.0.0.2 .. 127.0.0.(1 + N); 0 binds none
   bool progress = true;
+  bool simplePlayer = false;  // --player simple: the simplest legal answers, not the bot's
 
   static Result<LoadOptions> Parse(const std::vector<std::string>& args);
   static const char* Usage();

@@ -15,6 +15,7 @@
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
 #include "rules/MJ_D.h"
+#include "server/bots/TableBot.h"
 
 namespace mj::load {
 
@@ -38,7 +39,31 @@ bool Decodes(const ParameterTable& record) {
 
 }  // namespace
 
+LoadPlayer::LoadPlayer(Style style) : style_(style) {}
+
+LoadPlayer::~LoadPlayer() = default;
+
 ParameterTable LoadPlayer::Ready() { return MJ13Message::BuildReady(); }
+
+bool LoadPlayer::AnsweredAtOnce(const ParameterTable& operation) {
+  const auto opened = MJ13Message::Open(operation);
+  if (!opened) return false;
+  switch (static_cast<CC>(opened->code)) {
+    case CC::MAGIC:
+    case CC::OPPORTUNITY:
+      return true;
+    case CC::OWN_TURN:
+    case CC::ANSWER:
+    case CC::DONDEN: {
+      const auto sel = SelectMJ13Data::ToData(*opened->record);
+      if (!sel) return false;
+      return sel->Action == Act::PASS || sel->Action == Act::WIN || sel->Action == Act::KONG ||
+             sel->Action == Act::DONDEN;
+    }
+    default:
+      return false;
+  }
+}
 
 LoadPlayer::Step LoadPlayer::OnRecord(const ParameterTable& event) {
   Step step;
@@ -67,10 +92,8 @@ LoadPlayer::Step LoadPlayer::OnRecord(const ParameterTable& event) {
       if (check->PickCard == 0) {
         // A discard on offer: take the win, pass the rest.
         step.answer = check->canHu ? Select(CC::OWN_TURN, Act::WIN) : Select(CC::ANSWER, Act::PASS);
-        step.timed = true;
       } else if (check->canHu) {
         step.answer = Select(CC::OWN_TURN, Act::WIN);
-        step.timed = true;
       } else if (check->TingSelectCnt > 0 && check->TingSelectPos[13] != 0) {
         step.answer = Select(CC::OWN_TURN, Act::READY, check->PickCard);
       } else {
@@ -90,13 +113,11 @@ LoadPlayer::Step LoadPlayer::OnRecord(const ParameterTable& event) {
         answer.card = MagicMJ13Data::CardOf(static_cast<std::size_t>(first - magic->list.begin()));
       }
       step.answer = MJ13Message::Build(CC::MAGIC, answer);
-      step.timed = true;
       break;
     }
     case SC::OPPORTUNITY:
       step.malformed = !Decodes<OpportunityMJ13Data>(record);
       step.answer = MJ13Message::Build(CC::OPPORTUNITY, OpportunityMJ13Data{});
-      step.timed = true;
       break;
     case SC::END:
       step.end = EndMJ13Data::ToData(record);
@@ -122,7 +143,24 @@ LoadPlayer::Step LoadPlayer::OnRecord(const ParameterTable& event) {
       step.malformed = true;
       break;
   }
-  if (step.malformed) step.answer.reset();
+  if (step.malformed) {
+    step.answer.reset();
+    return step;
+  }
+  if (style_ == Style::kBot) {
+    if (step.handStarted) {
+      bot_ = opened->code == static_cast<std::uint8_t>(SC::START)
+                 ? std::make_unique<server::TableBot>()
+                 : nullptr;
+    }
+    if (bot_) {
+      // The bot follows every record; where it answers, its answer is the player's.
+      std::vector<ParameterTable> ops = bot_->OnMessage(event);
+      if (!ops.empty()) step.answer = std::move(ops.front());
+    }
+    if (step.handEnded) bot_.reset();
+  }
+  if (step.answer) step.timed = AnsweredAtOnce(*step.answer);
   return step;
 }
 

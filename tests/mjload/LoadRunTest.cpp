@@ -39,7 +39,11 @@ LoadOptions Options(const RunningServer& server, double seconds) {
 }
 
 TEST(LoadRun, PlaysHandsThroughALossyLinkAndSignsTheSameAccountsInAgain) {
-  RunningServer server(LoadConfig());
+  // Six clients over three source addresses: two an address, where one address would hold
+  // only four of them.
+  server::ServerConfig config = LoadConfig();
+  config.maxSessionsPerAddress = 4;
+  RunningServer server(config);
   ServerTestDir dir;
   LoadOptions options = Options(server, 4);
   options.dropPercent = 5;
