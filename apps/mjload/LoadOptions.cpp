@@ -88,6 +88,12 @@ Result<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& args) {
       }
       return {};
     };
+    auto text = [&](std::string& out) -> Result<void> {
+      auto v = value();
+      if (!v) return v.error();
+      out = *v;
+      return {};
+    };
     Result<void> ok;
     if (a == "--server") {
       auto v = value();
@@ -120,13 +126,9 @@ Result<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& args) {
     } else if (a == "--stake") {
       ok = integer(o.stake, 1, 1000000);
     } else if (a == "--state") {
-      auto v = value();
-      if (!v) return v.error();
-      o.stateFile = *v;
+      ok = text(o.stateFile);
     } else if (a == "--audit") {
-      auto v = value();
-      if (!v) return v.error();
-      o.audit = *v;
+      ok = text(o.audit);
     } else if (a == "--reconnect") {
       o.reconnect = true;
     } else if (a == "--answer-timeout-ms") {
@@ -134,10 +136,10 @@ Result<LoadOptions> LoadOptions::Parse(const std::vector<std::string>& args) {
     } else if (a == "--source-addresses") {
       ok = integer(o.sourceAddresses, 0, 253);
     } else if (a == "--player") {
-      auto v = value();
-      if (!v) return v.error();
-      if (*v != "bot" && *v != "simple") return Error("--player is bot or simple");
-      o.simplePlayer = *v == "simple";
+      std::string style;
+      ok = text(style);
+      if (ok && style != "bot" && style != "simple") return Error("--player is bot or simple");
+      o.simplePlayer = style == "simple";
     } else if (a == "--quiet") {
       o.progress = false;
     } else {
