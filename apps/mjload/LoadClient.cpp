@@ -196,8 +196,11 @@ bool LoadClient::Answers(Await what) {
     now_ = LoadClock::now();
     const auto micros =
         std::chrono::duration_cast<std::chrono::microseconds>(now_ - awaiting_->sent).count();
+    const auto at =
+        std::chrono::duration_cast<std::chrono::milliseconds>(now_ - env_.start).count();
     env_.stats->Latency(static_cast<std::uint32_t>(std::max<std::int64_t>(0, micros)),
-                        what == Await::kRegister || what == Await::kLogin);
+                        what == Await::kRegister || what == Await::kLogin,
+                        static_cast<std::uint32_t>(at));
   }
   awaiting_.reset();
   failures_ = 0;

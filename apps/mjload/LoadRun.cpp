@@ -54,6 +54,9 @@ void LoadReport::Print(std::ostream& out) const {
   Fmt(text, "operation latency: median %.2f ms, p99 %.2f ms, worst %.2f ms", latency.medianMs,
       latency.p99Ms, latency.worstMs);
   text += " (" + std::to_string(latency.count) + " bet-table and table operations)\n";
+  Fmt(text, "operation latency after the sign-in wave: median %.2f ms, p99 %.2f ms, worst %.2f ms",
+      steadyLatency.medianMs, steadyLatency.p99Ms, steadyLatency.worstMs);
+  text += " (" + std::to_string(steadyLatency.count) + ", from 5 s after the last first sign-in)\n";
   Fmt(text, "sign-in latency: median %.2f ms, p99 %.2f ms, worst %.2f ms", signInLatency.medianMs,
       signInLatency.p99Ms, signInLatency.worstMs);
   text += " (" + std::to_string(signInLatency.count) + " registrations and logins)\n";
@@ -195,6 +198,7 @@ Result<LoadReport> LoadRun::Run(std::ostream* progress, const std::atomic<bool>*
   report.rejoins = stats.rejoins.load();
   report.latency = stats.All();
   report.signInLatency = stats.All(true);
+  report.steadyLatency = stats.Since(static_cast<std::uint32_t>(last / 1000 + 5000));
   report.errors = stats.Errors();
   report.failed = stats.Failed();
   return report;

@@ -22,6 +22,7 @@ struct LoadReport {
   std::int64_t reconnects = 0;
   std::int64_t rejoins = 0;
   LoadStats::Percentiles latency;        // bet-table and table operations
+  LoadStats::Percentiles steadyLatency;  // the same from 5 s after the last first sign-in
   LoadStats::Percentiles signInLatency;  // registrations and logins
   std::map<std::string, std::int64_t> errors;
   bool failed = false;  // a lost or duplicated answer, a protocol error or a wallet mismatch

@@ -14,7 +14,7 @@ void LoadStats::FirstLogin(std::int64_t micros) {
   }
 }
 
-void LoadStats::Latency(std::uint32_t micros, bool signIn) {
+void LoadStats::Latency(std::uint32_t micros, bool signIn, std::uint32_t atMs) {
   std::lock_guard lock(mutex_);
   if (signIn) {
     signIns_.push_back(micros);
@@ -22,6 +22,7 @@ void LoadStats::Latency(std::uint32_t micros, bool signIn) {
   }
   window_.push_back(micros);
   all_.push_back(micros);
+  allAt_.push_back(atMs);
 }
 
 void LoadStats::Count(const std::string& kind) {
@@ -60,6 +61,17 @@ LoadStats::Percentiles LoadStats::All(bool signIn) const {
     copy = signIn ? signIns_ : all_;
   }
   return Of(std::move(copy));
+}
+
+LoadStats::Percentiles LoadStats::Since(std::uint32_t fromMs) const {
+  std::vector<std::uint32_t> picked;
+  {
+    std::lock_guard lock(mutex_);
+    for (std::size_t i = 0; i < all_.size(); ++i) {
+      if (allAt_[i] >= fromMs) picked.push_back(all_[i]);
+    }
+  }
+  return Of(std::move(picked));
 }
 
 std::map<std::string, std::int64_t> LoadStats::Errors() const {

@@ -35,7 +35,8 @@ class LoadStats {
   std::int64_t LastFirstLoginMicros() const { return lastFirstLogin_.load(); }
 
   // A round trip: of a registration or login (signIn), or of a bet-table or table operation.
-  void Latency(std::uint32_t micros, bool signIn = false);
+  // atMs: when it ended, milliseconds into the run.
+  void Latency(std::uint32_t micros, bool signIn = false, std::uint32_t atMs = 0);
   void Count(const std::string& kind);
 
   struct Percentiles {
@@ -47,6 +48,8 @@ class LoadStats {
   // The operations' round trips since the last call (the progress line's second).
   Percentiles TakeWindow();
   Percentiles All(bool signIn = false) const;
+  // The operations' round trips that ended at or after fromMs into the run.
+  Percentiles Since(std::uint32_t fromMs) const;
   std::map<std::string, std::int64_t> Errors() const;
   std::int64_t ErrorCount() const;
   // Whether any failing kind was counted.
@@ -59,6 +62,7 @@ class LoadStats {
   mutable std::mutex mutex_;
   std::vector<std::uint32_t> window_;
   std::vector<std::uint32_t> all_;
+  std::vector<std::uint32_t> allAt_;  // beside all_: when each ended
   std::vector<std::uint32_t> signIns_;
   std::map<std::string, std::int64_t> errors_;
 };
