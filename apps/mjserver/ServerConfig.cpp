@@ -110,7 +110,8 @@ const std::map<std::string, Setter>& Keys() {
   static const std::map<std::string, Setter> keys = {
       {"bind_address", Text([](C& c) -> std::string& { return c.bindAddress; })},
       {"port", Int(&C::port, 0, 65535)},
-      {"max_sessions", Int(&C::maxSessions, 1, 4095)},
+      // ENet names 4,095 peers, of which the server host keeps 16 spare for newcomers.
+      {"max_sessions", Int(&C::maxSessions, 1, 4079)},
       {"max_sessions_per_address", Int(&C::maxSessionsPerAddress, 1, 4095)},
       {"max_players", Int(&C::maxPlayers, 1, 100000)},
       {"data_dir", Text([](C& c) -> std::string& { return c.dataDir; })},

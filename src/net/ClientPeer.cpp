@@ -101,6 +101,14 @@ class ClientPeer::Impl {
     watcher.reset();
     host.reset();
     EnetHost::Options options;
+    ENetAddress local{};
+    if (!settings.bindAddress.empty()) {
+      if (enet_address_set_host_ip(&local, settings.bindAddress.c_str()) != 0) {
+        return Error("the local address is no IP address");
+      }
+      local.port = ENET_PORT_ANY;
+      options.bind = &local;
+    }
     options.peers = 1;
     options.channels = SecureChannel::kChannels;
     options.mtu = settings.mtu;

@@ -28,6 +28,10 @@ struct ClientPeerSettings {
   // A handshake that the server has not answered this long after it started fails (1049,
   // then the disconnect); 0 waits for ENet to notice a dead link.
   std::uint32_t handshakeTimeoutMs = 5000;
+  // The local address the client host binds (an ephemeral port on it); empty binds none and
+  // leaves the choice to the system. A load generator spreads its clients over 127.0.0.x so
+  // that a server's per-address limits see many players.
+  std::string bindAddress;
 };
 
 // The client side of the reliable-UDP link (ENet underneath). Not thread-safe: the owner

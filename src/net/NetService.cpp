@@ -29,6 +29,7 @@ Result<void> NetService::Connect(const std::string& ip, int port, const std::str
   const std::string address = ip + ":" + std::to_string(port);
   m_peer = std::make_unique<ClientPeer>(m_listener, ConnectionProtocol::kUdp, m_settings);
   m_peer->SetWakeup(m_wake);
+  if (m_filter) m_peer->SetPacketFilter(m_filter);
   Result<void> started = m_peer->Connect(address, serverName);
   if (started) return started;
 
@@ -70,6 +71,12 @@ void NetService::SetWakeup(std::function<void()> wake) {
   if (m_peer) m_peer->SetWakeup(m_wake);
   // A retired peer's link is over; it only waits to be freed.
   for (const auto& retired : m_retired) retired->SetWakeup({});
+}
+
+void NetService::SetPacketFilter(PacketFilter filter) {
+  std::lock_guard lock(m_lock);
+  m_filter = std::move(filter);
+  if (m_peer) m_peer->SetPacketFilter(m_filter);
 }
 
 NetService::PeerStatus NetService::Peer() const {

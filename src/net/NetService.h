@@ -62,6 +62,9 @@ class NetService {
   // old one is never called again. wake must be quick, must not take this service's lock, and
   // must not call SetWakeup.
   void SetWakeup(std::function<void()> wake);
+  // Sees every datagram the links of this service receive (kept across Connect); true drops
+  // it. For tests and load runs that simulate a lossy network.
+  void SetPacketFilter(PacketFilter filter);
 
   PeerStatus Peer() const;
   bool ServerConnect() const { return m_ServerConnected.load(); }
@@ -96,6 +99,7 @@ class NetService {
   Listener m_listener{*this};
   ClientPeerSettings m_settings;
   std::function<void()> m_wake;
+  PacketFilter m_filter;
   std::unique_ptr<ClientPeer> m_peer;
   std::vector<std::unique_ptr<ClientPeer>> m_retired;
   const ClientPeer* m_servicing = nullptr;

@@ -39,6 +39,7 @@ TEST(ServerConfig, ReadsKeysAndReportsEachBadLineWithFileAndLine) {
       {"\n\nport\n", "mj.conf:3: expected key = value"},
       {"port = 70000\n", "mj.conf:1: 'port' is not an integer in range"},
       {"port = 12ab\n", "mj.conf:1: 'port' is not an integer in range"},
+      {"max_sessions = 4080\n", "mj.conf:1: 'max_sessions' is not an integer in range"},
       {"port = 1\nport = 2\n", "mj.conf:2: 'port' is set twice"},
       {"web_enabled = maybe\n", "mj.conf:1: 'web_enabled' is not true or false"},
       {"tournament_awards = 5,-1\n",
