@@ -42,6 +42,9 @@ Result<std::unique_ptr<EnetHost>> EnetHost::Create(const Options& options) {
   self->host_->maximumPacketSize = options.maxPacketSize;
   self->host_->maximumWaitingData = 4 * options.maxPacketSize;
   self->host_->intercept = &EnetHost::Intercept;
+  if (options.receiveBuffer > 0) {
+    enet_socket_set_option(self->host_->socket, ENET_SOCKOPT_RCVBUF, options.receiveBuffer);
+  }
   return self;
 }
 

@@ -26,6 +26,9 @@ class EnetHost {
     std::size_t channels = 1;
     std::uint32_t mtu = 1400;
     std::size_t maxPacketSize = 256 * 1024;  // whole ENet packets, frame header included
+    // The socket's receive buffer (0: ENet's 256 KiB). A server takes bursts of connects from
+    // thousands of players at once; the kernel caps it at net.core.rmem_max.
+    int receiveBuffer = 0;
   };
 
   // Fails when ENet cannot start or the host cannot be created (or bound).

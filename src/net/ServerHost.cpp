@@ -393,6 +393,9 @@ Result<std::unique_ptr<ServerHost>> ServerHost::Create(ServerHostSettings settin
   options.channels = SecureChannel::kChannels;
   options.mtu = s.mtu;
   options.maxPacketSize = s.maxPacketSize + TransportFrame::kMaxOverhead;
+  // Thousands of players connecting at once (a restart, a network back) must not overflow it:
+  // a connect lost there reaches the game only on the client's retry seconds later.
+  options.receiveBuffer = 4 * 1024 * 1024;
   auto created = EnetHost::Create(options);
   if (!created) return created.error();
   impl->host = std::move(created).value();
