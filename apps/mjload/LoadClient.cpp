@@ -220,8 +220,11 @@ void LoadClient::SendNow(std::uint8_t code, const ParameterTable& params, bool s
 }
 
 void LoadClient::Pace(std::uint8_t code, ParameterTable params, Await what, bool timed) {
-  const auto at =
-      std::max(now_, lastPaced_ + std::chrono::milliseconds(env_.options->opIntervalMs));
+  // People do not act in step: each wait is the interval give or take a half, so the tables
+  // that all opened at once do not send their operations in one wave every interval.
+  const int interval = env_.options->opIntervalMs;
+  const int wait = interval == 0 ? 0 : interval / 2 + static_cast<int>(random_() % interval);
+  const auto at = std::max(now_, lastPaced_ + std::chrono::milliseconds(wait));
   // A newer offer replaces an answer not sent yet: the table has moved on.
   queued_ = Queued{code, std::move(params), what, timed, at};
 }
