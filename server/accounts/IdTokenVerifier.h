@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 #include "server/accounts/GamesServiceVerifier.h"
 
 namespace mj::server {

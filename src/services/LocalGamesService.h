@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 #include "services/IGamesService.h"
 
 namespace mj {

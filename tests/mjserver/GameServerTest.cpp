@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "ServerFixture.h"
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 #include "server/accounts/LoginReason.h"
 
 namespace mj::test {

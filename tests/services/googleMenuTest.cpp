@@ -10,7 +10,7 @@
 #include "app/AppSettings.h"
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 #include "services/IGamesService.h"
 #include "services/LocalGamesService.h"
 #include "services/googleMenu.h"

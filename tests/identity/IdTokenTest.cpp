@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 
 namespace mj {
 namespace {

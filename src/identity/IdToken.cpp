@@ -1,4 +1,4 @@
-#include "net/IdToken.h"
+#include "identity/IdToken.h"
 
 #include <sodium.h>
 
