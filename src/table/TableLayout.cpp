@@ -89,6 +89,10 @@ TableLayout::BackColors TableLayout::BackgroundColors(bool bigMunkun) {
   return {Rgba8(0, 204, 196, 255), Rgba8(152, 8, 0, 255)};
 }
 
+Color TableLayout::CardTint(bool bigMunkun) {
+  return bigMunkun ? Color{0.73f, 0.94f, 0.0f, 1.0f} : Color{0.81f, 0.45f, 0.25f, 1.0f};
+}
+
 void TableLayout::OnCloned(const CloneMap& map) {
   back_ = back_ != nullptr ? map.MapAs(back_) : nullptr;
   auto remap = [&map](CardObj*& card) { card = card != nullptr ? map.MapAs(card) : nullptr; };
