@@ -1,5 +1,8 @@
 #include "server/table/HandReplay.h"
 
+#include <array>
+#include <utility>
+
 #include "protocol/TableRecordHandler.h"
 #include "rules/MJ_D.h"
 
@@ -23,18 +26,21 @@ std::string List(const Cards& cards) {
 
 std::string Seat(int s) { return "seat " + std::to_string(s); }
 
-// The line of one message, or none when the other side's copy tells it already.
-class MessageLine : private TableRecordHandler {
+// The lines of a hand's messages, one each, or none when the other side's copy tells it
+// already.
+class MessageLines : private TableRecordHandler {
  public:
-  static std::string Of(const TableMessage& m) {
-    MessageLine reader(m.seat);
-    reader.ReceiveEvent(m.event);
-    return reader.line_;
+  // The messages of another input follow.
+  void NextInput() { afterDonden_ = {}; }
+  std::string Of(const TableMessage& m) {
+    seat_ = m.seat;
+    other_ = 1 - m.seat;
+    line_.clear();
+    ReceiveEvent(m.event);
+    return line_;
   }
 
  private:
-  explicit MessageLine(int seat) : seat_(seat), other_(1 - seat) {}
-
   void OnStart(const StartMJ13Data& d, const ParameterTable& /*record*/) override {
     line_ = Seat(seat_) + " is dealt " + List(d.HandCards[0]) + ", indicator " +
             std::to_string(d.RightCard);
@@ -43,8 +49,11 @@ class MessageLine : private TableRecordHandler {
     line_ = Seat(seat_) + " holds " + List(d.pos_card) + " after the exchange";
   }
   void OnCheck(const CheckMJ13Data& c) override {
-    line_ = c.PickCard != 0 ? Seat(seat_) + " draws " + std::to_string(c.PickCard)
-                            : Seat(seat_) + " is offered " + std::to_string(c.OutCard);
+    // The donden's own step offers the turn again, with the card drawn before it.
+    const bool again = std::exchange(afterDonden_[static_cast<std::size_t>(seat_)], false);
+    line_ = c.PickCard == 0 ? Seat(seat_) + " is offered " + std::to_string(c.OutCard)
+            : again ? Seat(seat_) + " is offered its turn again with " + std::to_string(c.PickCard)
+                    : Seat(seat_) + " draws " + std::to_string(c.PickCard);
     if (c.canHu) line_ += ", may win";
     if (c.TingSelectCnt > 0) line_ += ", may declare ready";
     if (c.GangCount > 0) line_ += ", may kong";
@@ -84,6 +93,7 @@ class MessageLine : private TableRecordHandler {
             (o.HuNO < 3 ? ", turn-up " + std::to_string(o.HuNO) + " wins" : ", no win");
   }
   void OnDonden(const DondenMJ13Data& /*swapped*/) override {
+    afterDonden_[static_cast<std::size_t>(seat_)] = true;
     if (seat_ == 0) line_ = "donden: the seats swap hands, melds, discards and marks";
   }
   void OnSnapshot(const SnapshotMJ13Data& /*snapshot*/) override {
@@ -110,9 +120,10 @@ class MessageLine : private TableRecordHandler {
     line_ += ", " + std::to_string(MJ_D::CalculationTi(e)) + " han";
   }
 
-  int seat_;
-  int other_;
+  int seat_ = 0;
+  int other_ = 1;
   std::string line_;
+  std::array<bool, 2> afterDonden_{};
 };
 
 }  // namespace
@@ -121,8 +132,10 @@ std::string HandReplay::Describe(const HandLog& log) {
   TableEngine engine = log.NewEngine();
   std::string out =
       "dealer " + Seat(engine.dealer()) + ", stake " + std::to_string(log.config().stake) + "\n";
+  MessageLines lines;
   for (const TableInput& in : log.inputs()) {
     const TableStep step = engine.Apply(in);
+    lines.NextInput();
     std::string head = std::to_string(in.nowMs) + " ms: ";
     if (step.Refused()) {
       out += head + Seat(in.seat) + " refused: " + std::string(ToString(step.refusal)) + "\n";
@@ -132,7 +145,7 @@ std::string HandReplay::Describe(const HandLog& log) {
       out += head + "time runs out, the table plays the default\n";
     }
     for (const TableMessage& m : step.messages) {
-      const std::string line = MessageLine::Of(m);
+      const std::string line = lines.Of(m);
       if (!line.empty()) out += head + line + "\n";
     }
   }
