@@ -32,9 +32,8 @@ void TableBot::Seen(std::uint8_t card) {
 }
 
 std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
-  answers_.clear();
   ReceiveEvent(event);
-  return std::move(answers_);
+  return std::move(answers_);  // and empty again for the next record
 }
 
 void TableBot::OnStart(const StartMJ13Data& start, const ParameterTable& /*record*/) {

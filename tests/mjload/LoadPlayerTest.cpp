@@ -128,16 +128,25 @@ TEST(LoadPlayer, HandsStartAndEndAndBrokenRecordsAreErrors) {
 // The bot player answers as the server's bot from the deal on; in a hand it joined from a
 // snapshot, whose cards the bot has not followed, it gives the simple answers.
 TEST(LoadPlayer, TheBotPlayerAnswersAsTheBotUnlessItCameBackToTheHand) {
+  StartMJ13Data gaps;
+  gaps.HandCards[0] = {1, 3, 5, 5, 7, 9, 12, 14, 16, 18, 22, 24, 26};
   LoadPlayer player(LoadPlayer::Style::kBot);
   server::TableBot bot;
-  for (const ParameterTable& event : {Event(SC::START, Deal()), Event(SC::CHECK, Drawn(36))}) {
+  for (const ParameterTable& event : {Event(SC::START, gaps), Event(SC::CHECK, Drawn(37))}) {
     const std::vector<ParameterTable> want = bot.OnMessage(event);
     ASSERT_EQ(want.size(), 1u);
     EXPECT_EQ(player.OnRecord(event).answer, want.front());
   }
   player.OnRecord(Event(SC::SNAPSHOT, SnapshotMJ13Data{}));
-  EXPECT_EQ(player.OnRecord(Event(SC::CHECK, Drawn(37))).answer,
-            TableMoveRows::Select(TableMove::kDiscard, 37));
+  // A 2 to chow with the 1 and 3: the bot, which followed the deal, would take it.
+  CheckMJ13Data chow;
+  chow.OutCard = 2;
+  chow.EatCount = 1;
+  chow.EatValue = {1, 3, 0, 0, 0, 0};
+  const ParameterTable offer = Event(SC::CHECK, chow);
+  const ParameterTable simple = TableMoveRows::Select(TableMove::kPass);
+  ASSERT_NE(bot.OnMessage(offer).front(), simple);
+  EXPECT_EQ(player.OnRecord(offer).answer, simple);
 }
 
 }  // namespace

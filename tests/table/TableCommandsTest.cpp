@@ -4,6 +4,7 @@
 
 #include "TableFixture.h"
 #include "protocol/ChangeMJ13Data.h"
+#include "protocol/CheckMJ13Data.h"
 #include "protocol/MJ13Message.h"
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
@@ -187,6 +188,10 @@ TEST_F(TableCommandsTest, AKongOnTheOpponentsDiscardTakesItFromItsPool) {
     me().gangCount = 1;
     me().GangValue = {31};
     me().GangKind = {kind};
+    // An added kong comes with the own draw, a kong of a discard with the discard on offer.
+    CheckMJ13Data offer;
+    (kind == 1 ? offer.OutCard : offer.PickCard) = 31;
+    turn.m_checkData = offer;
     turn.State = T::MENU_SELECT;
     commands.GangBtn();
     EXPECT_EQ(opponent().PoolAddidx, kind == 1 ? pool - 1 : pool) << int(kind);
