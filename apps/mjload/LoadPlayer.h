@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "protocol/EndMJ13Data.h"
+#include "protocol/TableRecordHandler.h"
 #include "wire/ParameterTable.h"
 
 namespace mj::server {
@@ -21,11 +22,11 @@ namespace mj::load {
 // the same operations), so hands are won and lost and the wallet checks have coins to check;
 // it falls back to the simple answers in a hand it joined from a snapshot, whose cards it has
 // not followed.
-class LoadPlayer {
+class LoadPlayer : private TableRecordHandler {
  public:
   enum class Style : std::uint8_t { kBot, kSimple };
   explicit LoadPlayer(Style style = Style::kBot);
-  ~LoadPlayer();
+  ~LoadPlayer() override;
   LoadPlayer(const LoadPlayer&) = delete;
   LoadPlayer& operator=(const LoadPlayer&) = delete;
 
@@ -53,7 +54,15 @@ class LoadPlayer {
   static std::int64_t HandNet(const EndMJ13Data& end, std::int32_t stake, std::int64_t wallet);
 
  private:
+  void OnStart(const StartMJ13Data& deal, const ParameterTable& record) override;
+  void OnSnapshot(const SnapshotMJ13Data& snapshot) override;
+  void OnCheck(const CheckMJ13Data& check) override;
+  void OnMagic(const MagicMJ13Data& magic) override;
+  void OnOpportunity(const OpportunityMJ13Data& offer) override;
+  void OnEnd(const EndMJ13Data& end, const ParameterTable& record) override;
+
   Style style_;
+  Step step_;                              // of the record being read
   std::unique_ptr<server::TableBot> bot_;  // the hand's, from its deal; none after a snapshot
 };
 

@@ -2,32 +2,19 @@
 
 #include <algorithm>
 
-#include "protocol/ChangeMJ13Data.h"
-#include "protocol/DondenMJ13Data.h"
-#include "protocol/LizhMJ13Data.h"
-#include "protocol/MJ13Message.h"
-#include "protocol/MagicMJ13Data.h"
-#include "protocol/OpportunityMJ13Data.h"
-#include "protocol/SelectMJ13Data.h"
-#include "protocol/StartMJ13Data.h"
-#include "protocol/TipsMJ13Data.h"
+#include "protocol/TableMoveRows.h"
 #include "server/rules/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/Shanten.h"
 #include "server/table/TableEngine.h"
-#include "server/table/TableMoves.h"
 
 namespace mj::server {
 
 namespace {
 
-using SC = ServerMJ13Code;
-using CC = ClientMJ13Code;
-using Act = SelectMJ13Data::ActionCode;
-
-// The bot answers only with moves of the table's declared list.
+// The bot answers only with moves of the table's declared rows.
 ParameterTable Answer(TableMove move, std::uint8_t p0 = 0, std::uint8_t p1 = 0) {
-  return TableMoves::Select(move, p0, p1);
+  return TableMoveRows::Select(move, p0, p1);
 }
 
 }  // namespace
@@ -36,7 +23,7 @@ SeatBot::Factory TableBot::Factory() {
   return [] { return std::make_unique<TableBot>(); };
 }
 
-ParameterTable TableBot::Hello() { return MJ13Message::BuildReady(); }
+ParameterTable TableBot::Hello() { return TableMoveRows::Ready(); }
 
 void TableBot::Seen(std::uint8_t card) {
   if (!Card::IsValid(card)) return;
@@ -45,111 +32,92 @@ void TableBot::Seen(std::uint8_t card) {
 }
 
 std::vector<ParameterTable> TableBot::OnMessage(const ParameterTable& event) {
-  const auto opened = MJ13Message::Open(event);
-  if (!opened) return {};
-  const ParameterTable& record = *opened->record;
-  switch (static_cast<SC>(opened->code)) {
-    case SC::START: {
-      const auto start = StartMJ13Data::ToData(record);
-      if (!start) return {};
-      me_ = TableSeat{};
-      them_ = TableSeat{};
-      themKnown_ = false;
-      seen_ = {};
-      me_.HandCards = start->HandCards[0];
-      me_.SortCards();
-      Seen(start->RightCard);
-      // Exchange the honours that stand alone: they rarely make a set.
-      ChangeMJ13Data change;
-      for (std::size_t i = 0; i < 13; ++i) {
-        const std::uint8_t card = me_.HandCards[i];
-        change.pos_card[i] = Card::IsHonour(card) && me_.CountInHand(card) == 1;
-      }
-      return {MJ13Message::Build(CC::CHANGE, change)};
+  ReceiveEvent(event);
+  return std::move(answers_);  // and empty again for the next record
+}
+
+void TableBot::OnStart(const StartMJ13Data& start, const ParameterTable& /*record*/) {
+  me_ = TableSeat{};
+  them_ = TableSeat{};
+  themKnown_ = false;
+  seen_ = {};
+  me_.HandCards = start.HandCards[0];
+  me_.SortCards();
+  Seen(start.RightCard);
+  // Exchange the honours that stand alone: they rarely make a set.
+  ChangeMJ13Data change;
+  for (std::size_t i = 0; i < 13; ++i) {
+    const std::uint8_t card = me_.HandCards[i];
+    change.pos_card[i] = Card::IsHonour(card) && me_.CountInHand(card) == 1;
+  }
+  answers_.push_back(TableMoveRows::Message(TableMove::kExchange, change));
+}
+
+void TableBot::OnChange(const ChangeMJ13Data& change) {
+  me_.HandCards = change.pos_card;
+  me_.SortCards();
+}
+
+void TableBot::OnMagic(const MagicMJ13Data& magic) {
+  // A card that wins, else the first offered.
+  MagicMJ13Data answer;
+  for (std::size_t i = 0; i < 34; ++i) {
+    if (!magic.list[i]) continue;
+    const std::uint8_t card = Card::Code(static_cast<int>(i));
+    if (answer.card == 0) answer.card = card;
+    if (HandAnalysis::IsComplete(me_.Cards14(card))) {
+      answer.card = card;
+      break;
     }
-    case SC::CHANGE: {
-      if (const auto change = ChangeMJ13Data::ToData(record)) {
-        me_.HandCards = change->pos_card;
-        me_.SortCards();
-      }
-      return {};
-    }
-    case SC::CHECK: {
-      const auto check = CheckMJ13Data::ToData(record);
-      if (!check) return {};
-      return OnCheck(*check);
-    }
-    case SC::MAGIC: {
-      const auto magic = MagicMJ13Data::ToData(record);
-      if (!magic) return {};
-      // A card that wins, else the first offered.
-      MagicMJ13Data answer;
-      for (std::size_t i = 0; i < 34; ++i) {
-        if (!magic->list[i]) continue;
-        const std::uint8_t card = Card::Code(static_cast<int>(i));
-        if (answer.card == 0) answer.card = card;
-        if (HandAnalysis::IsComplete(me_.Cards14(card))) {
-          answer.card = card;
-          break;
-        }
-      }
-      return {MJ13Message::Build(CC::MAGIC, answer)};
-    }
-    case SC::OPPORTUNITY:
-      return {MJ13Message::Build(CC::OPPORTUNITY, OpportunityMJ13Data{})};
-    case SC::LIZH: {
-      const auto lizh = LizhMJ13Data::ToData(record);
-      if (!lizh) return {};
-      Seen(lizh->RightCard);
-      if (lizh->TingList[0] != 0 && lizh->pid == 0) me_.ready = true;
-      if (lizh->TingList[0] != 0 && lizh->pid == 1) them_.ready = true;
-      if (lizh->cardFlg) {
-        them_.Cards() = lizh->CData[1];
-        themKnown_ = true;
-      }
-      return {};
-    }
-    case SC::DONDEN: {
-      const auto d = DondenMJ13Data::ToData(record);
-      if (!d) return {};
-      const int dondens = me_.dondens;
-      me_.Cards() = d->Data[0].Cards();
-      me_.ready = d->Data[0].TingMarkFlg != 0;
-      me_.dondens = dondens;
-      them_.Cards() = d->Data[1].Cards();
-      them_.ready = d->Data[1].TingMarkFlg != 0;
-      return {};
-    }
-    case SC::SELECT: {
-      const auto sel = SelectMJ13Data::ToData(record);
-      if (!sel || sel->pid != 1) return {};
-      const std::uint8_t before = them_.EPGCardid;
-      them_.Cards() = sel->CData;
-      for (std::uint8_t k = before; k < them_.EPGCardid; ++k) Seen(them_.EPGCards[k]);
-      return {};
-    }
-    case SC::TIPS: {
-      const auto tips = TipsMJ13Data::ToData(record);
-      if (tips && tips->pid == 1 && tips->kind == TipsMJ13Data::DISCARD) Seen(tips->card);
-      return {};
-    }
-    default:
-      return {};
+  }
+  answers_.push_back(TableMoveRows::Message(TableMove::kMagic, answer));
+}
+
+void TableBot::OnOpportunity(const OpportunityMJ13Data& /*offer*/) {
+  answers_.push_back(TableMoveRows::Message(TableMove::kOpportunity, OpportunityMJ13Data{}));
+}
+
+void TableBot::OnLizh(const LizhMJ13Data& lizh) {
+  Seen(lizh.RightCard);
+  if (lizh.TingList[0] != 0 && lizh.pid == 0) me_.ready = true;
+  if (lizh.TingList[0] != 0 && lizh.pid == 1) them_.ready = true;
+  if (lizh.cardFlg) {
+    them_.Cards() = lizh.CData[1];
+    themKnown_ = true;
   }
 }
 
-std::vector<ParameterTable> TableBot::OnCheck(const CheckMJ13Data& c) {
-  if (c.PickCard != 0) return OwnTurn(c);
-  return Claim(c);
+void TableBot::OnDonden(const DondenMJ13Data& d) {
+  const int dondens = me_.dondens;
+  me_.Cards() = d.Data[0].Cards();
+  me_.ready = d.Data[0].TingMarkFlg != 0;
+  me_.dondens = dondens;
+  them_.Cards() = d.Data[1].Cards();
+  them_.ready = d.Data[1].TingMarkFlg != 0;
 }
 
-std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
+void TableBot::OnSelect(const SelectMJ13Data& sel) {
+  if (sel.pid != 1) return;
+  const std::uint8_t before = them_.EPGCardid;
+  them_.Cards() = sel.CData;
+  for (std::uint8_t k = before; k < them_.EPGCardid; ++k) Seen(them_.EPGCards[k]);
+}
+
+void TableBot::OnTips(const TipsMJ13Data& tips) {
+  if (tips.pid == 1 && tips.kind == TipsMJ13Data::DISCARD) Seen(tips.card);
+}
+
+void TableBot::OnCheck(const CheckMJ13Data& c) {
+  answers_.push_back(c.PickCard != 0 ? OwnTurn(c) : Claim(c));
+}
+
+ParameterTable TableBot::OwnTurn(const CheckMJ13Data& c) {
   me_.PickCard = c.PickCard;
-  if (c.canHu) return {Answer(TableMove::kSelfWin)};
+  if (c.canHu) return Answer(TableMove::kSelfWin);
   if (me_.ready) {
     const std::uint8_t card = me_.PickCard;
     me_.Discard(card);
-    return {Answer(TableMove::kDiscard, card)};
+    return Answer(TableMove::kDiscard, card);
   }
   // A donden when the opponent's open hand is closer to winning than this one.
   if (themKnown_ && me_.dondens < TableEngine::kMaxDondens && !me_.ready) {
@@ -162,7 +130,7 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     if (theirs < mine || (them_.ready && !me_.ready)) {
       ++me_.dondens;
       themKnown_ = false;  // the next donden waits for news of the other hand
-      return {Answer(TableMove::kDonden)};
+      return Answer(TableMove::kDonden);
     }
   }
   int shanten = 0;
@@ -185,7 +153,7 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     if (best != 0) {
       me_.Discard(best);
       me_.ready = true;
-      return {Answer(TableMove::kDeclareReady, best)};
+      return Answer(TableMove::kDeclareReady, best);
     }
   }
   for (std::uint8_t k = 0; k < c.GangCount; ++k) {
@@ -194,16 +162,16 @@ std::vector<ParameterTable> TableBot::OwnTurn(const CheckMJ13Data& c) {
     after.Kong(c, k);
     if (Shanten::Of(after.Cards13()) <= shanten) {
       me_ = after;
-      return {Answer(TableMove::kSelfKong, k)};
+      return Answer(TableMove::kSelfKong, k);
     }
   }
   me_.Discard(discard);
-  return {Answer(TableMove::kDiscard, discard)};
+  return Answer(TableMove::kDiscard, discard);
 }
 
-std::vector<ParameterTable> TableBot::Claim(const CheckMJ13Data& c) {
+ParameterTable TableBot::Claim(const CheckMJ13Data& c) {
   Seen(c.OutCard);
-  if (c.canHu) return {Answer(TableMove::kClaimWin)};
+  if (c.canHu) return Answer(TableMove::kClaimWin);
   const int now = Shanten::Of(me_.Cards13());
   const std::uint8_t card = c.OutCard;
   if (c.GangCount > 0) {
@@ -211,7 +179,7 @@ std::vector<ParameterTable> TableBot::Claim(const CheckMJ13Data& c) {
     after.Kong(c, 0);
     if (Shanten::Of(after.Cards13()) < now) {
       me_ = after;
-      return {Answer(TableMove::kClaimKong)};
+      return Answer(TableMove::kClaimKong);
     }
   }
   // Each chow and the pong, with its best discard; the claim must lower shanten.
@@ -244,13 +212,13 @@ std::vector<ParameterTable> TableBot::Claim(const CheckMJ13Data& c) {
   }
   if (bestMove == TableMove::kPong) {
     me_ = bestSeat;
-    return {Answer(TableMove::kPong, bestDiscard)};
+    return Answer(TableMove::kPong, bestDiscard);
   }
   if (bestMove == TableMove::kChow) {
     me_ = bestSeat;
-    return {Answer(TableMove::kChow, bestOption, bestDiscard)};
+    return Answer(TableMove::kChow, bestOption, bestDiscard);
   }
-  return {Answer(TableMove::kPass)};
+  return Answer(TableMove::kPass);
 }
 
 std::uint8_t TableBot::BestDiscard(const TableSeat& seat, int* shantenAfter) const {

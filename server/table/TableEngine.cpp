@@ -107,7 +107,7 @@ Result<TableEngine::Move, TableRefusal> TableEngine::Decode(const TableInput& in
   if (*code != static_cast<std::uint8_t>(CC::READY)) {
     const ParameterTable* record = in.params.Find<ParameterTable>(1);
     if (record == nullptr) return TableRefusal::kMalformed;
-    if (TableMoves::CarriesAction(*code)) {
+    if (TableMoveRows::CarriesAction(*code)) {
       const auto sel = SelectMJ13Data::ToData(*record);
       if (!sel) return TableRefusal::kMalformed;
       action = sel->Action;

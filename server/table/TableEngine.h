@@ -16,7 +16,6 @@
 #include "server/rules/WinContext.h"
 #include "server/table/TableInput.h"
 #include "server/table/TableMoves.h"
-#include "server/table/TablePhase.h"
 #include "server/table/TableSeat.h"
 #include "server/table/TableStep.h"
 #include "server/table/TableView.h"

@@ -15,7 +15,7 @@ namespace mj {
 // position. Received: the complete new hand.
 class ChangeMJ13Data : public IMJ13Data {
  public:
-  ChangeMJ13Data() : IMJ13Data(MJ13Kind::CHANGE) {}
+  ChangeMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::array<std::uint8_t, 13> pos_card{};

@@ -15,7 +15,7 @@ namespace mj {
 // or when the opponent's discard is on offer (PickCard 0).
 class CheckMJ13Data : public IMJ13Data {
  public:
-  CheckMJ13Data() : IMJ13Data(MJ13Kind::CHECK) {}
+  CheckMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::uint8_t PickCard = 0;

@@ -36,7 +36,7 @@ class DondenMJ13Data : public IMJ13Data {
     bool operator==(const Player&) const = default;
   };
 
-  DondenMJ13Data() : IMJ13Data(MJ13Kind::DONDEN) {}
+  DondenMJ13Data() = default;
 
   std::array<Player, 2> Data{};
 

@@ -39,7 +39,7 @@ class EndMJ13Data : public IMJ13Data {
     bool operator==(const Player&) const = default;
   };
 
-  EndMJ13Data() : IMJ13Data(MJ13Kind::END) {}
+  EndMJ13Data() = default;
 
   std::uint8_t HuPlayerID = 0;
   std::array<Player, 2> Data{};

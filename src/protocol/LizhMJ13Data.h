@@ -17,7 +17,7 @@ class LizhMJ13Data : public IMJ13Data {
  public:
   using CardData = MJ13CardData;
 
-  LizhMJ13Data() : IMJ13Data(MJ13Kind::LIZH) {}
+  LizhMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::uint8_t RightCard = 0;               // 0 = no treasure card

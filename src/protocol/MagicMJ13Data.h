@@ -16,7 +16,7 @@ namespace mj {
 // the client answers with the chosen card.
 class MagicMJ13Data : public IMJ13Data {
  public:
-  MagicMJ13Data() : IMJ13Data(MJ13Kind::MAGIC) {}
+  MagicMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::array<bool, 34> list{};  // see CardOf for the index

@@ -15,7 +15,7 @@ namespace mj {
 // constructor's zeros once the draw is over.
 class OpportunityMJ13Data : public IMJ13Data {
  public:
-  OpportunityMJ13Data() : IMJ13Data(MJ13Kind::OPPORTUNITY) {}
+  OpportunityMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::array<std::uint8_t, 10> list{};  // the cards in the order they are turned up

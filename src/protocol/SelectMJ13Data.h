@@ -29,7 +29,7 @@ class SelectMJ13Data : public IMJ13Data {
     PASS = 8,     // [0] 0
   };
 
-  SelectMJ13Data() : IMJ13Data(MJ13Kind::SELECT) {}
+  SelectMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::uint8_t Action = 0;

@@ -23,7 +23,7 @@ class SnapshotMJ13Data : public IMJ13Data {
 
   // Values of Phase: what the table waits for.
   enum PhaseCode : std::uint8_t { TURN = 1, CLAIM = 2, MAGIC = 3, OPPORTUNITY = 4 };
-  SnapshotMJ13Data() : IMJ13Data(MJ13Kind::SNAPSHOT) {}
+  SnapshotMJ13Data() = default;
 
   std::uint8_t Phase = 0;
   std::uint8_t Waiting = 0;                   // the side whose answer the table waits for

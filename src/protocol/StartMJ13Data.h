@@ -15,7 +15,7 @@ namespace mj {
 // Our server adds key 3, the commitment to the hand's seed (HandSeal); decoding skips it.
 class StartMJ13Data : public IMJ13Data {
  public:
-  StartMJ13Data() : IMJ13Data(MJ13Kind::START) {}
+  StartMJ13Data() = default;
 
   std::array<std::uint8_t, 2> Dice{1, 2};
   // Row 0 is the receiver's hand; row 1, the opponent's hidden hand, is never filled.

@@ -16,7 +16,7 @@ class TipsMJ13Data : public IMJ13Data {
   // Values of kind.
   enum TipsKind : std::uint8_t { DRAW = 1, DISCARD = 2 };
 
-  TipsMJ13Data() : IMJ13Data(MJ13Kind::TIPS) {}
+  TipsMJ13Data() = default;
 
   std::uint8_t pid = 0;
   std::uint8_t kind = 0;

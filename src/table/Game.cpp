@@ -145,7 +145,6 @@ void Game::QueueStep() {
 void Game::doRecv(std::uint8_t code, const ParameterTable& table) {
   if (!messages_) return;
   messages_->doRecv(code, table);
-  TableHud::CountDraws(code, m_Turn);
 }
 
 void Game::TouchSelect(int p) {

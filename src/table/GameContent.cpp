@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/GameDataManager.h"
 #include "components/PopIn.h"
 #include "engine/BoxCollider2D.h"
 #include "engine/Button.h"
@@ -173,6 +174,9 @@ void Expose(SceneObject& root, Game& game) {
 
 Game& GameContent::Build(World& world, SceneObject& parent, NetService& ps) {
   const std::string_view card = CardTemplateBuilder::kCardObjPath;
+  // The hand's kind tints every card the table makes, whether it came by the bet table or by a
+  // sign-in straight back to a running hand.
+  GameDataManager::m_CardColor = TableLayout::CardTint(GameDataManager::g_BigMunkun);
   // The controller wakes last, once every part it is given exists.
   SceneObject& controller = world.CreateObject("Game", &parent);
   controller.SetActive(false);

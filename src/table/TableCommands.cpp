@@ -4,7 +4,7 @@
 #include "protocol/MJ13Message.h"
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
-#include "protocol/SelectMJ13Data.h"
+#include "protocol/TableMoveRows.h"
 #include "table/ITableLink.h"
 #include "table/ITableScene.h"
 #include "table/TableLayout.h"
@@ -17,6 +17,7 @@ namespace {
 
 using enum CARD_POSTURE;
 using T = TableTurn;
+using Move = TableMove;
 constexpr int kLastSlot = static_cast<int>(TableLayout::kHandSlots) - 1;
 
 }  // namespace
@@ -183,7 +184,7 @@ void TableCommands::TingFunction(std::uint8_t card) {
   }
   layout_.ReSizeMyCard(me, STAND);
   layout_.AddMySea(me, card, scene_);
-  SendSelect(ClientMJ13Code::OWN_TURN, SelectMJ13Data::READY, card);
+  Send(TableMoveRows::Select(Move::kDeclareReady, card));
   Wait();
 }
 
@@ -193,7 +194,7 @@ void TableCommands::HuBtn() {
 }
 
 void TableCommands::HuFunction() {
-  SendSelect(ClientMJ13Code::OWN_TURN, SelectMJ13Data::WIN);
+  Send(TableMoveRows::Select(Claiming() ? Move::kClaimWin : Move::kSelfWin));
   Wait();
 }
 
@@ -216,7 +217,7 @@ void TableCommands::SendGiveUp(std::uint8_t card) {
   me.GiveUp(card);
   layout_.ReSizeMyCard(me, STAND);
   layout_.AddMySea(me, card, scene_);
-  SendSelect(ClientMJ13Code::OWN_TURN, SelectMJ13Data::DISCARD, card);
+  Send(TableMoveRows::Select(Move::kDiscard, card));
   Wait();
   scene_.TimeCount(0);
 }
@@ -245,56 +246,52 @@ void TableCommands::sendChange() {
   for (std::size_t i = 0; i < cards.size(); ++i) {
     change.pos_card[i] = cards[i]->getPosture() == INVERTED ? 1 : 0;
   }
-  link_.Send(MJ13Message::kOperationCode, MJ13Message::Build(ClientMJ13Code::CHANGE, change));
+  Send(TableMoveRows::Message(Move::kExchange, change));
   Wait();
 }
 
 void TableCommands::sendDonden() {
-  SelectMJ13Data select;
-  select.Action = SelectMJ13Data::DONDEN;
-  link_.Send(MJ13Message::kOperationCode, MJ13Message::Build(ClientMJ13Code::DONDEN, select));
+  Send(TableMoveRows::Select(Move::kDonden));
   Wait();
 }
 
 void TableCommands::sendOutSelect() {
-  SendSelect(ClientMJ13Code::ANSWER, turn_.m_Select);
+  Send(TableMoveRows::Select(Move::kPass));
   Wait();
 }
 
 void TableCommands::sendEatOutSelect(std::uint8_t id, std::uint8_t card) {
-  SendSelect(ClientMJ13Code::ANSWER, SelectMJ13Data::CHOW, id, card);
+  Send(TableMoveRows::Select(Move::kChow, id, card));
   Wait();
 }
 
 void TableCommands::sendPongOutSelect(std::uint8_t outcard) {
-  SendSelect(ClientMJ13Code::ANSWER, SelectMJ13Data::PONG, outcard);
+  Send(TableMoveRows::Select(Move::kPong, outcard));
   Wait();
 }
 
 void TableCommands::sendGang(std::uint8_t id) {
-  SendSelect(ClientMJ13Code::OWN_TURN, SelectMJ13Data::KONG, id);
+  Send(TableMoveRows::Select(Claiming() ? Move::kClaimKong : Move::kSelfKong, id));
 }
 
 void TableCommands::sendOpportunity() {
-  link_.Send(MJ13Message::kOperationCode,
-             MJ13Message::Build(ClientMJ13Code::OPPORTUNITY, OpportunityMJ13Data{}));
+  Send(TableMoveRows::Message(Move::kOpportunity, OpportunityMJ13Data{}));
   Wait();
 }
 
 void TableCommands::sendMagicCard(std::uint8_t card) {
   MagicMJ13Data magic;
   magic.card = card;
-  link_.Send(MJ13Message::kOperationCode, MJ13Message::Build(ClientMJ13Code::MAGIC, magic));
+  Send(TableMoveRows::Message(Move::kMagic, magic));
   Wait();
 }
 
-void TableCommands::SendSelect(ClientMJ13Code code, std::uint8_t action, std::uint8_t p0,
-                               std::uint8_t p1) {
-  SelectMJ13Data select;
-  select.pid = 0;
-  select.Action = action;
-  select.SelectParameter = {p0, p1, 0};
-  link_.Send(MJ13Message::kOperationCode, MJ13Message::Build(code, select));
+bool TableCommands::Claiming() const {
+  return turn_.m_checkData && turn_.m_checkData->PickCard == 0;
+}
+
+void TableCommands::Send(const ParameterTable& message) {
+  link_.Send(MJ13Message::kOperationCode, message);
 }
 
 void TableCommands::Wait() { turn_.State = T::GAME_WAIT; }

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "protocol/MJ13Message.h"
+#include "wire/ParameterTable.h"
 
 namespace mj {
 
@@ -62,8 +62,10 @@ class TableCommands {
  private:
   // The card at touch p in the model (13 the drawn card), 0 for none or out of range.
   std::uint8_t CardAt(int p) const;
-  void SendSelect(ClientMJ13Code code, std::uint8_t action, std::uint8_t p0 = 0,
-                  std::uint8_t p1 = 0);
+  // The offer open is a discard (or an added kong) to claim, not the own turn.
+  bool Claiming() const;
+  // Operation 5 with a message built from the legal moves' rows.
+  void Send(const ParameterTable& message);
   void Wait();
 
   TableTurn& turn_;

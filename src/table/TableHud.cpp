@@ -1,13 +1,10 @@
 #include "table/TableHud.h"
 
-#include <algorithm>
 #include <string>
 
 #include "app/GameDataManager.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "protocol/MJ13Message.h"
-#include "rules/MJ13TwoClient.h"
 #include "table/TableLayout.h"
 #include "table/TableTurn.h"
 #include "table/overlays/CardObj.h"
@@ -50,34 +47,6 @@ bool TableHud::MyTurn(std::int32_t state, std::int32_t stateSave) {
   }
 }
 
-void TableHud::CountDraws(std::uint8_t code, TableTurn& turn) {
-  switch (static_cast<ServerMJ13Code>(code)) {
-    case ServerMJ13Code::START:
-      if (turn.State == T::ANI_CARDDEAL) turn.m_WallDraws = 0;
-      break;
-    case ServerMJ13Code::CHECK:
-      if (turn.State == T::GAME_COMMAND && turn.m_checkData && turn.m_checkData->PickCard != 0) {
-        ++turn.m_WallDraws;
-      }
-      break;
-    case ServerMJ13Code::TIPS:
-      if (turn.State == T::GAME_WAIT_E_PICK) ++turn.m_WallDraws;
-      break;
-    default:
-      break;
-  }
-}
-
-std::int32_t TableHud::WallLeft(const TableTurn& turn) {
-  std::int32_t kongs = 0;
-  for (const MJ13TwoClient& p : turn.m_Player) {
-    for (std::uint8_t kind : p.EPGList) {
-      kongs += kind == MJ13TwoClient::CONCEALED_KONG || kind == MJ13TwoClient::EXPOSED_KONG ? 1 : 0;
-    }
-  }
-  return std::clamp(kWallCards - turn.m_WallDraws + kongs, 0, kWallCards);
-}
-
 void TableHud::Refresh(const TableTurn& turn, const TableLayout& layout) {
   const bool dealing = turn.State == T::ANI_CARDDEAL;
   const bool over =
@@ -87,7 +56,7 @@ void TableHud::Refresh(const TableTurn& turn, const TableLayout& layout) {
   Write(parts_.names, "對手\n你：" + GameDataManager::g_NickName);
   Write(parts_.turn, MyTurn(turn.State, turn.stateSave) ? kMyTurn : kTheirTurn);
   Show(parts_.turn, !dealing && !over);
-  Write(parts_.wall, "牌山 " + std::to_string(WallLeft(turn)));
+  Write(parts_.wall, "牌山 " + std::to_string(turn.WallLeft()));
   const bool big = GameDataManager::g_OddsBigMode;
   Write(parts_.stake, std::string("底注 ") +
                           std::to_string(big ? GameDataManager::g_bigBet : GameDataManager::g_bet) +

@@ -22,8 +22,6 @@ class TableHud : public Cloneable<TableHud> {
     SceneObject* stake = nullptr;
     SceneObject* lastDiscard = nullptr;  // the mark
   };
-  // The live wall at the start of a hand: 136 cards less both hands and the 14 kept aside.
-  static constexpr std::int32_t kWallCards = 96;
   static constexpr const char* kMyTurn = "輪到你";
   static constexpr const char* kTheirTurn = "等待對手";
 
@@ -31,12 +29,6 @@ class TableHud : public Cloneable<TableHud> {
   explicit TableHud(const Parts& parts) : parts_(parts) {}
 
   void Refresh(const TableTurn& turn, const TableLayout& layout);
-  // Cards left in the wall: the draws seen less the kong replacements, which come from aside.
-  static std::int32_t WallLeft(const TableTurn& turn);
-  // After a table message was applied: a deal starts the count again, this player's check
-  // with a drawn card and the opponent's draw notice each take a card (the state they left
-  // says the record was applied).
-  static void CountDraws(std::uint8_t code, TableTurn& turn);
   // Whether the state is one in which the table waits for this player.
   static bool MyTurn(std::int32_t state, std::int32_t stateSave);
 

@@ -20,10 +20,11 @@ constexpr Color Rgba8(int r, int g, int b, int a) {
           static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
 }
 
-// Melds: the claimed card lies sideways a little above the row, on either side of the table.
+// Melds: the claimed card lies sideways beside the row on the side of the table's middle, on
+// either side of the table; the top edge stays clear for the rolling message.
 constexpr float kMyMeldSideY = -2.7f;
 constexpr float kMyMeldSideZ = -8.0f;
-constexpr float kEMeldSideY = 4.05f;
+constexpr float kEMeldSideY = 2.75f;
 constexpr float kEMeldSideZ = 8.0f;
 constexpr float kEMeldZ = 10.0f;
 constexpr float kSideShift = 0.23f;
@@ -87,6 +88,10 @@ TableLayout::BackColors TableLayout::BackgroundColors(bool bigMunkun) {
     return {Rgba8(0, 137, 193, 255), Rgba8(105, 23, 18, 255)};
   }
   return {Rgba8(0, 204, 196, 255), Rgba8(152, 8, 0, 255)};
+}
+
+Color TableLayout::CardTint(bool bigMunkun) {
+  return bigMunkun ? Color{0.73f, 0.94f, 0.0f, 1.0f} : Color{0.81f, 0.45f, 0.25f, 1.0f};
 }
 
 void TableLayout::OnCloned(const CloneMap& map) {

@@ -58,6 +58,8 @@ class TableLayout : public Cloneable<TableLayout> {
     Color color2;
   };
   static BackColors BackgroundColors(bool bigMunkun);
+  // The cards' tint on the ordinary and the big-slam table.
+  static Color CardTint(bool bigMunkun);
 
   TableLayout() = default;
   // cardObj: the template of a card object (an object with a CardObj) every card is copied from;

@@ -39,78 +39,41 @@ void TableMessages::doRecv(std::uint8_t code, const ParameterTable& table) {
     Debug::Log("table message " + std::to_string(code) + " dropped: not waiting");
     return;
   }
-  bool applied = true;
-  switch (static_cast<ServerMJ13Code>(code)) {
-    case ServerMJ13Code::START:
-      applied = Deal(table);
-      break;
-    case ServerMJ13Code::CHANGE:
-      applied = Exchange(table);
-      break;
-    case ServerMJ13Code::CHECK:
-      applied = Check(table);
-      break;
-    case ServerMJ13Code::MAGIC:
-      applied = Magic(table);
-      break;
-    case ServerMJ13Code::OPPORTUNITY:
-      applied = Opportunity(table);
-      break;
-    case ServerMJ13Code::END:
-      applied = End(table);
-      break;
-    case ServerMJ13Code::LIZH:
-      applied = Ready(table);
-      break;
-    case ServerMJ13Code::DONDEN:
-      applied = Donden(table);
-      break;
-    case ServerMJ13Code::SELECT:
-      applied = OpponentMeld(table);
-      break;
-    case ServerMJ13Code::TIPS:
-      applied = OpponentTips(table);
-      break;
-    case ServerMJ13Code::SNAPSHOT:
-      applied = TableSnapshot(turn_, layout_, scene_).Apply(table);
-      break;
-    default:
-      return;
-  }
-  if (!applied) Debug::Log("table message " + std::to_string(code) + " dropped: bad record");
+  if (Receive(code, table) == Received::kBadRecord) Dropped(code);
 }
 
-bool TableMessages::Deal(const ParameterTable& table) {
-  const auto d = StartMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::Dropped(std::uint8_t code) {
+  Debug::Log("table message " + std::to_string(code) + " dropped: bad record");
+}
+
+void TableMessages::OnStart(const StartMJ13Data& d, const ParameterTable& record) {
   turn_.m_Player = {};
-  turn_.m_SeedCommitment = HandSeal::Read(table, HandSeal::kCommitmentKey);
-  turn_.m_DealtCards = d->HandCards[0];
-  turn_.m_DealtRightCard = d->RightCard;
+  turn_.m_SeedCommitment = HandSeal::Read(record, HandSeal::kCommitmentKey);
+  turn_.m_DealtCards = d.HandCards[0];
+  turn_.m_DealtRightCard = d.RightCard;
   turn_.m_HandFair.reset();
+  turn_.m_WallBase = TableTurn::kLiveWall;
+  turn_.m_WallDraws = 0;
   auto& hand = turn_.m_Player[0].HandCards;
-  hand = d->HandCards[0];
+  hand = d.HandCards[0];
   // The cards arrive in a random order; the end of the deal animation sorts them.
   for (std::size_t i = 0; i < hand.size(); ++i) {
     std::swap(hand[i], hand[static_cast<std::size_t>(Rand::R(13))]);
   }
   const auto cards = layout_.CardList();
   for (std::size_t i = 0; i < cards.size(); ++i) cards[i]->SetCardValue(hand[i]);
-  layout_.TurnTreasure(0, d->RightCard);
+  layout_.TurnTreasure(0, d.RightCard);
   cardAni_.StartDeal();
   turn_.State = TableTurn::ANI_CARDDEAL;
-  return true;
 }
 
-bool TableMessages::Exchange(const ParameterTable& table) {
-  const auto d = ChangeMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::OnChange(const ChangeMJ13Data& d) {
   const auto cards = layout_.CardList();
   bool marked = false;
   for (std::size_t i = 0; i < cards.size(); ++i) {
-    turn_.m_Player[0].HandCards[i] = d->pos_card[i];
+    turn_.m_Player[0].HandCards[i] = d.pos_card[i];
     if (cards[i]->getPosture() == INVERTED) {
-      cards[i]->SetCardValue(d->pos_card[i]);
+      cards[i]->SetCardValue(d.pos_card[i]);
       marked = true;
     }
   }
@@ -120,44 +83,35 @@ bool TableMessages::Exchange(const ParameterTable& table) {
   } else {
     turn_.State = TableTurn::GAME_WAIT;
   }
-  return true;
 }
 
-bool TableMessages::Check(const ParameterTable& table) {
-  auto d = CheckMJ13Data::ToData(table);
-  if (!d) return false;
-  turn_.m_checkData = std::move(d);
+void TableMessages::OnCheck(const CheckMJ13Data& d) {
+  // A drawn card the hand does not hold yet left the wall. The offer repeated after a donden
+  // or a snapshot names the card the hand already holds.
+  if (d.PickCard != 0 && turn_.m_Player[0].PickCard == 0) ++turn_.m_WallDraws;
+  turn_.m_checkData = d;
   turn_.State = TableTurn::GAME_COMMAND;
-  return true;
 }
 
-bool TableMessages::Magic(const ParameterTable& table) {
-  const auto d = MagicMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::OnMagic(const MagicMJ13Data& d) {
   scene_.SoundMagic();
-  scene_.ShowMagicBox(d->list);
+  scene_.ShowMagicBox(d.list);
   turn_.m_Time = 0.0f;
   scene_.TimeCount(10);
   turn_.State = TableTurn::GAME_MAGIC0;
-  return true;
 }
 
-bool TableMessages::Opportunity(const ParameterTable& table) {
-  const auto d = OpportunityMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::OnOpportunity(const OpportunityMJ13Data& d) {
   scene_.TimeCount(10);
-  scene_.ShowLastOpportunity(d->list, d->HuNO, 10.0f);
+  scene_.ShowLastOpportunity(d.list, d.HuNO, 10.0f);
   turn_.State = TableTurn::GAME_OPPORTUNITY;
   turn_.m_Time = 0.0f;
-  return true;
 }
 
-bool TableMessages::End(const ParameterTable& table) {
-  const auto d = EndMJ13Data::ToData(table);
-  if (!d) return false;
-  turn_.m_EndData = *d;
+void TableMessages::OnEnd(const EndMJ13Data& d, const ParameterTable& record) {
+  turn_.m_EndData = d;
   if (turn_.m_SeedCommitment) {
-    const auto seed = HandSeal::Read(table, HandSeal::kSeedKey);
+    const auto seed = HandSeal::Read(record, HandSeal::kSeedKey);
     turn_.m_HandFair = seed && HandSeal::Fair(*turn_.m_SeedCommitment, *seed, turn_.m_DealtCards,
                                               turn_.m_DealtRightCard);
     Debug::Log(*turn_.m_HandFair ? "the hand's seed keeps its commitment and rebuilds the deal"
@@ -165,61 +119,53 @@ bool TableMessages::End(const ParameterTable& table) {
   }
   for (std::size_t p = 0; p < 2; ++p) {
     auto& model = turn_.m_Player[p];
-    model.HandCards = d->Data[p].HandCards;
-    model.PickCard = d->Data[p].PickCard;
-    model.EPGCards = d->Data[p].EPGCards;
-    model.EPGList = d->Data[p].EPGList;
+    model.HandCards = d.Data[p].HandCards;
+    model.PickCard = d.Data[p].PickCard;
+    model.EPGCards = d.Data[p].EPGCards;
+    model.EPGList = d.Data[p].EPGList;
   }
   layout_.ReSizeMyCard(turn_.m_Player[0], INVERTED);
   layout_.ReSizeECard(turn_.m_Player[1], INVERTED, false);
   layout_.ReSizeEEGP(turn_.m_Player[1], true);
-  if (d->Hu2Count == 0 && d->HuCount == 0) {
-    scene_.ShowEndText(END_TEXT::LU, d->HuPlayerID);
+  if (d.Hu2Count == 0 && d.HuCount == 0) {
+    scene_.ShowEndText(END_TEXT::LU, d.HuPlayerID);
   } else {
     scene_.SoundHit();
-    scene_.ShowEndText(d->HuPick ? END_TEXT::ZM : END_TEXT::HU, d->HuPlayerID);
-    scene_.AccEndInit(*d);
+    scene_.ShowEndText(d.HuPick ? END_TEXT::ZM : END_TEXT::HU, d.HuPlayerID);
+    scene_.AccEndInit(d);
   }
-  layout_.TurnLowerTreasures(d->LRight);
+  layout_.TurnLowerTreasures(d.LRight);
   scene_.TimeCount(0);
   turn_.State = TableTurn::GAME_SHOWENDTEXT;
-  return true;
 }
 
-bool TableMessages::Ready(const ParameterTable& table) {
-  const auto d = LizhMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::OnLizh(const LizhMJ13Data& d) {
   // The row has ten places; a treasure card beyond them has nowhere to go.
-  if (d->RightCard != 0 && turn_.TreasureID < TableLayout::kTreasureCards) {
-    layout_.TurnTreasure(turn_.TreasureID, d->RightCard);
+  if (d.RightCard != 0 && turn_.TreasureID < TableLayout::kTreasureCards) {
+    layout_.TurnTreasure(turn_.TreasureID, d.RightCard);
     ++turn_.TreasureID;
   }
-  if (d->TingList[0] == 0) return true;
-  if (d->pid == 1) {
+  if (d.TingList[0] == 0) return;
+  if (d.pid == 1) {
     if (turn_.m_Player[1].TingMarkFlg == 0) {
       turn_.m_Player[1].TingMarkFlg = 1;
       scene_.ShowTingmark(ITableScene::kOpponent);
     }
-  } else if (d->pid == 0) {
-    const auto count = std::count_if(d->TingList.begin(), d->TingList.end(),
-                                     [](std::uint8_t c) { return c != 0; });
-    scene_.ShowTingBox(static_cast<std::uint8_t>(count), d->TingList);
+  } else if (d.pid == 0) {
+    const auto count =
+        std::count_if(d.TingList.begin(), d.TingList.end(), [](std::uint8_t c) { return c != 0; });
+    scene_.ShowTingBox(static_cast<std::uint8_t>(count), d.TingList);
   }
-  if (d->cardFlg) {
-    turn_.m_Player[1].Cards() = d->CData[1];
+  if (d.cardFlg) {
+    turn_.m_Player[1].Cards() = d.CData[1];
     RedrawOpponent();
   }
-  return true;
 }
 
-bool TableMessages::Donden(const ParameterTable& table) {
-  // Read first: a record that does not decode must not leave the exchange animation and its
-  // face-down rows over both hands, nor use up an exchange.
-  const auto d = DondenMJ13Data::ToData(table);
-  if (!d) return false;
+void TableMessages::OnDonden(const DondenMJ13Data& d) {
   scene_.DondenSubCount();
   scene_.ShowDondenAni();
-  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d->Data[p]);
+  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d.Data[p]);
   RedrawOpponent();
   for (int side : {ITableScene::kMe, ITableScene::kOpponent}) {
     const bool ready = turn_.m_Player[static_cast<std::size_t>(side)].TingMarkFlg != 0;
@@ -231,49 +177,47 @@ bool TableMessages::Donden(const ParameterTable& table) {
   layout_.ReSizeMyEGP(turn_.m_Player[0]);
   layout_.ReSizeAllSea(turn_.m_Player[0], turn_.m_Player[1]);
   turn_.State = TableTurn::GAME_DONDEN;
-  return true;
 }
 
-bool TableMessages::OpponentMeld(const ParameterTable& table) {
-  const auto d = SelectMJ13Data::ToData(table);
-  if (!d) return false;
-  if (d->pid != 1) return true;
-  const bool tookMyDiscard = d->Action == SelectMJ13Data::CHOW ||
-                             d->Action == SelectMJ13Data::PONG ||
-                             (d->Action == SelectMJ13Data::KONG && d->SelectParameter[0] == 1);
+void TableMessages::OnSelect(const SelectMJ13Data& d) {
+  if (d.pid != 1) return;
+  const bool tookMyDiscard = d.Action == SelectMJ13Data::CHOW || d.Action == SelectMJ13Data::PONG ||
+                             (d.Action == SelectMJ13Data::KONG && d.SelectParameter[0] == 1);
   if (tookMyDiscard) layout_.SubMySea(turn_.m_Player[0]);
-  turn_.m_Player[1].Cards() = d->CData;
+  turn_.m_Player[1].Cards() = d.CData;
   RedrawOpponent();
-  return true;
 }
 
-bool TableMessages::OpponentTips(const ParameterTable& table) {
-  const auto d = TipsMJ13Data::ToData(table);
-  if (!d) return false;
-  if (d->pid != 1) return true;
+void TableMessages::OnTips(const TipsMJ13Data& d) {
+  if (d.pid != 1) return;
   auto& opponent = turn_.m_Player[1];
-  if (d->kind == TipsMJ13Data::DRAW) {
+  if (d.kind == TipsMJ13Data::DRAW) {
     scene_.SoundCardClick();
-    opponent.PickCard = d->card;
-    layout_.ShowEDrawnCard(d->card, turn_.AnyReady());
+    ++turn_.m_WallDraws;
+    opponent.PickCard = d.card;
+    layout_.ShowEDrawnCard(d.card, turn_.AnyReady());
     turn_.State = TableTurn::GAME_WAIT_E_PICK;
     turn_.m_Time = 0.0f;
-  } else if (d->kind == TipsMJ13Data::DISCARD) {
-    if (d->pos == TableLayout::kDrawnCardTouch) {
+  } else if (d.kind == TipsMJ13Data::DISCARD) {
+    if (d.pos == TableLayout::kDrawnCardTouch) {
       opponent.PickCard = 0;
       layout_.HideEDrawnCard();
       turn_.State = TableTurn::GAME_WAIT;
-    } else if (d->pos < TableLayout::kHandSlots) {
-      opponent.HandCards[d->pos] = 0;
-      layout_.HideESlot(d->pos);
+    } else if (d.pos < TableLayout::kHandSlots) {
+      opponent.HandCards[d.pos] = 0;
+      layout_.HideESlot(d.pos);
       turn_.m_Time = 0.0f;
       turn_.State = TableTurn::GAME_WAIT_E_ARRANGE;
     } else {
-      return false;  // no such hand position
+      Dropped(static_cast<std::uint8_t>(ServerMJ13Code::TIPS));  // no such hand position
+      return;
     }
-    layout_.AddESea(opponent, d->card, scene_);
+    layout_.AddESea(opponent, d.card, scene_);
   }
-  return true;
+}
+
+void TableMessages::OnSnapshot(const SnapshotMJ13Data& d) {
+  TableSnapshot(turn_, layout_, scene_).Apply(d);
 }
 
 void TableMessages::RedrawOpponent() {

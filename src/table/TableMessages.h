@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "protocol/TableRecordHandler.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
@@ -13,7 +14,7 @@ struct TableTurn;
 
 // Applies one queued table message from the server to the hand: the hand models, the cards on
 // the table, the overlays it opens and the state the controller goes on in. Main thread only.
-class TableMessages {
+class TableMessages : private TableRecordHandler {
  public:
   TableMessages(TableTurn& turn, TableLayout& layout, ITableScene& scene, CardAnimate& cardAni)
       : turn_(turn), layout_(layout), scene_(scene), cardAni_(cardAni) {}
@@ -23,16 +24,18 @@ class TableMessages {
   void doRecv(std::uint8_t code, const ParameterTable& table);
 
  private:
-  bool Deal(const ParameterTable& table);
-  bool Exchange(const ParameterTable& table);
-  bool Check(const ParameterTable& table);
-  bool Magic(const ParameterTable& table);
-  bool Opportunity(const ParameterTable& table);
-  bool End(const ParameterTable& table);
-  bool Ready(const ParameterTable& table);
-  bool Donden(const ParameterTable& table);
-  bool OpponentMeld(const ParameterTable& table);
-  bool OpponentTips(const ParameterTable& table);
+  void OnStart(const StartMJ13Data& d, const ParameterTable& record) override;
+  void OnChange(const ChangeMJ13Data& d) override;
+  void OnCheck(const CheckMJ13Data& d) override;
+  void OnMagic(const MagicMJ13Data& d) override;
+  void OnOpportunity(const OpportunityMJ13Data& d) override;
+  void OnEnd(const EndMJ13Data& d, const ParameterTable& record) override;
+  void OnLizh(const LizhMJ13Data& d) override;
+  void OnDonden(const DondenMJ13Data& d) override;
+  void OnSelect(const SelectMJ13Data& d) override;
+  void OnTips(const TipsMJ13Data& d) override;
+  void OnSnapshot(const SnapshotMJ13Data& d) override;
+  static void Dropped(std::uint8_t code);
   // The opponent's hand and melds face up while either player is ready, else as closed backs.
   void RedrawOpponent();
 

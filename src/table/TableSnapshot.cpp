@@ -45,15 +45,16 @@ void DealAtOnce(TableLayout& layout) {
 
 }  // namespace
 
-bool TableSnapshot::Apply(const ParameterTable& table) {
-  const auto d = SnapshotMJ13Data::ToData(table);
-  if (!d) return false;
+void TableSnapshot::Apply(const SnapshotMJ13Data& d) {
   turn_.m_Player = {};
-  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d->Data[p]);
+  for (std::size_t p = 0; p < 2; ++p) turn_.m_Player[p].TakeSide(d.Data[p]);
   // A hand joined midway has no deal to hold the seal's promise against.
   turn_.m_SeedCommitment.reset();
   turn_.m_HandFair.reset();
   turn_.m_checkData.reset();
+  // The count goes on from the server's, with the kongs already made in it.
+  turn_.m_WallBase = d.LiveCount - turn_.Kongs();
+  turn_.m_WallDraws = 0;
 
   auto& me = turn_.m_Player[0];
   const auto& opponent = turn_.m_Player[1];
@@ -66,7 +67,7 @@ bool TableSnapshot::Apply(const ParameterTable& table) {
   layout_.ReSizeAllSea(me, opponent);
 
   turn_.TreasureID = 0;
-  for (std::uint8_t code : d->RightCards) {
+  for (std::uint8_t code : d.RightCards) {
     if (code == 0 || turn_.TreasureID >= TableLayout::kTreasureCards) break;
     layout_.TurnTreasure(turn_.TreasureID++, code);
   }
@@ -78,17 +79,16 @@ bool TableSnapshot::Apply(const ParameterTable& table) {
     if (!ready && shown) scene_.HideTingmark(side);
   }
   if (me.TingMarkFlg != 0) {
-    const auto count = std::count_if(d->TingList.begin(), d->TingList.end(),
-                                     [](std::uint8_t c) { return c != 0; });
-    if (count > 0) scene_.ShowTingBox(static_cast<std::uint8_t>(count), d->TingList);
+    const auto count =
+        std::count_if(d.TingList.begin(), d.TingList.end(), [](std::uint8_t c) { return c != 0; });
+    if (count > 0) scene_.ShowTingBox(static_cast<std::uint8_t>(count), d.TingList);
   }
   // The button counts down from a fresh table; it has no other way in.
-  for (std::uint8_t i = 0; i < d->DondenCount; ++i) scene_.DondenSubCount();
+  for (std::uint8_t i = 0; i < d.DondenCount; ++i) scene_.DondenSubCount();
 
   scene_.TimeCount(0);
   turn_.m_Time = 0.0f;
   turn_.State = TableTurn::GAME_WAIT;
-  return true;
 }
 
 }  // namespace mj

@@ -1,24 +1,22 @@
 #pragma once
 
-#include "wire/ParameterTable.h"
-
 namespace mj {
 
+class SnapshotMJ13Data;
 class ITableScene;
 class TableLayout;
 struct TableTurn;
 
 // Builds the table from a snapshot record (a seat coming back to a hand in play) the way a deal
 // would, without its animation: both hand models, the cards, melds and pools, the treasure row,
-// the ready marks and the donden button's count. The hand then waits for the server, whose next
-// record is the offer open to this player, if any. Main thread only.
+// the ready marks, the donden button's count and the wall's count. The hand then waits for the
+// server, whose next record is the offer open to this player, if any. Main thread only.
 class TableSnapshot {
  public:
   TableSnapshot(TableTurn& turn, TableLayout& layout, ITableScene& scene)
       : turn_(turn), layout_(layout), scene_(scene) {}
 
-  // False, with nothing changed, when the record does not decode.
-  bool Apply(const ParameterTable& table);
+  void Apply(const SnapshotMJ13Data& d);
 
  private:
   TableTurn& turn_;

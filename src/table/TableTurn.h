@@ -1,11 +1,13 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
 
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
+#include "protocol/HandWall.h"
 #include "protocol/SeedRandom.h"
 #include "rules/MJ13TwoClient.h"
 
@@ -39,13 +41,30 @@ struct TableTurn {
   static constexpr std::int32_t GAME_PONG_OUT_SELECT = 22;
   static constexpr std::int32_t GAME_END = 23;
 
-  // The action sent when an offered discard is not claimed.
-  static constexpr std::uint8_t kPass = 8;
+  // The live wall at the deal: the cards less both hands and the dead wall kept aside.
+  static constexpr std::int32_t kLiveWall = HandWall::kCards - HandWall::kLive;
 
   // Queued messages are applied only while waiting for the server.
   bool Waiting() const { return State == GAME_WAIT || State == GAME_NONE; }
   // Either player has declared ready: the opponent's hand is then shown face up.
   bool AnyReady() const { return m_Player[0].TingMarkFlg != 0 || m_Player[1].TingMarkFlg != 0; }
+  // Kongs on the table, both players': their replacements come from the dead wall.
+  std::int32_t Kongs() const {
+    std::int32_t kongs = 0;
+    for (const MJ13TwoClient& p : m_Player) {
+      for (std::uint8_t kind : p.EPGList) {
+        const bool kong =
+            kind == MJ13TwoClient::CONCEALED_KONG || kind == MJ13TwoClient::EXPOSED_KONG;
+        kongs += kong ? 1 : 0;
+      }
+    }
+    return kongs;
+  }
+  // Cards left in the live wall: the count the hand was last told, less the draws seen since,
+  // except the kongs' replacements.
+  std::int32_t WallLeft() const {
+    return std::clamp(m_WallBase - m_WallDraws + Kongs(), 0, kLiveWall);
+  }
 
   std::array<MJ13TwoClient, 2> m_Player{};
   // Empty until the first check of the hand.
@@ -55,11 +74,12 @@ struct TableTurn {
   std::int32_t stateSave = GAME_WAIT;
   float m_Time = 0.0f;
   std::uint8_t TreasureID = 1;
-  std::uint8_t m_Select = kPass;
   std::uint8_t m_SelectEatID = 0;
   std::uint8_t m_SelectEatOutCard = 0;
   std::uint8_t m_SelectPongOutCard = 0;
-  // Draws seen this hand, both players': what has left the wall (with the kong replacements).
+  // The live wall's count as the deal or a snapshot told it, less the kongs on the table then;
+  // and the draws seen since, both players' (the kongs' replacements among them).
+  std::int32_t m_WallBase = kLiveWall;
   std::int32_t m_WallDraws = 0;
 
   // The seal on the hand's wall, when the server sends one: the commitment and the deal it

@@ -141,7 +141,6 @@ void TableTurnFlow::TurnSetUp() {
     turn_.m_Time = 0.0f;
     turn_.State = turn_.stateSave = me.TingMarkFlg != 0 ? T::GAME_TING_OUTCARD : T::GAME_PICKSELECT;
   } else {
-    turn_.m_Select = TableTurn::kPass;
     turn_.m_Time = 0.0f;
     turn_.State = turn_.stateSave = T::GAME_OUTSELECT;
   }

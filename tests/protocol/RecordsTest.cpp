@@ -187,19 +187,7 @@ TEST(Records, LongerArraysGiveTheirFirstElementsOnly) {
   }
 }
 
-TEST(Records, ConstructorsTagAndZero) {
-  EXPECT_EQ(StartMJ13Data().Kind, MJ13Kind::START);
-  EXPECT_EQ(ChangeMJ13Data().Kind, MJ13Kind::CHANGE);
-  EXPECT_EQ(CheckMJ13Data().Kind, MJ13Kind::CHECK);
-  EXPECT_EQ(SelectMJ13Data().Kind, MJ13Kind::SELECT);
-  EXPECT_EQ(MagicMJ13Data().Kind, MJ13Kind::MAGIC);
-  EXPECT_EQ(OpportunityMJ13Data().Kind, MJ13Kind::OPPORTUNITY);
-  EXPECT_EQ(EndMJ13Data().Kind, MJ13Kind::END);
-  EXPECT_EQ(LizhMJ13Data().Kind, MJ13Kind::LIZH);
-  EXPECT_EQ(DondenMJ13Data().Kind, MJ13Kind::DONDEN);
-  EXPECT_EQ(TipsMJ13Data().Kind, MJ13Kind::TIPS);
-  EXPECT_EQ(static_cast<int>(MJ13Kind::LIZH), 9);
-
+TEST(Records, ConstructorsZero) {
   StartMJ13Data start;
   EXPECT_EQ(start.Dice, (std::array<std::uint8_t, 2>{1, 2}));
   EXPECT_EQ(start.HandCards, (std::array<std::array<std::uint8_t, 13>, 2>{}));

@@ -35,7 +35,7 @@ class ExpectedOperation {
   // into one equal to `expected`.
   template <class R>
   static ExpectedOperation Table(ClientMJ13Code code, const R& expected) {
-    const std::string name = TableText::RecordName(expected.Kind);
+    const std::string name = TableText::RecordName<R>();
     return TableCheck<R>(
         code,
         [expected, name](const R& got) -> std::optional<std::string> {
@@ -54,7 +54,7 @@ class ExpectedOperation {
   template <class R, class Predicate>
   static ExpectedOperation TableWhere(ClientMJ13Code code, Predicate predicate,
                                       std::string description) {
-    const std::string name = TableText::RecordName(R().Kind);
+    const std::string name = TableText::RecordName<R>();
     return TableCheck<R>(
         code,
         [predicate = std::move(predicate), name,
@@ -75,7 +75,7 @@ class ExpectedOperation {
   static ExpectedOperation TableCheck(ClientMJ13Code code, RecordCheck check,
                                       const std::string& what,
                                       std::optional<ParameterTable> expected) {
-    const std::string name = TableText::RecordName(R().Kind);
+    const std::string name = TableText::RecordName<R>();
     return ExpectedOperation(
         MJ13Message::kOperationCode, static_cast<std::uint8_t>(code),
         [check = std::move(check), name, expected = std::move(expected)](

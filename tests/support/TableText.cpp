@@ -1,6 +1,10 @@
 #include "support/TableText.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <sstream>
 #include <type_traits>
 #include <variant>
@@ -140,32 +144,13 @@ std::string TableText::FirstDifference(const ParameterTable& expected,
   return TableDifference("", expected, received);
 }
 
-std::string TableText::RecordName(MJ13Kind kind) {
-  switch (kind) {
-    case MJ13Kind::START:
-      return "StartMJ13Data";
-    case MJ13Kind::CHANGE:
-      return "ChangeMJ13Data";
-    case MJ13Kind::CHECK:
-      return "CheckMJ13Data";
-    case MJ13Kind::SELECT:
-      return "SelectMJ13Data";
-    case MJ13Kind::MAGIC:
-      return "MagicMJ13Data";
-    case MJ13Kind::OPPORTUNITY:
-      return "OpportunityMJ13Data";
-    case MJ13Kind::END:
-      return "EndMJ13Data";
-    case MJ13Kind::LIZH:
-      return "LizhMJ13Data";
-    case MJ13Kind::DONDEN:
-      return "DondenMJ13Data";
-    case MJ13Kind::TIPS:
-      return "TipsMJ13Data";
-    case MJ13Kind::SNAPSHOT:
-      return "SnapshotMJ13Data";
-  }
-  return "record of kind " + std::to_string(static_cast<int>(kind));
+std::string TableText::ClassName(const char* mangled) {
+  int status = 0;
+  std::unique_ptr<char, void (*)(void*)> plain(
+      abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+  const std::string name = status == 0 && plain ? plain.get() : mangled;
+  const std::size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 }  // namespace mj::test

@@ -1,8 +1,8 @@
 #pragma once
 
 #include <string>
+#include <typeinfo>
 
-#include "protocol/IMJ13Data.h"
 #include "wire/ParameterTable.h"
 
 namespace mj::test {
@@ -18,8 +18,13 @@ class TableText {
   // empty when they are equal.
   static std::string FirstDifference(const ParameterTable& expected,
                                      const ParameterTable& received);
-  // The class name of a record kind ("SelectMJ13Data").
-  static std::string RecordName(MJ13Kind kind);
+  // The class name of a record type ("SelectMJ13Data").
+  template <class R>
+  static std::string RecordName() {
+    return ClassName(typeid(R).name());
+  }
+  // A mangled type name without its namespaces ("mj::SelectMJ13Data" as "SelectMJ13Data").
+  static std::string ClassName(const char* mangled);
 };
 
 }  // namespace mj::test

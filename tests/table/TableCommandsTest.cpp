@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <optional>
+#include <string>
 
 #include "TableFixture.h"
 #include "protocol/ChangeMJ13Data.h"
+#include "protocol/CheckMJ13Data.h"
 #include "protocol/MJ13Message.h"
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
@@ -138,6 +141,46 @@ TEST_F(TableCommandsTest, AChowPickedFromThreeVariantsGoesOutWithItsDiscard) {
   EXPECT_EQ(turn.State, T::GAME_WAIT);
 }
 
+// One chow option goes out at the first press, with no picker; two open the picker, and the
+// option pressed there is the one melded and sent.
+TEST_F(TableCommandsTest, TheChowButtonSendsTheOptionMelded) {
+  struct Case {
+    std::uint8_t options;
+    std::optional<std::uint8_t> picked;  // in the picker; none: the button alone
+    std::array<std::uint8_t, 2> melded;  // beside the claimed 3
+  };
+  const Case cases[] = {{1, std::nullopt, {1, 2}}, {2, 0, {1, 2}}, {2, 1, {2, 4}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.options) + " options");
+    me() = MJ13TwoClient{};
+    me().HandCards = {1, 2, 4, 5, 7, 11, 12, 13, 21, 22, 23, 31, 31};
+    layout->ReSizeMyCard(me(), STAND);
+    layout->AddESea(opponent(), 3, scene);
+    me().EatValue = {1, 2, 2, 4, 0, 0};
+    me().eatCard = 3;
+    me().eatCount = c.options;
+    scene.calls.clear();
+    link.sent.clear();
+    turn.State = T::MENU_SELECT;
+    commands.EatBtn();
+    EXPECT_EQ(scene.Has("EatPicker 3 2"), c.picked.has_value());
+    if (c.picked) commands.EatVariantBtn(*c.picked);
+    ASSERT_EQ(turn.State, T::GAME_OUT_SELECT);
+    EXPECT_EQ(me().EPGCards[0], 3);
+    EXPECT_EQ(me().EPGCards[1], c.melded[0]);
+    EXPECT_EQ(me().EPGCards[2], c.melded[1]);
+
+    const auto held = std::find_if(me().HandCards.begin(), me().HandCards.end(),
+                                   [](std::uint8_t card) { return card != 0; });
+    const std::uint8_t discard = *held;
+    commands.TouchSelect(static_cast<int>(held - me().HandCards.begin()));
+    const auto sent = LastSelect(12);
+    EXPECT_EQ(sent.Action, SelectMJ13Data::CHOW);
+    EXPECT_EQ(sent.SelectParameter,
+              (std::array<std::uint8_t, 3>{c.picked.value_or(0), discard, 0}));
+  }
+}
+
 TEST_F(TableCommandsTest, AKongOnTheOpponentsDiscardTakesItFromItsPool) {
   for (std::uint8_t kind : {2, 1}) {
     layout->AddESea(opponent(), 31, scene);
@@ -145,6 +188,10 @@ TEST_F(TableCommandsTest, AKongOnTheOpponentsDiscardTakesItFromItsPool) {
     me().gangCount = 1;
     me().GangValue = {31};
     me().GangKind = {kind};
+    // An added kong comes with the own draw, a kong of a discard with the discard on offer.
+    CheckMJ13Data offer;
+    (kind == 1 ? offer.OutCard : offer.PickCard) = 31;
+    turn.m_checkData = offer;
     turn.State = T::MENU_SELECT;
     commands.GangBtn();
     EXPECT_EQ(opponent().PoolAddidx, kind == 1 ? pool - 1 : pool) << int(kind);

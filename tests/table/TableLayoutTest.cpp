@@ -245,7 +245,7 @@ TEST_F(TableLayoutTest, ShowsTheOpponentsConcealedKongOnlyWithGangshowAndKeepsTh
   EXPECT_EQ(ShownOf(melds.subspan(0, 4)),
             (std::vector<std::string>{"BeiHorizontalCard", "BeiFallCard", "InvertedBackCard",
                                       "BeiFallCard"}));
-  ExpectAt(melds[0], {4.4f - 0.23f, 4.05f, 8.0f}, "kong's sideways card, above its row");
+  ExpectAt(melds[0], {4.4f - 0.23f, 2.75f, 8.0f}, "kong's sideways card, on the middle's side");
   ExpectAt(melds[3], {4.4f - 1.3f, 3.4f, 10.0f}, "kong's fourth");
   ExpectAt(melds[5], {4.4f - 1.95f, 3.4f, 10.0f}, "pong after the kong");
   EXPECT_EQ(Shows(melds[6]), "WanFallCard7");

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 
 #include "TableFixture.h"
 #include "protocol/ChangeMJ13Data.h"
@@ -7,6 +8,7 @@
 #include "protocol/EndMJ13Data.h"
 #include "protocol/LizhMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
+#include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
 #include "table/TableHud.h"
@@ -32,6 +34,11 @@ class TableMessagesTest : public TableFixture {
     t.card = card;
     t.pos = pos;
     return t;
+  }
+  static CheckMJ13Data Drawn(std::uint8_t card) {
+    CheckMJ13Data c;
+    c.PickCard = card;
+    return c;
   }
   static StartMJ13Data Deal() {
     StartMJ13Data d;
@@ -251,30 +258,79 @@ TEST_F(TableMessagesTest, BadRecordsAndMessagesOutsideTheWaitAreDropped) {
 // The table's own additions read the hand as the messages leave it: the wall shrinks by each
 // draw seen but not by a kong's replacement, the turn follows the state, and the mark follows
 // the last discard until it is claimed.
+// A seat back from a snapshot counts on from the server's live count, and an offer repeated
+// for a card the hand already holds (after a snapshot or a donden) takes none from the wall.
+TEST_F(TableMessagesTest, TheWallCountGoesOnFromTheSnapshotsLiveCount) {
+  SnapshotMJ13Data snap;
+  snap.Phase = SnapshotMJ13Data::TURN;
+  snap.LiveCount = 40;
+  snap.Data[0].HandCards = {1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14};
+  snap.Data[0].PickCard = 21;
+  snap.Data[1].EPGCards = {5, 5, 5, 5};
+  snap.Data[1].EPGList = {MJ13TwoClient::EXPOSED_KONG, 0, 0, 0};
+  snap.Data[1].EPGCardid = 4;
+  snap.Data[1].EPGListid = 1;
+  Recv(14, snap);
+  EXPECT_EQ(turn.WallLeft(), 40);
+  Recv(4, Drawn(21));  // the open offer, sent again after the snapshot
+  EXPECT_EQ(turn.WallLeft(), 40);
+
+  struct Step {
+    const char* what;
+    std::function<void()> apply;
+    std::int32_t left;
+  };
+  DondenMJ13Data swapped;
+  swapped.Data[0].HandCards = snap.Data[0].HandCards;
+  swapped.Data[0].PickCard = 23;
+  const Step steps[] = {
+      {"the opponent draws", [&] { Recv(13, Tips(TipsMJ13Data::DRAW, 0, 0)); }, 39},
+      {"its kong's replacement",
+       [&] {
+         opponent().EPGList[1] = MJ13TwoClient::CONCEALED_KONG;
+         Recv(13, Tips(TipsMJ13Data::DRAW, 0, 0));
+       },
+       39},
+      {"this player draws",
+       [&] {
+         me().PickCard = 0;  // its last card went out
+         Recv(4, Drawn(23));
+       },
+       38},
+      {"a donden, then the turn offered again",
+       [&] {
+         // The melds change sides with the hands: the kongs stay on the table.
+         swapped.Data[0].EPGList = opponent().EPGList;
+         Recv(9, swapped);
+         turn.State = T::GAME_WAIT;
+         Recv(4, Drawn(23));
+       },
+       38},
+  };
+  for (const Step& step : steps) {
+    turn.State = T::GAME_WAIT;
+    step.apply();
+    EXPECT_EQ(turn.WallLeft(), step.left) << step.what;
+  }
+}
+
 TEST_F(TableMessagesTest, TheHudCountsTheWallAndMarksTheLastDiscard) {
   SceneObject& mark = world.CreateObject("Mark");
   TableHud hud({.lastDiscard = &mark});
-  // As the table controller applies them.
-  const auto Recv = [this](std::uint8_t code, const auto& record) {
-    messages.doRecv(code, Table(record));
-    TableHud::CountDraws(code, turn);
-  };
   turn.m_WallDraws = 5;  // from the hand before
   Recv(2, Deal());
-  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards);
+  EXPECT_EQ(turn.WallLeft(), TableTurn::kLiveWall);
   turn.State = T::GAME_WAIT;
-  CheckMJ13Data drawn;
-  drawn.PickCard = 7;
-  Recv(4, drawn);
+  Recv(4, Drawn(7));
   turn.State = T::GAME_WAIT;
   Recv(4, CheckMJ13Data{});  // an offer of the opponent's discard is no draw
   turn.State = T::GAME_WAIT;
   Recv(13, Tips(TipsMJ13Data::DRAW, 0, 0));
-  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards - 2);
+  EXPECT_EQ(turn.WallLeft(), TableTurn::kLiveWall - 2);
   opponent().EPGList = {MJ13TwoClient::EXPOSED_KONG, 0, 0, 0};  // its draw came from aside
-  EXPECT_EQ(TableHud::WallLeft(turn), TableHud::kWallCards - 1);
+  EXPECT_EQ(turn.WallLeft(), TableTurn::kLiveWall - 1);
   turn.m_WallDraws = 200;
-  EXPECT_EQ(TableHud::WallLeft(turn), 0);
+  EXPECT_EQ(turn.WallLeft(), 0);
 
   EXPECT_TRUE(TableHud::MyTurn(T::GAME_PICKSELECT, T::GAME_WAIT));
   EXPECT_TRUE(TableHud::MyTurn(T::MENU_SELECT, T::GAME_OUTSELECT));

@@ -15,6 +15,7 @@
 #include "app/GameDataManager.h"
 #include "engine/Camera.h"
 #include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "net/NetService.h"
 #include "net/ServerHost.h"
@@ -29,6 +30,7 @@
 #include "table/GameContent.h"
 #include "table/RecordingInterstitial.h"
 #include "table/TableAudio.h"
+#include "table/TableHud.h"
 #include "table/TableLayout.h"
 #include "table/TableLayoutContent.h"
 #include "table/overlays/CardObj.h"
@@ -37,12 +39,13 @@
 #include "table/overlays/DondenBtn.h"
 #include "table/overlays/LastOpportunity.h"
 #include "table/overlays/MagicBox.h"
+#include "table/overlays/UiCanvas.h"
 
 namespace mj {
 namespace {
 
 using server::TableEngine;
-using Phase = server::TablePhase;
+using Phase = TablePhase;
 
 SeedRandom::Seed SeedOf(int n) {
   SeedRandom::Seed seed{};
@@ -169,11 +172,21 @@ std::multiset<std::string> FaceSet(std::span<CardObj* const> cards) {
 }
 bool Active(const SceneObject* o) { return o != nullptr && o->activeInHierarchy(); }
 
-// The pixel-free state of a table scene that both players must share.
-void ExpectSameTable(const Game& stayed, const Game& back) {
+std::string HudLine(const Game& game, const char* name) {
+  const SceneObject* line = game.m_Hud->object().FindChild(name);
+  const TextLabel* text = line != nullptr ? UiCanvas::TextOf(*line) : nullptr;
+  return text != nullptr ? text->text() : "";
+}
+
+// The pixel-free state of a table scene that both players must share; the wall's count is the
+// server's.
+void ExpectSameTable(const Game& stayed, const Game& back, std::size_t live) {
   const TableTurn& a = stayed.m_Turn;
   const TableTurn& b = back.m_Turn;
   EXPECT_EQ(b.State, a.State);
+  EXPECT_EQ(a.WallLeft(), static_cast<std::int32_t>(live)) << "the player who stayed";
+  EXPECT_EQ(b.WallLeft(), static_cast<std::int32_t>(live)) << "the player who came back";
+  EXPECT_EQ(HudLine(back, "Wall"), "牌山 " + std::to_string(live));
   EXPECT_EQ(b.m_Player[0].Cards(), a.m_Player[0].Cards());
   EXPECT_EQ(b.m_Player[0].TingMarkFlg, a.m_Player[0].TingMarkFlg);
   EXPECT_EQ(b.m_Player[1].TingMarkFlg, a.m_Player[1].TingMarkFlg);
@@ -259,7 +272,7 @@ class RejoinScene : public ::testing::Test {
       if (back.game->RecvMJData.empty() && back.game->m_Turn.State == want && i > 2) break;
       back.run.Step();
     }
-    ExpectSameTable(*stayed->game, *back.game);
+    ExpectSameTable(*stayed->game, *back.game, peer->engine.LiveLeft());
     ++compared[moment];
   }
 

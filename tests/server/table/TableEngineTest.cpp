@@ -387,7 +387,7 @@ TEST(TableEngine, AWinThatDoesNotScoreVoidsTheHand) {
   engine.Apply(Op(1, MJ13Message::Build(CC::CHANGE, ChangeMJ13Data{})));
   ASSERT_EQ(engine.phase(), Phase::kTurn);
   ASSERT_TRUE(engine.offer().canHu);
-  const TableStep step = engine.Apply(Op(0, TableMoves::Select(TableMove::kSelfWin)));
+  const TableStep step = engine.Apply(Op(0, TableMoveRows::Select(TableMove::kSelfWin)));
   ASSERT_FALSE(step.Refused()) << step.refusal;
   EXPECT_TRUE(engine.Ended());
   EXPECT_TRUE(engine.outcome().voided);

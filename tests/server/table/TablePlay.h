@@ -44,13 +44,13 @@ class TablePlay {
   }
   // A move of TableMoves with its select parameters; a refusal fails the test.
   const TableStep& Play(int seat, TableMove move, std::uint8_t p0 = 0, std::uint8_t p1 = 0) {
-    Send(seat, TableMoves::Select(move, p0, p1));
+    Send(seat, TableMoveRows::Select(move, p0, p1));
     EXPECT_FALSE(step.Refused()) << "move " << static_cast<int>(move) << " of seat " << seat
                                  << " refused: " << step.refusal;
     return step;
   }
   TableRefusal Refusal(int seat, TableMove move, std::uint8_t p0 = 0, std::uint8_t p1 = 0) {
-    return Send(seat, TableMoves::Select(move, p0, p1)).refusal;
+    return Send(seat, TableMoveRows::Select(move, p0, p1)).refusal;
   }
   // Both ready messages and both exchanges empty: the dealer has drawn its first card.
   const TableStep& Deal() {

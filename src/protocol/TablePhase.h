@@ -2,9 +2,10 @@
 
 #include <cstdint>
 
-namespace mj::server {
+namespace mj {
 
-// What a table waits for.
+// What a table waits for. The table's rows of legal moves (TableMoveRows) say in which phase
+// each move may come.
 enum class TablePhase : std::uint8_t {
   kWaitReady,    // both seats' ready messages
   kExchange,     // both seats' exchanges
@@ -15,4 +16,4 @@ enum class TablePhase : std::uint8_t {
   kEnded,
 };
 
-}  // namespace mj::server
+}  // namespace mj
