@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "protocol/HandWall.h"
 
 namespace mj {
 
@@ -23,7 +24,7 @@ class TableHud : public Cloneable<TableHud> {
     SceneObject* lastDiscard = nullptr;  // the mark
   };
   // The live wall at the start of a hand: 136 cards less both hands and the 14 kept aside.
-  static constexpr std::int32_t kWallCards = 96;
+  static constexpr std::int32_t kWallCards = static_cast<std::int32_t>(HandWall::kLiveCards);
   static constexpr const char* kMyTurn = "輪到你";
   static constexpr const char* kTheirTurn = "等待對手";
 

@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "protocol/Card.h"
 #include "rules/MJ_D.h"
-#include "server/rules/Card.h"
+#include "rules/Patterns.h"
+#include "rules/Tiers.h"
 #include "server/rules/HandNotation.h"
 #include "server/rules/HandScorer.h"
 #include "server/table/EndRecord.h"
@@ -32,17 +34,18 @@ Result<HandScore> ScoreOf(const Win& win) {
   return HandScorer::Score(HandNotation::Of(win.cards, win.melds), context);
 }
 
-// What the client makes of the record the score fills.
+// What the client reads from the record the score fills, as the receiver that lost.
 void ExpectClientAgrees(const HandScore& score) {
   EndMJ13Data end;
+  end.HuPlayerID = 1;
   EndRecord::FillScore(score, end, 1);
   EXPECT_EQ(MJ_D::CalculationTi(end), score.Total());
   EXPECT_EQ(MJ_D::GetReward(MJ_D::CalculationTi(end)), score.Tier());
-  EXPECT_EQ(end.Data[1].TiCount, score.Total());
   for (std::size_t i = 0; i < score.patterns.size(); ++i) {
     EXPECT_EQ(end.HUStringID[i], score.patterns[i].id);
-    if (score.patterns[i].id != HandScore::kTreasure) {
-      EXPECT_EQ(end.HUTi[i], MJ_D::HUTypeTi[score.patterns[i].id]);
+    EXPECT_FALSE(MJ_D::HUName(end.HUStringID[i]).empty());
+    if (score.patterns[i].id != Patterns::kTreasure) {
+      EXPECT_EQ(end.HUTi[i], Patterns::kOrdinaryRows[score.patterns[i].id].han);
     }
   }
 }
@@ -309,7 +312,7 @@ TEST(HandScorer, EachConditionOfEachPattern) {
     // A limit stands alone; without one the fallback comes exactly when nothing else scored.
     if (!score->limits.empty()) {
       EXPECT_TRUE(score->patterns.empty());
-      EXPECT_EQ(score->Total(), HandScore::kCap);
+      EXPECT_EQ(score->Total(), Tiers::kMaxHan);
     } else {
       std::size_t others = 0;
       for (const HandScore::Pattern& p : score->patterns) others += p.id != 0 && p.id != 31;

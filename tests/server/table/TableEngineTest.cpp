@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "protocol/Card.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
@@ -12,7 +13,6 @@
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
-#include "server/rules/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/table/HandLog.h"
 #include "server/table/TableEngine.h"

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/Card.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
@@ -18,7 +19,6 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
-#include "server/rules/Card.h"
 #include "server/table/TableHost.h"
 #include "server/table/TablePlay.h"
 
