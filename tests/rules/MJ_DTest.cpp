@@ -64,11 +64,10 @@ TEST(Payout, TheLoserPaysTheAmountDownToZeroAndTheWinnerReceivesIt) {
   const struct {
     std::int64_t amount, holds, paid;
   } cases[] = {
-      {300, 1000, 300},  // holds more
-      {300, 300, 300},   // exactly
-      {300, 120, 120},   // less: down to zero
-      {300, 0, 0},
-      {300, -5, 0},  // a wallet below zero pays nothing, it never receives
+      {300, 1000, 300},                // holds more
+      {300, 300, 300},                 // exactly
+      {300, 120, 120},                 // less: down to zero
+      {300, 0, 0},      {300, -5, 0},  // a wallet below zero pays nothing, it never receives
   };
   for (const auto& c : cases) {
     EXPECT_EQ(Payout::Paid(c.amount, c.holds), c.paid) << c.amount << " from " << c.holds;
@@ -112,7 +111,8 @@ TEST(MJ_D, WhatTheHandMovedIsWhatWasPaidWhenTheRecordSaysIt) {
       {"won, the record says 100", 0, 100, 0, 100, 100},
       {"won, the loser held 37", 0, 37, 0, 37, 37},
       {"won, an older server's record", 0, std::nullopt, 0, 100, 100},
-      {"lost, the record says 37", 1, 37, 37, 37, -37},
+      // The record's figure stands, whatever the client last heard of its wallet.
+      {"lost, the record says 37", 1, 37, 20, 37, -37},
       {"lost, an older server's record, holding more", 1, std::nullopt, 500, 100, -100},
       {"lost, an older server's record, holding less", 1, std::nullopt, 37, 100, -37},
   };

@@ -334,6 +334,32 @@ TEST(HandScorer, PlainHandScoresOnlyTheFallback) {
   EXPECT_EQ(treasure->patterns, (std::vector<HandScore::Pattern>{{0, 1}, {31, 1}}));
 }
 
+// 推倒胡 is "no other pattern": a place of the winning card, or a reading, that scores one wins
+// the tie at 1 han over one that scores none, whichever comes first.
+TEST(HandScorer, TheFallbackNeverStandsBesideAnOrdinaryPattern) {
+  const struct {
+    const char* what;
+    Win win;
+    std::vector<HandScore::Pattern> patterns;
+  } cases[] = {
+      {"3m ends 12m (an edge) or starts 345m (two-sided)",
+       {"123m345m678p234s55s", {}, "3m"},
+       {{Patterns::kPinfu, 1}}},
+      {"... with a treasure beside it",
+       {"123m345m678p234s55s", {}, "3m", Flags({.indicators = {2}})},
+       {{Patterns::kPinfu, 1}, {Patterns::kTreasure, 2}}},
+      {"333s 456s 456s with 66s, or 33s 345s 456s 666s",
+       {"111m33344556666s", {}, "1m"},
+       {{Patterns::kOneDoubleChow, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto score = ScoreOf(c.win);
+    ASSERT_TRUE(score.ok()) << score.error();
+    EXPECT_EQ(score->patterns, c.patterns);
+  }
+}
+
 TEST(HandScorer, TheLargerPatternReplacesTheSmaller) {
   auto twoDouble = ScoreOf({"112233m556677p99s", {}, "1m"});
   auto fullFlush = ScoreOf({"123m456m777m999m22m", {}, "2m"});
