@@ -7,6 +7,7 @@
 #include "protocol/Card.h"
 #include "rules/Patterns.h"
 #include "server/rules/HandAnalysis.h"
+#include "server/rules/Reading.h"
 
 namespace mj::server {
 
@@ -398,11 +399,6 @@ HandScore WithFallback(HandScore score) {
 }
 
 }  // namespace
-
-HandScore HandScorer::ScoreReading(const Hand& hand, const Reading& reading,
-                                   const WinContext& context) {
-  return WithFallback(BestPlacement(hand, reading, context));
-}
 
 Result<HandScore> HandScorer::Score(const Hand& hand, const WinContext& context) {
   if (context.winningCard != 0 && hand.Count(context.winningCard) == 0)

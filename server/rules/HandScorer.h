@@ -3,7 +3,6 @@
 #include "core/Result.h"
 #include "server/rules/Hand.h"
 #include "server/rules/HandScore.h"
-#include "server/rules/Reading.h"
 #include "server/rules/WinContext.h"
 
 namespace mj::server {
@@ -16,9 +15,6 @@ class HandScorer {
   // hand: the winner's 14 cards with context.winningCard among them. Refuses a hand that is
   // not complete (with the thirteen-unrelated hand only on a first draw).
   static Result<HandScore> Score(const Hand& hand, const WinContext& context);
-  // One reading on its own (the patterns it gives, before choosing among readings).
-  static HandScore ScoreReading(const Hand& hand, const Reading& reading,
-                                const WinContext& context);
 };
 
 }  // namespace mj::server

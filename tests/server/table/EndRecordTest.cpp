@@ -15,7 +15,12 @@ TEST(EndRecord, SetPaidFillsTheHeldEndRecordsAndNothingElse) {
   // The other seat wins on the dealer's first discard.
   TablePlay t({"9m258p258s11z4567z", "333m12m456p789p11z", "3m"});
   t.Deal();
-  t.Play(0, TableMove::kDiscard, C("3m"));
+  // The discard's notice and the claim offer: no end record among them.
+  for (const TableMessage& m : t.Play(0, TableMove::kDiscard, C("3m")).messages) {
+    ParameterTable event = m.event;
+    EXPECT_FALSE(EndRecord::SetPaid(event, 37));
+    EXPECT_EQ(event, m.event);
+  }
   t.Play(1, TableMove::kClaimWin);
   ASSERT_TRUE(t.engine.Ended());
   int ends = 0;

@@ -277,6 +277,8 @@ TEST(TableEngineForged, ExchangeAndReadyMessages) {
 // The exchange replaces exactly the marked places, in place, from the live wall.
 TEST(TableEngine, TheExchangeReplacesTheMarkedPlaces) {
   TableEngine engine(SeedOf(9), {}, 1000);
+  // The wall the client's count starts from.
+  EXPECT_EQ(engine.LiveLeft(), HandWall::kLiveCards);
   engine.Apply(Op(0, MJ13Message::BuildReady()));
   engine.Apply(Op(1, MJ13Message::BuildReady()));
   const auto before = engine.seat(0).HandCards;

@@ -456,6 +456,20 @@ TEST(TableRules, ReadyDiscardsLeaveALiveWait) {
     EXPECT_EQ(t.Refusal(0, TableMove::kDeclareReady, C("9p")), TableRefusal::kNotOffered);
   }
   {
+    SCOPED_TRACE("copies in the other seat's pool count too");
+    // The dealer throws two 5z and passes the win on the other seat's one.
+    TablePlay t({"123m456p789s111z5z", "258m258p258s2346z", "5z5z5z1p9p"});
+    t.Deal();
+    PlayAll(t, {{0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("5z")},
+                {0, TableMove::kPass},
+                {0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("1p")}});
+    ASSERT_EQ(t.engine.seat(0).PickCard, C("9p"));
+    EXPECT_EQ(t.engine.offer().TingSelectCnt, 1);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[13], 0);
+  }
+  {
     SCOPED_TRACE("copies in the other seat's melds count too");
     // The other seat pongs the dealer's first 5z: with the dealer's last one the four are out.
     TablePlay t({"123m456p789s111z5z", "55z258m258p258s2z9m", "5z9p"});
