@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "protocol/Card.h"
 #include "server/rules/Hand.h"
 #include "server/rules/Reading.h"
 
@@ -14,7 +15,7 @@ class HandAnalysis {
  public:
   // Copies of each kind, by kind index, that a player sees out of play beyond its own cards
   // and melds: both discard pools and the other player's melds.
-  using Seen = std::array<std::uint8_t, 34>;
+  using Seen = std::array<std::uint8_t, Card::kKinds>;
 
   // A 14-card hand of four sets and a pair (melds count as sets), seven distinct pairs,
   // thirteen orphans, or, when firstDrawNoClaim (the player's first draw, no claim yet in the

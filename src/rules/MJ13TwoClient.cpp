@@ -172,7 +172,7 @@ std::uint8_t MJ13TwoClient::SelectGarbageCard() const {
       score = 0;
       // Neighbours by position in the sorted list, not by value: a 9 and the next suit's 1
       // two places apart count as two apart.
-      if (x <= 29) {
+      if (!Card::IsHonour(static_cast<std::uint8_t>(x))) {
         if (i >= 2 && i <= 13 && i != 12) score += related(i - 2, 2, x);
         if (i >= 1) score += related(i - 1, 1, x);
         if (i <= 12) score += related(i + 1, -1, x);
