@@ -7,6 +7,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "protocol/Card.h"
 #include "table/overlays/CardObj.h"
 #include "table/overlays/CardTemplateBuilder.h"
 
@@ -32,10 +33,8 @@ constexpr float kTop = 4.25f;
 
 std::vector<std::uint8_t> CardGallery::Codes() {
   std::vector<std::uint8_t> codes{0};
-  for (std::uint8_t c = 1; c <= 37; ++c) {
-    if (c % 10 != 0) {
-      codes.push_back(c);
-    }
+  for (int i = 0; i < Card::kKinds; ++i) {
+    codes.push_back(Card::Code(i));
   }
   return codes;
 }

@@ -106,12 +106,8 @@ void LoadPlayer::OnEnd(const EndMJ13Data& end, const ParameterTable& /*record*/)
 }
 
 std::int64_t LoadPlayer::HandNet(const EndMJ13Data& end, std::int32_t stake, std::int64_t wallet) {
-  if (end.HuCount == 0 && end.Hu2Count == 0) return 0;
   static const PlayerState kPayouts;
-  const std::int64_t amount =
-      static_cast<std::int64_t>(stake) *
-      kPayouts.g_betVal[std::min<std::size_t>(MJ_D::GetReward(MJ_D::CalculationTi(end)), 7)];
-  return end.HuPlayerID == 0 ? amount : -std::min(amount, wallet);
+  return MJ_D::Moved(end, stake, kPayouts.g_betVal, wallet);
 }
 
 }  // namespace mj::load

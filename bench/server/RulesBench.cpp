@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/HandScorer.h"
 #include "server/rules/Shanten.h"

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
+#include "rules/PackedMelds.h"
 
 namespace mj::server {
 
@@ -29,13 +30,11 @@ Result<Hand> Hand::FromModel(std::span<const std::uint8_t, 13> handCards, std::u
                              std::span<const std::uint8_t, 4> epgList) {
   // Built in place: the table and the bots make hands from the model on every choice.
   Hand hand;
-  std::size_t at = 0;
-  for (std::uint8_t kind : epgList) {
-    if (kind == 0) break;
-    if (kind > 4) return Refusal("bad meld kind");
-    const std::size_t width = kind >= 3 ? 4 : 3;
-    if (at + width > epgCards.size()) return Refusal("meld cards overrun");
-    Meld meld{static_cast<MeldKind>(kind), epgCards[at]};
+  const PackedMelds packed(epgCards, epgList);
+  if (!packed.Whole()) return Refusal("bad meld kind");
+  for (const PackedMelds::Meld& m : packed) {
+    const std::size_t at = m.at;
+    Meld meld{static_cast<MeldKind>(m.kind), epgCards[at]};
     if (meld.kind == MeldKind::Chow) {
       // Stored as [claimed, first, second]: the run's lowest card may be any of them.
       std::array<std::uint8_t, 3> run = {epgCards[at], epgCards[at + 1], epgCards[at + 2]};
@@ -43,12 +42,11 @@ Result<Hand> Hand::FromModel(std::span<const std::uint8_t, 13> handCards, std::u
       if (run[1] != run[0] + 1 || run[2] != run[0] + 2) return Refusal("meld is no run");
       meld.card = run[0];
     } else {
-      for (std::size_t i = 1; i < width; ++i) {
+      for (std::size_t i = 1; i < m.width; ++i) {
         if (epgCards[at + i] != meld.card) return Refusal("meld cards differ");
       }
     }
     if (!hand.AddMeld(meld)) return Refusal("bad meld");
-    at += width;
   }
   for (std::uint8_t code : handCards) {
     if (code != 0 && !hand.Add(code)) return Refusal("bad card " + std::to_string(code));

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
 #include "server/rules/Shanten.h"
 
 namespace mj::server {
@@ -164,15 +164,24 @@ std::vector<std::uint8_t> HandAnalysis::Waits(const Hand& hand) { return FindWai
 
 bool HandAnalysis::IsReady(const Hand& hand) { return !FindWaits(hand, true).empty(); }
 
-std::vector<std::uint8_t> HandAnalysis::ReadyDiscards(const Hand& hand) {
+std::vector<std::uint8_t> HandAnalysis::ReadyDiscards(const Hand& hand, const Seen& seen) {
   std::vector<std::uint8_t> discards;
   if (hand.Size() != 14) return discards;
   Hand trial = hand;
   for (int i = 0; i < Card::kKinds; ++i) {
     const std::uint8_t code = Card::Code(i);
     if (!trial.Remove(code)) continue;
-    // A shanten of 0 is ready unless its only waits are cards the hand holds or shows four of.
-    if (Shanten::Of(trial) == 0 && IsReady(trial)) discards.push_back(code);
+    // A shanten of 0 is ready, but only a wait with a copy left to come is worth declaring.
+    if (Shanten::Of(trial) == 0) {
+      for (std::uint8_t wait : FindWaits(trial, false)) {
+        const int out = trial.CountWithMelds(wait) +
+                        seen[static_cast<std::size_t>(Card::Index(wait))] + (wait == code ? 1 : 0);
+        if (out < Card::kCopies) {
+          discards.push_back(code);
+          break;
+        }
+      }
+    }
     trial.Add(code);
   }
   return discards;

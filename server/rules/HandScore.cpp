@@ -3,18 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "rules/MJ_D.h"
+#include "rules/Tiers.h"
 
 namespace mj::server {
 
 std::int32_t HandScore::Total() const {
-  if (!limits.empty()) return kCap;
-  std::int32_t sum = 0;
+  std::int64_t sum = 0;
   for (const Pattern& pattern : patterns) sum += pattern.han;
-  return std::min(sum, kCap);
+  return Tiers::HanTotal(sum, !limits.empty());
 }
 
-std::uint8_t HandScore::Tier() const { return MJ_D::GetReward(Total()); }
+std::uint8_t HandScore::Tier() const { return Tiers::Of(Total()); }
 
 bool HandScore::Has(std::uint8_t id) const {
   return std::any_of(patterns.begin(), patterns.end(),
@@ -24,6 +23,5 @@ bool HandScore::Has(std::uint8_t id) const {
 bool HandScore::HasLimit(std::uint8_t id) const {
   return std::find(limits.begin(), limits.end(), id) != limits.end();
 }
-
 
 }  // namespace mj::server

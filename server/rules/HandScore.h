@@ -5,11 +5,9 @@
 
 namespace mj::server {
 
-// The scored patterns of a win and its total, in the shape of the end record.
+// The scored patterns of a win and its total, in the shape of the end record. The numbers and
+// han are the catalogue's (rules/Patterns.h), the total and tier Tiers'.
 struct HandScore {
-  static constexpr std::uint8_t kTreasure = 31;  // the treasure's pattern number
-  static constexpr int kCap = 13;
-
   struct Pattern {
     std::uint8_t id = 0;   // an ordinary pattern number 0..31
     std::uint8_t han = 0;  // its han; the treasure's is the number of cards it scores
@@ -21,8 +19,8 @@ struct HandScore {
   std::vector<Pattern> patterns;
   std::vector<std::uint8_t> limits;  // limit pattern numbers 0..19, ascending
 
-  // 13 with any limit, else the sum of the han capped at 13: the client's own tally of the
-  // lists the end record carries.
+  // 13 with any limit, else the sum of the han capped at 13 (Tiers::HanTotal): the end
+  // record's TiCount.
   std::int32_t Total() const;
   // The reward tier 0..7 of Total().
   std::uint8_t Tier() const;

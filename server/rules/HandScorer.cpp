@@ -4,9 +4,10 @@
 #include <array>
 #include <tuple>
 
-#include "rules/MJ_D.h"
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
+#include "rules/Patterns.h"
 #include "server/rules/HandAnalysis.h"
+#include "server/rules/Reading.h"
 
 namespace mj::server {
 
@@ -14,64 +15,8 @@ namespace {
 
 using Counts = std::array<std::uint8_t, 34>;
 
-// Ordinary pattern numbers.
-enum : std::uint8_t {
-  kPingHu = 0,
-  kReady = 1,
-  kDoubleReady = 2,
-  kRedDragon = 3,
-  kGreenDragon = 4,
-  kWhiteDragon = 5,
-  kRobbedKong = 6,
-  kOneShot = 7,
-  kKongBloom = 8,
-  kAllClaimed = 9,
-  kAllSimples = 10,
-  kLastDiscard = 11,
-  kLastDraw = 12,
-  kOneDoubleChow = 13,
-  kPinfu = 14,
-  kSelfDrawn = 15,
-  kLittleDragons = 16,
-  kThreeStepPongs = 17,
-  kThreeColourPongs = 18,
-  kTwoDoubleChows = 19,
-  kThreeConcealedPongs = 20,
-  kThreeKongs = 21,
-  kSevenPairs = 22,
-  kStraight = 23,
-  kThreeColourChows = 24,
-  kMixedOutside = 25,
-  kAllPongs = 26,
-  kHalfFlush = 27,
-  kAllTerminalsHonours = 28,
-  kPureOutside = 29,
-  kFullFlush = 30,
-};
-
-// Limit numbers.
-enum : std::uint8_t {
-  kBigDragons = 0,
-  kBigWinds = 1,
-  kLittleWinds = 2,
-  kFourConcealedPongs = 3,
-  kAllHonours = 4,
-  kFourStepPongs = 5,
-  kRedPeacock = 6,
-  kEastNorthExpress = 7,
-  kTwinDragons = 8,
-  kPeacockSouthEast = 9,
-  kGreenWithRed = 10,
-  kAllGreen = 11,
-  kMillionStones = 12,
-  kBigWheel = 13,
-  kAllTerminals = 14,
-  kNineGates = 15,
-  kThirteenOrphans = 16,
-  kThirteenUnrelated = 17,
-  kHeavenly = 18,
-  kEarthly = 19,
-};
+using enum Patterns::Ordinary;
+using enum Patterns::Limit;
 
 bool IsGreen(std::uint8_t code) {
   return code == 22 || code == 23 || code == 24 || code == 26 || code == 28 || code == Card::kGreen;
@@ -157,6 +102,8 @@ int IdenticalChowPairs(const Reading& reading) {
   return pairs;
 }
 
+std::uint8_t HanOf(std::uint8_t id) { return Patterns::kOrdinaryRows[id].han; }
+
 class ReadingScore {
  public:
   ReadingScore(const Hand& hand, const Reading& reading, const WinContext& context,
@@ -167,6 +114,8 @@ class ReadingScore {
         placement_(placement),
         all_(AllCards(hand)) {}
 
+  // The patterns and limits of this placement, without the fallback 推倒胡: whether nothing
+  // else scored is known only once every reading and placement has been ranked.
   HandScore Score() {
     Ordinary();
     Limits();
@@ -175,14 +124,13 @@ class ReadingScore {
     score.limits = limits_;
     if (limits_.empty()) {
       std::sort(patterns_.begin(), patterns_.end());
-      if (patterns_.empty()) patterns_.push_back(kPingHu);
-      for (std::uint8_t id : patterns_) score.patterns.push_back({id, MJ_D::HUTypeTi[id]});
+      for (std::uint8_t id : patterns_) score.patterns.push_back({id, HanOf(id)});
       int treasure = 0;
       for (std::uint8_t indicator : context_.indicators) {
         if (Card::IsValid(indicator)) treasure += all_[Card::Index(Card::Successor(indicator))];
       }
       if (treasure > 0) {
-        score.patterns.push_back({HandScore::kTreasure, static_cast<std::uint8_t>(treasure)});
+        score.patterns.push_back({kTreasure, static_cast<std::uint8_t>(treasure)});
       }
     }
     return score;
@@ -413,10 +361,8 @@ auto Rank(const HandScore& score) {
   return std::make_tuple(!score.limits.empty(), score.Total(), raw, score.limits.size());
 }
 
-}  // namespace
-
-HandScore HandScorer::ScoreReading(const Hand& hand, const Reading& reading,
-                                   const WinContext& context) {
+// The best placement of the winning card in one reading, without the fallback.
+HandScore BestPlacement(const Hand& hand, const Reading& reading, const WinContext& context) {
   std::vector<Placement> placements;
   if (reading.shape == Reading::Shape::Sets) {
     const std::uint8_t w = context.winningCard;
@@ -441,6 +387,19 @@ HandScore HandScorer::ScoreReading(const Hand& hand, const Reading& reading,
   return best;
 }
 
+// 推倒胡 when the chosen score holds no limit and no ordinary pattern (the treasure aside).
+// Ranked without it, a score with any ordinary pattern beats one with none, so it is never
+// listed beside a reading that scores one.
+HandScore WithFallback(HandScore score) {
+  if (!score.limits.empty()) return score;
+  const bool none = std::all_of(score.patterns.begin(), score.patterns.end(),
+                                [](const HandScore::Pattern& p) { return p.id == kTreasure; });
+  if (none) score.patterns.insert(score.patterns.begin(), {kPingHu, HanOf(kPingHu)});
+  return score;
+}
+
+}  // namespace
+
 Result<HandScore> HandScorer::Score(const Hand& hand, const WinContext& context) {
   if (context.winningCard != 0 && hand.Count(context.winningCard) == 0)
     return Error("the winning card is not in the hand");
@@ -449,11 +408,11 @@ Result<HandScore> HandScorer::Score(const Hand& hand, const WinContext& context)
   HandScore best;
   bool first = true;
   for (const Reading& reading : readings) {
-    HandScore score = ScoreReading(hand, reading, context);
+    HandScore score = BestPlacement(hand, reading, context);
     if (first || Rank(score) > Rank(best)) best = std::move(score);
     first = false;
   }
-  return best;
+  return WithFallback(std::move(best));
 }
 
 }  // namespace mj::server

@@ -2,14 +2,16 @@
 
 #include <cstdint>
 
+#include "rules/PackedMelds.h"
+
 namespace mj::server {
 
-// A set laid down during the hand. The kinds are the hand model's meld kinds.
+// A set laid down during the hand. The kinds are the hand model's packed meld kinds.
 enum class MeldKind : std::uint8_t {
-  Chow = 1,
-  Pong = 2,
-  ConcealedKong = 3,
-  ExposedKong = 4,  // on a discard, or added to an own pong
+  Chow = PackedMelds::CHOW,
+  Pong = PackedMelds::PONG,
+  ConcealedKong = PackedMelds::CONCEALED_KONG,
+  ExposedKong = PackedMelds::EXPOSED_KONG,  // on a discard, or added to an own pong
 };
 
 struct Meld {

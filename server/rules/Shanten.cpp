@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
 
 namespace mj::server {
 

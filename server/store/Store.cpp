@@ -1,5 +1,8 @@
 #include "server/store/Store.h"
 
+#include <algorithm>
+
+#include "rules/Payout.h"
 #include "server/store/LedgerAudit.h"
 
 namespace mj::server {
@@ -40,13 +43,14 @@ Result<void> Store::PaySeats(const HandResult& hand, HandSettled& settled,
 std::optional<Wallet> Store::Applied(const Wallet& before, const WalletChange& change) {
   Wallet after = before;
   auto apply = [&change](std::int64_t have, std::int64_t delta, std::int64_t& out) {
-    const std::int64_t next = have + delta;
-    if (next >= 0) {
-      out = next;
+    if (delta < 0 && change.floorAtZero) {
+      // A loss down to zero at most: what the payout rule has the loser pay.
+      out = have - Payout::Paid(-delta, have);
       return true;
     }
-    out = 0;
-    return change.floorAtZero;
+    const std::int64_t next = have + delta;
+    out = std::max<std::int64_t>(next, 0);
+    return next >= 0;
   };
   if (!apply(before.silver, change.silver, after.silver) ||
       !apply(before.gold, change.gold, after.gold) ||

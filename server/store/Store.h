@@ -96,9 +96,10 @@ class Store {
     Wallet moved;
   };
   using ApplyChange = std::function<Result<Changed>(AccountId, const WalletChange&)>;
-  // The settlement rule, one place for every store, run inside its transaction: the loser pays
-  // the amount down to zero at most, then the winner receives exactly what was paid (a bot seat
-  // pays in full and receives nothing). Fills settled.paid and the seats' wallets.
+  // The settlement, one place for every store, run inside its transaction: the loser pays the
+  // amount down to zero at most (Payout::Paid, through Applied), then the winner receives
+  // exactly what was paid (a bot seat pays in full and receives nothing). Fills settled.paid
+  // and the seats' wallets.
   static Result<void> PaySeats(const HandResult& hand, HandSettled& settled,
                                const ApplyChange& apply);
 

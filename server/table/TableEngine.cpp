@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "protocol/Card.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
@@ -15,7 +16,7 @@
 #include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
-#include "server/rules/Card.h"
+#include "rules/Payout.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/HandScorer.h"
 #include "server/rules/WinContext.h"
@@ -406,7 +407,7 @@ CheckMJ13Data TableEngine::TurnCheck(int s) const {
   }
   // Ready only for a closed hand, and only with a discard that leaves a live wait.
   if (me.Closed()) {
-    const std::vector<std::uint8_t> discards = HandAnalysis::ReadyDiscards(held);
+    const std::vector<std::uint8_t> discards = HandAnalysis::ReadyDiscards(held, SeenBy(s));
     for (std::size_t i = 0; i < 14; ++i) {
       const std::uint8_t card = i < 13 ? me.HandCards[i] : me.PickCard;
       if (card == 0 || std::find(discards.begin(), discards.end(), card) == discards.end())
@@ -680,6 +681,22 @@ bool TableEngine::CanWinDrawn(int s) const {
   return HandAnalysis::IsComplete(seats_[static_cast<std::size_t>(s)].Cards14(), first);
 }
 
+HandAnalysis::Seen TableEngine::SeenBy(int s) const {
+  HandAnalysis::Seen seen{};
+  for (const TableSeat& t : seats_) {
+    for (std::uint8_t card : t.pool) {
+      if (Card::IsValid(card)) ++seen[static_cast<std::size_t>(Card::Index(card))];
+    }
+  }
+  const Hand other = seats_[static_cast<std::size_t>(Other(s))].Cards13();
+  for (int i = 0; i < Card::kKinds; ++i) {
+    const std::uint8_t code = Card::Code(i);
+    seen[static_cast<std::size_t>(i)] +=
+        static_cast<std::uint8_t>(other.CountWithMelds(code) - other.Count(code));
+  }
+  return seen;
+}
+
 std::vector<std::uint8_t> TableEngine::WaitsOf(int s) const {
   return HandAnalysis::Waits(seats_[static_cast<std::size_t>(s)].Cards13());
 }
@@ -743,7 +760,7 @@ void TableEngine::Score(int s, bool selfDrawn, std::uint8_t winCard) {
   o.hanTotal = score.Total();
   o.tier = score.Tier();
   const std::int64_t stake = config_.bigSlam ? config_.bigStake : config_.stake;
-  o.amount = stake * config_.multipliers[static_cast<std::size_t>(o.tier)];
+  o.amount = Payout::Amount(stake, config_.multipliers[static_cast<std::size_t>(o.tier)]);
   outcome_ = o;
   score_ = score;
 }

@@ -10,7 +10,10 @@
 #include "protocol/HandSeal.h"
 #include "protocol/HandWall.h"
 #include "protocol/SeedRandom.h"
+#include "rules/Tiers.h"
+#include "rules/TimeLimits.h"
 #include "server/rules/Hand.h"
+#include "server/rules/HandAnalysis.h"
 #include "server/rules/HandScore.h"
 #include "server/rules/HandScorer.h"
 #include "server/rules/WinContext.h"
@@ -39,7 +42,7 @@ class TableEngine {
     std::int32_t stake = 1;
     bool bigSlam = false;
     std::int32_t bigStake = 1;
-    std::array<std::int32_t, 8> multipliers{1, 2, 3, 5, 8, 15, 30, 50};
+    std::array<std::int32_t, Tiers::kCount> multipliers = Tiers::kMultipliers;
     int magicPercent = 10;
     bool operator==(const Config&) const = default;
   };
@@ -57,19 +60,21 @@ class TableEngine {
     std::vector<std::uint8_t> limitPatterns;  // limit pattern numbers
     int hanTotal = 0;
     int tier = 0;
-    std::int64_t amount = 0;  // what the winner receives and the loser pays
+    // The stake times the tier's multiplier (Payout::Amount); the settlement takes it from the
+    // loser down to zero at most.
+    std::int64_t amount = 0;
   };
 
-  // Limits: the client's own limit of each choice plus a grace, then the default is played.
-  static constexpr std::int64_t kGraceMs = 5000;
+  // Limits: the client's own limit of each choice plus a grace (TimeLimits), then the default
+  // is played. The ready messages have no client limit.
   static constexpr std::int64_t kReadyWaitMs = 30000;
-  static constexpr std::int64_t kExchangeMs = 20000;
-  // A turn: the 10 s menu, then up to 5 s to pick the discard of a ready declaration.
-  static constexpr std::int64_t kTurnMs = 15000 + kGraceMs;
-  static constexpr std::int64_t kClaimMs = 15000 + kGraceMs;
-  static constexpr std::int64_t kMagicMs = 20000 + kGraceMs;
-  static constexpr std::int64_t kOpportunityMs = 10000 + kGraceMs;
-  static constexpr std::int64_t kDondenMs = 15000 + kGraceMs;
+  static constexpr std::int64_t kExchangeMs = TimeLimits::kServerExchangeMs;
+  static constexpr std::int64_t kTurnMs = TimeLimits::kServerTurnMs;
+  static constexpr std::int64_t kClaimMs = TimeLimits::kServerClaimMs;
+  static constexpr std::int64_t kMagicMs = TimeLimits::kServerMagicMs;
+  static constexpr std::int64_t kOpportunityMs = TimeLimits::kServerOpportunityMs;
+  // After a donden the new holder's turn starts afresh.
+  static constexpr std::int64_t kDondenMs = TimeLimits::kServerTurnMs;
 
   static constexpr int kMaxDondens = 5;
 
@@ -156,6 +161,8 @@ class TableEngine {
   bool CanWinWith(int s, std::uint8_t card) const;
   bool CanWinDrawn(int s) const;
   std::vector<std::uint8_t> WaitsOf(int s) const;
+  // What seat s sees of the cards out of play: both pools and the other seat's melds.
+  HandAnalysis::Seen SeenBy(int s) const;
 
   void Send(Out& out, int to, std::uint8_t code, ParameterTable record) const;
   ParameterTable DealRecord(int s) const;

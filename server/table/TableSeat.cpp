@@ -1,13 +1,16 @@
 #include "server/table/TableSeat.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
+
+#include "rules/PackedMelds.h"
 
 namespace mj::server {
 
 bool TableSeat::Closed() const {
-  for (std::uint8_t i = 0; i < EPGListid; ++i) {
-    if (EPGList[i] != CONCEALED_KONG) return false;
+  for (const PackedMelds::Meld& meld : PackedMelds(*this)) {
+    if (meld.kind != CONCEALED_KONG) return false;
   }
   return true;
 }
@@ -28,12 +31,7 @@ int TableSeat::CountInHand(std::uint8_t card) const {
 }
 
 bool TableSeat::HasPong(std::uint8_t card) const {
-  std::size_t p = 0;
-  for (std::uint8_t j = 0; j < EPGListid; ++j) {
-    if (EPGList[j] == PONG && EPGCards[p] == card) return true;
-    p += (EPGList[j] == CHOW || EPGList[j] == PONG) ? 3 : 4;
-  }
-  return false;
+  return PackedMelds(*this).Find(PONG, card).has_value();
 }
 
 int TableSeat::Discard(std::uint8_t card) {
@@ -61,19 +59,14 @@ void TableSeat::Kong(const CheckMJ13Data& offer, std::uint8_t option) {
 }
 
 bool TableSeat::TakeBackAddedKong(std::uint8_t card) {
-  std::size_t p = 0;
-  for (std::uint8_t j = 0; j < EPGListid; ++j) {
-    if (EPGList[j] == EXPOSED_KONG && EPGCards[p] == card) {
-      // The kong's fourth card out, the melds after it closing up.
-      for (std::size_t k = p + 3; k + 1 < EPGCards.size(); ++k) EPGCards[k] = EPGCards[k + 1];
-      EPGCards.back() = 0;
-      --EPGCardid;
-      EPGList[j] = PONG;
-      return true;
-    }
-    p += (EPGList[j] == CHOW || EPGList[j] == PONG) ? 3 : 4;
-  }
-  return false;
+  const std::optional<PackedMelds::Meld> kong = PackedMelds(*this).Find(EXPOSED_KONG, card);
+  if (!kong) return false;
+  // The kong's fourth card out, the melds after it closing up.
+  for (std::size_t k = kong->at + 3; k + 1 < EPGCards.size(); ++k) EPGCards[k] = EPGCards[k + 1];
+  EPGCards.back() = 0;
+  --EPGCardid;
+  EPGList[kong->index] = PONG;
+  return true;
 }
 
 }  // namespace mj::server

@@ -48,7 +48,7 @@ class GameDataManager {
   static inline bool& g_OddsBigMode = state_.g_OddsBigMode;
   static inline std::int32_t& g_bet = state_.g_bet;
   static inline std::int32_t& g_bigBet = state_.g_bigBet;
-  static inline std::array<std::int32_t, 8>& g_betVal = state_.g_betVal;
+  static inline std::array<std::int32_t, Tiers::kCount>& g_betVal = state_.g_betVal;
   static inline Color& m_CardColor = state_.m_CardColor;
   static inline std::int32_t& g_SecBonus = state_.g_SecBonus;
   static inline std::int32_t& g_AdScore = state_.g_AdScore;

@@ -9,6 +9,7 @@
 #include "app/GameData.h"
 #include "app/XmlSaver.h"
 #include "engine/Color.h"
+#include "rules/Tiers.h"
 
 namespace mj {
 
@@ -40,7 +41,7 @@ struct PlayerState {
   bool g_OddsBigMode = false;
   std::int32_t g_bet = 1;
   std::int32_t g_bigBet = 0;
-  std::array<std::int32_t, 8> g_betVal = {1, 2, 3, 5, 8, 15, 30, 50};
+  std::array<std::int32_t, Tiers::kCount> g_betVal = Tiers::kMultipliers;
   Color m_CardColor = {0.81f, 0.45f, 0.25f, 1.0f};
   std::int32_t g_SecBonus = 0;  // seconds until the next rewarded video
   std::int32_t g_AdScore = 0;

@@ -12,8 +12,10 @@
 namespace mj {
 
 // The end of a hand (server code 7): everyone's cards, the winner and the scored patterns.
-// Hu2Count = HuCount = 0 is a drawn hand. Our server adds key 11, the hand's seed (HandSeal);
-// decoding skips it.
+// Hu2Count = HuCount = 0 is a drawn hand. Our server adds key 11, the hand's seed (HandSeal),
+// and, once the hand is settled, key 12: the coins the loser paid and the winner received
+// (docs/end-record.md). Key 12 is optional, so it is read beside the field table: a record
+// without it (an older server's) decodes with Paid empty, and an older client ignores it.
 class EndMJ13Data : public IMJ13Data {
  public:
   class Player {
@@ -51,6 +53,11 @@ class EndMJ13Data : public IMJ13Data {
   bool HuPick = false;  // won on an own draw
   std::uint8_t Right = 0;
   std::array<std::uint8_t, 5> LRight{};  // treasure places 5..9; 0 or 10 = none
+  // What the settlement moved: the loser paid it and the winner received it. Empty when the
+  // record does not say (a value of another type, or below zero, reads as not said).
+  std::optional<std::int32_t> Paid;
+
+  static constexpr ParameterTable::Key kPaidKey = 12;
 
   static constexpr auto kFields = std::tuple{
       field::Byte(0, &EndMJ13Data::HuPlayerID),  field::Record(1, &EndMJ13Data::Data, 0),
@@ -62,6 +69,10 @@ class EndMJ13Data : public IMJ13Data {
   };
 
   static std::optional<EndMJ13Data> ToData(const ParameterTable& table);
+  // The field table's keys, and key 12 when Paid is set.
+  ParameterTable ToDictionary() const;
+  // Writes key 12 into an encoded end record, the amount held to what a 32-bit value carries.
+  static void WritePaid(ParameterTable& record, std::int64_t paid);
 
   bool operator==(const EndMJ13Data&) const = default;
 };

@@ -12,10 +12,7 @@ HandWall HandWall::Draw(SeedRandom& random) {
   wall.dice[1] = static_cast<std::uint8_t>(random.Uniform(6) + 1);
   std::vector<std::uint8_t> cards;
   cards.reserve(kCards);
-  for (int i = 0; i < 34; ++i) {
-    const auto code = static_cast<std::uint8_t>(10 * (i / 9) + i % 9 + 1);
-    cards.insert(cards.end(), 4, code);
-  }
+  for (int i = 0; i < Card::kKinds; ++i) cards.insert(cards.end(), Card::kCopies, Card::Code(i));
   random.Shuffle(cards);
   std::copy(cards.begin(), cards.end(), wall.cards.begin());
   return wall;

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 
+#include "protocol/Card.h"
 #include "protocol/SeedRandom.h"
 
 namespace mj {
@@ -13,10 +14,12 @@ namespace mj {
 // treasure indicators, 5-9 the lower ones, 10-13 the kong replacements, 14-26 the dealer's
 // cards, 27-39 the other player's, and the live wall is drawn from place 40 on.
 struct HandWall {
-  static constexpr std::size_t kCards = 136;
+  static constexpr std::size_t kCards = Card::kKinds * Card::kCopies;  // 136
   static constexpr std::size_t kDealerHand = 14;
   static constexpr std::size_t kOtherHand = 27;
   static constexpr std::size_t kLive = 40;
+  // The live wall at the deal (96 cards), before the exchange and the first draw.
+  static constexpr std::size_t kLiveCards = kCards - kLive;
 
   int dealer = 0;  // seat 0 or 1
   std::array<std::uint8_t, 2> dice{1, 1};

@@ -6,6 +6,7 @@
 #include <optional>
 #include <tuple>
 
+#include "protocol/Card.h"
 #include "protocol/IMJ13Data.h"
 #include "protocol/RecordField.h"
 #include "wire/ParameterTable.h"
@@ -19,7 +20,7 @@ class MagicMJ13Data : public IMJ13Data {
   MagicMJ13Data() = default;
 
   std::uint8_t pid = 0;
-  std::array<bool, 34> list{};  // see CardOf for the index
+  std::array<bool, Card::kKinds> list{};  // see CardOf for the index
   std::uint8_t card = 0;
 
   static constexpr auto kFields = std::tuple{
@@ -28,10 +29,8 @@ class MagicMJ13Data : public IMJ13Data {
       field::Byte(2, &MagicMJ13Data::card),
   };
 
-  // Card code of list element i: nine per suit from 1, 11 and 21, then the honours 31..37.
-  static constexpr std::uint8_t CardOf(std::size_t i) {
-    return static_cast<std::uint8_t>(10 * (i / 9) + (i % 9) + 1);
-  }
+  // Card code of list element i: the card's kind index (Card::Code).
+  static constexpr std::uint8_t CardOf(std::size_t i) { return Card::Code(static_cast<int>(i)); }
 
   static std::optional<MagicMJ13Data> ToData(const ParameterTable& table);
   ParameterTable ToDictionary() const;

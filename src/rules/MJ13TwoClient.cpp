@@ -2,17 +2,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
+
+#include "protocol/Card.h"
 
 namespace mj {
 
 namespace {
 
-constexpr int kMaxMelds = 4;
-constexpr int kMaxMeldCards = 16;
-
-bool IsCardCode(std::uint8_t card) {
-  return card >= 1 && card <= 37 && card != 10 && card != 20 && card != 30;
-}
+constexpr int kMaxMelds = static_cast<int>(PackedMelds::kMaxMelds);
+constexpr int kMaxMeldCards = static_cast<int>(PackedMelds::kMaxCards);
 
 }  // namespace
 
@@ -96,32 +95,13 @@ void MJ13TwoClient::GangFunction(std::uint8_t no) {
 bool MJ13TwoClient::ExposedKong(std::uint8_t no) {
   const std::uint8_t v = GangValue[no];
   bool converted = false;
-  // The walk goes on past a conversion: every pong of v becomes a kong in place.
-  int p = 0;
-  for (int j = 0; j < EPGListid; ++j) {
-    switch (EPGList[j]) {
-      case CONCEALED_KONG:
-      case EXPOSED_KONG:
-        p += 4;
-        break;
-      case CHOW:
-        p += 3;
-        break;
-      case PONG:
-        if (EPGCards[p] == v) {
-          if (EPGCardid >= kMaxMeldCards) return false;
-          for (int k = EPGCardid; k > p; --k) EPGCards[k] = EPGCards[k - 1];
-          EPGList[j] = EXPOSED_KONG;
-          ++EPGCardid;
-          converted = true;
-          p += 4;
-        } else {
-          p += 3;
-        }
-        break;
-      default:
-        break;
-    }
+  // Every pong of v becomes a kong in place, its fourth card pushing the later melds on.
+  while (const std::optional<PackedMelds::Meld> pong = PackedMelds(*this).Find(PONG, v)) {
+    if (EPGCardid >= kMaxMeldCards) return false;
+    for (std::size_t k = EPGCardid; k > pong->at; --k) EPGCards[k] = EPGCards[k - 1];
+    EPGList[pong->index] = EXPOSED_KONG;
+    ++EPGCardid;
+    converted = true;
   }
   switch (GangKind[no]) {
     case 2:
@@ -161,7 +141,7 @@ bool MJ13TwoClient::GiveUp(std::uint8_t card) {
     PickCard = 0;
     return true;
   }
-  if (!IsCardCode(card)) return false;
+  if (!Card::IsValid(card)) return false;
   auto it = std::find(HandCards.begin(), HandCards.end(), card);
   if (it == HandCards.end()) return false;
   *it = PickCard;  // the drawn card takes the discarded card's place
@@ -192,7 +172,7 @@ std::uint8_t MJ13TwoClient::SelectGarbageCard() const {
       score = 0;
       // Neighbours by position in the sorted list, not by value: a 9 and the next suit's 1
       // two places apart count as two apart.
-      if (x <= 29) {
+      if (!Card::IsHonour(static_cast<std::uint8_t>(x))) {
         if (i >= 2 && i <= 13 && i != 12) score += related(i - 2, 2, x);
         if (i >= 1) score += related(i - 1, 1, x);
         if (i <= 12) score += related(i + 1, -1, x);

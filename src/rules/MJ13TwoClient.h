@@ -6,6 +6,7 @@
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
 #include "protocol/MJ13CardData.h"
+#include "rules/PackedMelds.h"
 
 namespace mj {
 
@@ -14,17 +15,18 @@ namespace mj {
 // discards ahead of the server and picks the card to throw away when the player does not.
 // Main thread only.
 //
-// Melds are stored one after another in EPGCards: a chow is [claimed, first, second], a pong
-// the card three times, a kong four times. Meld kinds in EPGList: 1 chow, 2 pong,
-// 3 concealed kong, 4 exposed kong.
+// Melds are stored one after another in EPGCards (walked by PackedMelds): a chow is [claimed,
+// first, second], a pong the card three times, a kong four times. Meld kinds in EPGList:
+// 1 chow, 2 pong, 3 concealed kong, 4 exposed kong.
 //
 // The cards are MJ13CardData's: HandCards sorted ascending after every operation (0 = empty),
 // PickCard the drawn card not yet in the hand (0 = none), EPGCardid the used elements of
 // EPGCards, EPGListid the number of melds.
 class MJ13TwoClient : public MJ13CardData {
  public:
-  // Meld kinds of EPGList.
-  enum MeldKind : std::uint8_t { CHOW = 1, PONG = 2, CONCEALED_KONG = 3, EXPOSED_KONG = 4 };
+  // Meld kinds of EPGList: CHOW, PONG, CONCEALED_KONG, EXPOSED_KONG.
+  using MeldKind = PackedMelds::Kind;
+  using enum PackedMelds::Kind;
 
   std::array<std::uint8_t, 20> PoolCards{};  // as the last donden record gave it
   std::uint8_t TingMarkFlg = 0;              // 1 once the player has declared ready

@@ -6,16 +6,12 @@
 #include "engine/AudioSource.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "protocol/Card.h"
 
 namespace mj {
 
 int TableAudio::CardSoundIndex(std::uint8_t card) {
-  const int suit = card / 10;
-  const int n = card % 10;
-  if (n == 0 || suit > 3 || (suit == 3 && n > 7)) {
-    return -1;
-  }
-  return card - 1 - suit;
+  return Card::IsValid(card) ? Card::Index(card) : -1;
 }
 
 void TableAudio::MusicInit() {
@@ -41,12 +37,9 @@ void TableAudio::SoundInit() {
   }
   soundPool_ = true;
   Resources& resources = owner_.world().resources();
-  for (int code = 1; code <= 37; ++code) {
-    const int index = CardSoundIndex(static_cast<std::uint8_t>(code));
-    if (index >= 0) {
-      m_CardSound[static_cast<std::size_t>(index)] =
-          resources.LoadClip(kCardSoundPath + std::to_string(code));
-    }
+  for (int index = 0; index < Card::kKinds; ++index) {
+    m_CardSound[static_cast<std::size_t>(index)] =
+        resources.LoadClip(kCardSoundPath + std::to_string(Card::Code(index)));
   }
   if (!m_SoundClick) {
     if (const AudioClip* click = resources.LoadClip(kClickPath)) {

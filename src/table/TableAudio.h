@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/AudioClip.h"
+#include "protocol/Card.h"
 
 namespace mj {
 
@@ -19,7 +20,7 @@ class SceneObject;
 class TableAudio {
  public:
   static constexpr int soundAudioMax = 4;
-  static constexpr int kCardSoundCount = 34;
+  static constexpr int kCardSoundCount = Card::kKinds;
   static constexpr const char* kMusicPath = "Sounds/m/game1";
   static constexpr const char* kBigMusicPath = "Sounds/m/bgame1";
   static constexpr const char* kClickPath = "Sounds/c_click";

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/Component.h"
+#include "protocol/HandWall.h"
 
 namespace mj {
 

@@ -9,6 +9,7 @@
 #include "engine/SpriteRenderer.h"
 #include "engine/World.h"
 #include "rules/MJ13TwoClient.h"
+#include "rules/PackedMelds.h"
 #include "table/IDiscardSounds.h"
 #include "table/overlays/CardObj.h"
 
@@ -207,10 +208,11 @@ void TableLayout::ReSizeMyEGP(const MJ13TwoClient& me) {
   }
   using enum CARD_POSTURE;
   float x = kMyLeftX;
-  std::size_t k = 0;
-  // At most 4 melds of at most 4 elements: k never passes the 16 objects.
-  for (std::uint8_t kind : me.EPGList) {
-    if (kind == MJ13TwoClient::CHOW || kind == MJ13TwoClient::PONG) {
+  // The walk stays within the 16 meld cards, and so within the 16 objects.
+  for (const PackedMelds::Meld& meld : PackedMelds(me)) {
+    const std::size_t k = meld.at;
+    const std::uint8_t kind = meld.kind;
+    if (!meld.IsKong()) {
       PlaceMeld(*m_EatCard[k], HORIZONTAL, me.EPGCards[k], me.EPGCards[k],
                 {x + kSideShift, kMyMeldSideY, kMyMeldSideZ});
       PlaceMeld(*m_EatCard[k + 1], INVERTED, me.EPGCards[k + 1], me.EPGCards[k + 1],
@@ -218,8 +220,7 @@ void TableLayout::ReSizeMyEGP(const MJ13TwoClient& me) {
       PlaceMeld(*m_EatCard[k + 2], INVERTED, me.EPGCards[k + 2], me.EPGCards[k + 2],
                 {x + m_CardImageWidth, kMyRestY, kMyHandZ});
       x += kSetStep;
-      k += 3;
-    } else if (kind == MJ13TwoClient::CONCEALED_KONG || kind == MJ13TwoClient::EXPOSED_KONG) {
+    } else {
       const std::uint8_t v = me.EPGCards[k];
       const std::uint8_t third = kind == MJ13TwoClient::CONCEALED_KONG ? 0 : v;
       PlaceMeld(*m_EatCard[k], HORIZONTAL, v, v, {x + kSideShift, kMyMeldSideY, kMyMeldSideZ});
@@ -227,7 +228,6 @@ void TableLayout::ReSizeMyEGP(const MJ13TwoClient& me) {
       PlaceMeld(*m_EatCard[k + 2], INVERTED, v, third, {x + m_CardImageWidth, kMyRestY, kMyHandZ});
       PlaceMeld(*m_EatCard[k + 3], INVERTED, v, v, {x + kSetStep, kMyRestY, kMyHandZ});
       x += kKongStep;
-      k += 4;
     }
   }
 }
@@ -242,9 +242,10 @@ void TableLayout::ReSizeEEGP(const MJ13TwoClient& opponent, bool gangshow) {
   }
   using enum CARD_POSTURE;
   float x = kERightX;
-  std::size_t k = 0;
-  for (std::uint8_t kind : opponent.EPGList) {
-    if (kind == MJ13TwoClient::CHOW || kind == MJ13TwoClient::PONG) {
+  for (const PackedMelds::Meld& meld : PackedMelds(opponent)) {
+    const std::size_t k = meld.at;
+    const std::uint8_t kind = meld.kind;
+    if (!meld.IsKong()) {
       PlaceMeld(*m_EatECard[k], HORIZONTAL, opponent.EPGCards[k], opponent.EPGCards[k],
                 {x - kSideShift, kEMeldSideY, kEMeldSideZ});
       PlaceMeld(*m_EatECard[k + 1], INVERTED, opponent.EPGCards[k + 1], opponent.EPGCards[k + 1],
@@ -252,8 +253,7 @@ void TableLayout::ReSizeEEGP(const MJ13TwoClient& opponent, bool gangshow) {
       PlaceMeld(*m_EatECard[k + 2], INVERTED, opponent.EPGCards[k + 2], opponent.EPGCards[k + 2],
                 {x - m_CardImageWidth, kERestY, kEMeldZ});
       x -= kSetStep;
-      k += 3;
-    } else if (kind == MJ13TwoClient::CONCEALED_KONG || kind == MJ13TwoClient::EXPOSED_KONG) {
+    } else {
       const std::uint8_t v = opponent.EPGCards[k];
       const bool exposed = kind == MJ13TwoClient::EXPOSED_KONG;
       const std::uint8_t face = gangshow || exposed ? v : 0;
@@ -264,7 +264,6 @@ void TableLayout::ReSizeEEGP(const MJ13TwoClient& opponent, bool gangshow) {
       PlaceMeld(*m_EatECard[k + 2], INVERTED, v, third, {x - m_CardImageWidth, kERestY, kEMeldZ});
       PlaceMeld(*m_EatECard[k + 3], INVERTED, v, face, {x - kSetStep, kERestY, kEMeldZ});
       x -= kKongStep;
-      k += 4;
     }
   }
 }

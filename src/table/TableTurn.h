@@ -42,7 +42,7 @@ struct TableTurn {
   static constexpr std::int32_t GAME_END = 23;
 
   // The live wall at the deal: the cards less both hands and the dead wall kept aside.
-  static constexpr std::int32_t kLiveWall = HandWall::kCards - HandWall::kLive;
+  static constexpr std::int32_t kLiveWall = static_cast<std::int32_t>(HandWall::kLiveCards);
 
   // Queued messages are applied only while waiting for the server.
   bool Waiting() const { return State == GAME_WAIT || State == GAME_NONE; }

@@ -44,7 +44,7 @@ bool TableTurnFlow::Step(float delta, bool cantoOdds) {
       if (scene_.DondenAniOK()) {
         scene_.CloseDondenAni();
         turn_.m_Time = 0.0f;
-        scene_.TimeCount(10);
+        scene_.TimeCount(static_cast<int>(kTurnLimit));
         turn_.State = T::GAME_WAIT;
       }
       break;
@@ -99,7 +99,7 @@ bool TableTurnFlow::Step(float delta, bool cantoOdds) {
       if (Timed(delta, kSpecialLimit) || scene_.MagicKindOK()) {
         scene_.MagicKindEnd();
         turn_.m_Time = 0.0f;
-        scene_.TimeCount(10);
+        scene_.TimeCount(static_cast<int>(kSpecialLimit));
         turn_.State = T::GAME_MAGIC1;
       }
       break;
@@ -144,7 +144,7 @@ void TableTurnFlow::TurnSetUp() {
     turn_.m_Time = 0.0f;
     turn_.State = turn_.stateSave = T::GAME_OUTSELECT;
   }
-  scene_.TimeCount(10);
+  scene_.TimeCount(static_cast<int>(kTurnLimit));
   me.TakeOptions(c);
   const bool eat = c.EatCount != 0;
   const bool gang = c.GangCount != 0;
@@ -168,7 +168,7 @@ void TableTurnFlow::DealEnded() {
   }
   for (CardObj* card : layout_.CardEList()) card->SetCard(STAND, 0);
   scene_.CommandDialog(CMD::CHANGE);
-  scene_.TimeCount(8);
+  scene_.TimeCount(static_cast<int>(kChangeLimit));
   turn_.m_Time = 0.0f;
   turn_.State = T::GAME_CHANGE;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rules/TimeLimits.h"
+
 namespace mj {
 
 class CardAnimate;
@@ -13,12 +15,13 @@ struct TableTurn;
 // check, and the pauses after the opponent's draw and discard. Main thread only.
 class TableTurnFlow {
  public:
-  static constexpr float kChangeLimit = 8.0f;
-  static constexpr float kTurnLimit = 10.0f;
-  static constexpr float kClaimDiscardLimit = 5.0f;
-  static constexpr float kReadyDiscardLimit = 2.0f;
+  // The limits the server's own are built from (TimeLimits), in seconds.
+  static constexpr float kChangeLimit = TimeLimits::Seconds(TimeLimits::kExchangeMs);
+  static constexpr float kTurnLimit = TimeLimits::Seconds(TimeLimits::kMenuMs);
+  static constexpr float kClaimDiscardLimit = TimeLimits::Seconds(TimeLimits::kPickDiscardMs);
+  static constexpr float kReadyDiscardLimit = TimeLimits::Seconds(TimeLimits::kReadyDrawnMs);
   static constexpr float kOpponentPause = 0.3f;
-  static constexpr float kSpecialLimit = 10.0f;
+  static constexpr float kSpecialLimit = TimeLimits::Seconds(TimeLimits::kSpecialMs);
 
   TableTurnFlow(TableTurn& turn, TableLayout& layout, ITableScene& scene, TableCommands& commands,
                 CardAnimate& cardAni)

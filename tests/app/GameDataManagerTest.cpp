@@ -9,6 +9,7 @@
 #include "app/FileText.h"
 #include "app/GameDataManager.h"
 #include "app/TempDir.h"
+#include "rules/Tiers.h"
 
 namespace mj {
 namespace {
@@ -146,7 +147,7 @@ TEST_F(GameDataManagerTest, ResetGivesAFreshProcessState) {
   EXPECT_EQ(GameDataManager::g_bet, 1);
   EXPECT_EQ(GameDataManager::g_score, 0);
   EXPECT_EQ(GameDataManager::g_NickName, "");
-  EXPECT_EQ(GameDataManager::g_betVal, (std::array<std::int32_t, 8>{1, 2, 3, 5, 8, 15, 30, 50}));
+  EXPECT_EQ(GameDataManager::g_betVal, Tiers::kMultipliers);
   EXPECT_EQ(GameDataManager::m_CardColor, (Color{0.81f, 0.45f, 0.25f, 1.0f}));
   EXPECT_EQ(GameDataManager::g_AdsInterstitialMode, AdsIntMode::DOUBLE);
   EXPECT_EQ(GameDataManager::gameData, GameData{});

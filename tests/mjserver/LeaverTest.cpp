@@ -157,7 +157,7 @@ TEST(GameServerLeaver, ASeatThatLeavesOrDropsMidHandPaysAndTheWinnerGetsOnlyWhat
       EXPECT_EQ(afterA + afterB, beforeA + beforeB) << "coins made or lost";
       if (!drawn) {
         someoneWon = true;
-        constexpr std::int32_t kMultiplier[8] = {1, 2, 3, 5, 8, 15, 30, 50};
+        constexpr auto kMultiplier = Tiers::kMultipliers;
         const std::int64_t amount = kMultiplier[MJ_D::GetReward(MJ_D::CalculationTi(*end))];
         const std::int64_t paid = std::min(amount, beforeA);
         EXPECT_EQ(beforeA - afterA, paid);

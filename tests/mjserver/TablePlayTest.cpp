@@ -56,7 +56,7 @@ TEST(GameServerTable, APersonPlaysAWholeHandAgainstTheBotSeat) {
   auto released = person.Take(SC::Ev::kBetTable, SC::BetTableEv::kAccess);
   ASSERT_TRUE(released);
   // The stake of 2 times the multiplier of the tier the client shows, won or paid.
-  constexpr std::int32_t kMultiplier[8] = {1, 2, 3, 5, 8, 15, 30, 50};
+  constexpr auto kMultiplier = Tiers::kMultipliers;
   const bool drawn = end->HuCount == 0 && end->Hu2Count == 0;
   const std::int32_t amount = 2 * kMultiplier[MJ_D::GetReward(MJ_D::CalculationTi(*end))];
   const std::int32_t expected = drawn ? 1000 : end->HuPlayerID == 0 ? 1000 + amount : 1000 - amount;

@@ -29,14 +29,25 @@ void SetShown(SceneObject* object, bool on) {
   }
 }
 
-// The stake times the tier's multiplier, held to what the count can show.
-std::int32_t Payout(std::int32_t stake, std::int32_t multiplier) {
-  const std::int64_t coins = static_cast<std::int64_t>(stake) * multiplier;
+// Coins held to what the count can show.
+std::int32_t Countable(std::int64_t coins) {
   return static_cast<std::int32_t>(std::clamp<std::int64_t>(
       coins, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 }  // namespace
+
+std::string AccEndDialog::RewardName(std::uint8_t tier) {
+  const std::string_view name = MJ_D::RewardString[std::min<std::size_t>(tier, Tiers::kCount - 1)];
+  std::string spaced;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    // A space before each character but the first: at each UTF-8 lead byte.
+    const auto byte = static_cast<unsigned char>(name[i]);
+    if (i > 0 && (byte & 0xC0) != 0x80) spaced += ' ';
+    spaced += name[i];
+  }
+  return spaced;
+}
 
 void AccEndDialog::OnCloned(const CloneMap& map) {
   for (SceneObject** o : {&BigHuText, &HuText, &TotalText, &RewardText, &WinText, &CoinImg,
@@ -109,7 +120,7 @@ void AccEndDialog::Update() {
     case TOTAL:
       if (time > kTotalTime) {
         reward_zoom = kZoomStart;
-        SetText(RewardText, reward_Data[m_Reward]);
+        SetText(RewardText, RewardName(m_Reward));
         if (RewardText != nullptr) {
           RewardText->SetLocalScale({reward_zoom, reward_zoom, 1.0f});
         }
@@ -194,7 +205,7 @@ void AccEndDialog::StepZoom() {
       SetShown(CoinImg, true);
       SetShown(WinText, true);
       const std::int32_t stake = m_bigMode ? GameDataManager::g_bigBet : GameDataManager::g_bet;
-      m_WinScore = Payout(stake, GameDataManager::g_betVal[m_Reward]);
+      m_WinScore = Countable(MJ_D::WinAmount(*m_EndData, stake, GameDataManager::g_betVal));
       m_winVal = 0;
       m_winAdd = 1;
     }

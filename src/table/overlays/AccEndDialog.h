@@ -16,9 +16,11 @@ namespace mj {
 class SceneObject;
 
 // The tally at the end of a hand: the scored patterns one after another, the han total, the
-// reward tier with a zoom and, when this client's player won, the coins won counted up. Laid
-// out in the design pixels of its canvas; its texts are canvas texts. The scene sets the
-// objects below; the table controller calls Init and Show.
+// reward tier with a zoom and, when this client's player won, the coins won counted up. The
+// han total and the coins are what the server decided, as the end record says them (the coins
+// as stake times the tier's multiplier when the record does not say what was paid). Laid out
+// in the design pixels of its canvas; its texts are canvas texts. The scene sets the objects
+// below; the table controller calls Init and Show.
 class AccEndDialog : public Cloneable<AccEndDialog> {
  public:
   enum ACC_ST : std::uint8_t {
@@ -31,10 +33,8 @@ class AccEndDialog : public Cloneable<AccEndDialog> {
     END = 6,
   };
 
-  // The tier names as the dialog shows them, by reward tier.
-  static constexpr std::array<std::string_view, 8> reward_Data{
-      "一 飜", "二 飜", "三 飜", "滿 貫", "跳 滿", "倍 滿", "三 倍 滿", "役 滿",
-  };
+  // A tier's name as the dialog shows it, a space between its characters: "滿 貫".
+  static std::string RewardName(std::uint8_t tier);
 
   static constexpr float kLimitNameTime = 1.5f;
   static constexpr float kLineTime = 0.3f;

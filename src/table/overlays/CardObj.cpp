@@ -6,6 +6,7 @@
 #include "engine/Renderer.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "protocol/Card.h"
 
 namespace mj {
 namespace {
@@ -53,13 +54,13 @@ std::optional<std::string> CardObj::PicturePath(CARD_POSTURE posture, std::uint8
   int number = 0;
   if (no == 0) {
     family = &kBack;
-  } else if (no <= 29 && no % 10 != 0) {
-    family = &kSuits[no / 10];
-    number = no % 10;
-  } else if (no >= 31 && no <= 37) {
-    family = &kHonours[no - 31];
-  } else {
+  } else if (!Card::IsValid(no)) {
     return std::nullopt;
+  } else if (!Card::IsHonour(no)) {
+    family = &kSuits[Card::Suit(no)];
+    number = Card::Number(no);
+  } else {
+    family = &kHonours[no - Card::kEast];
   }
   std::string_view stem;
   switch (posture) {

@@ -7,6 +7,7 @@
 #include "engine/Resources.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteRenderer.h"
+#include "protocol/Card.h"
 #include "table/overlays/CardObj.h"
 
 namespace mj {
@@ -48,16 +49,16 @@ std::string CardTemplateBuilder::FaceSprite(std::uint8_t no) {
   static constexpr std::array<std::string_view, 7> kHonours{"dong",  "nan", "xi", "bei",
                                                             "zhong", "fa",  "bai"};
   std::string id = "card/face/";
-  if (no >= 1 && no <= 29 && no % 10 != 0) {
-    id += kSuits[no / 10];
-    id += static_cast<char>('0' + no % 10);
-    return id;
+  if (!Card::IsValid(no)) {
+    return {};
   }
-  if (no >= 31 && no <= 37) {
-    id += kHonours[no - 31];
-    return id;
+  if (Card::IsHonour(no)) {
+    id += kHonours[no - Card::kEast];
+  } else {
+    id += kSuits[Card::Suit(no)];
+    id += static_cast<char>('0' + Card::Number(no));
   }
-  return {};
+  return id;
 }
 
 bool CardTemplateBuilder::Build(SceneObject& root, CARD_POSTURE posture, std::uint8_t no) {
@@ -84,13 +85,9 @@ bool CardTemplateBuilder::Build(SceneObject& root, CARD_POSTURE posture, std::ui
 }
 
 void CardTemplateBuilder::RegisterAll(Resources& resources) {
-  std::array<std::uint8_t, 35> codes{};
-  std::size_t n = 0;
-  codes[n++] = 0;
-  for (std::uint8_t c = 1; c <= 37; ++c) {
-    if (c % 10 != 0) {
-      codes[n++] = c;
-    }
+  std::array<std::uint8_t, Card::kKinds + 1> codes{};  // the back (0), then every kind
+  for (int i = 0; i < Card::kKinds; ++i) {
+    codes[static_cast<std::size_t>(i) + 1] = Card::Code(i);
   }
   for (CARD_POSTURE posture : kPostures) {
     for (std::uint8_t no : codes) {

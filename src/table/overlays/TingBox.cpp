@@ -21,6 +21,7 @@ void TingBox::OnCloned(const CloneMap& map) {
   }
   panel_ = nullptr;
   label_ = nullptr;
+  strip_ = nullptr;
 }
 
 Vector2 TingBox::panelSize() const {
@@ -35,6 +36,8 @@ void TingBox::EnsureCreated() {
   created_ = true;
   panel_ = object().GetComponent<Image>();
   label_ = m_Message != nullptr ? m_Message->GetComponent<TextLabel>() : nullptr;
+  strip_ = m_Message != nullptr ? m_Message->GetComponent<Image>() : nullptr;
+  if (strip_ != nullptr) stripColor_ = strip_->color();
   object().SetActive(false);
   if (gCardObj == nullptr) {
     Debug::Log("TingBox: no card template");
@@ -114,6 +117,10 @@ void TingBox::ColorPanelAndMessage() {
   }
   if (label_ != nullptr) {
     label_->SetColor(mes_color);
+  }
+  // The strip fades with the words it sits under.
+  if (strip_ != nullptr) {
+    strip_->SetColor(stripColor_.WithAlpha(stripColor_.a * mes_color.a));
   }
 }
 

@@ -69,7 +69,7 @@ class TingBox : public Cloneable<TingBox> {
   // The box's creation, done once: on waking, or at the first Show when the box is opened before
   // it could wake (a parent still hidden).
   void EnsureCreated();
-  // The fade's colours on every card, the panel and the message.
+  // The fade's colours on every card, the panel and the message with its strip.
   void ApplyColors();
   void ColorPanelAndMessage();
 
@@ -82,6 +82,9 @@ class TingBox : public Cloneable<TingBox> {
   std::int32_t State = kHidden;
   Image* panel_ = nullptr;
   TextLabel* label_ = nullptr;
+  // The message's dark strip, if it has one, and its colour at full opacity.
+  Image* strip_ = nullptr;
+  Color stripColor_ = Color::White();
   bool created_ = false;
 };
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "server/rules/Card.h"
+#include "protocol/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/HandNotation.h"
 #include "server/rules/Shanten.h"

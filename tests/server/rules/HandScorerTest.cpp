@@ -2,8 +2,10 @@
 
 #include <string>
 
+#include "protocol/Card.h"
 #include "rules/MJ_D.h"
-#include "server/rules/Card.h"
+#include "rules/Patterns.h"
+#include "rules/Tiers.h"
 #include "server/rules/HandNotation.h"
 #include "server/rules/HandScorer.h"
 #include "server/table/EndRecord.h"
@@ -32,17 +34,18 @@ Result<HandScore> ScoreOf(const Win& win) {
   return HandScorer::Score(HandNotation::Of(win.cards, win.melds), context);
 }
 
-// What the client makes of the record the score fills.
+// What the client reads from the record the score fills, as the receiver that lost.
 void ExpectClientAgrees(const HandScore& score) {
   EndMJ13Data end;
+  end.HuPlayerID = 1;
   EndRecord::FillScore(score, end, 1);
   EXPECT_EQ(MJ_D::CalculationTi(end), score.Total());
   EXPECT_EQ(MJ_D::GetReward(MJ_D::CalculationTi(end)), score.Tier());
-  EXPECT_EQ(end.Data[1].TiCount, score.Total());
   for (std::size_t i = 0; i < score.patterns.size(); ++i) {
     EXPECT_EQ(end.HUStringID[i], score.patterns[i].id);
-    if (score.patterns[i].id != HandScore::kTreasure) {
-      EXPECT_EQ(end.HUTi[i], MJ_D::HUTypeTi[score.patterns[i].id]);
+    EXPECT_FALSE(MJ_D::HUName(end.HUStringID[i]).empty());
+    if (score.patterns[i].id != Patterns::kTreasure) {
+      EXPECT_EQ(end.HUTi[i], Patterns::kOrdinaryRows[score.patterns[i].id].han);
     }
   }
 }
@@ -309,7 +312,7 @@ TEST(HandScorer, EachConditionOfEachPattern) {
     // A limit stands alone; without one the fallback comes exactly when nothing else scored.
     if (!score->limits.empty()) {
       EXPECT_TRUE(score->patterns.empty());
-      EXPECT_EQ(score->Total(), HandScore::kCap);
+      EXPECT_EQ(score->Total(), Tiers::kMaxHan);
     } else {
       std::size_t others = 0;
       for (const HandScore::Pattern& p : score->patterns) others += p.id != 0 && p.id != 31;
@@ -329,6 +332,32 @@ TEST(HandScorer, PlainHandScoresOnlyTheFallback) {
   auto treasure = ScoreOf({kPlain, {}, "2m", Flags({.indicators = {9}})});
   ASSERT_TRUE(treasure.ok());
   EXPECT_EQ(treasure->patterns, (std::vector<HandScore::Pattern>{{0, 1}, {31, 1}}));
+}
+
+// 推倒胡 is "no other pattern": a place of the winning card, or a reading, that scores one wins
+// the tie at 1 han over one that scores none, whichever comes first.
+TEST(HandScorer, TheFallbackNeverStandsBesideAnOrdinaryPattern) {
+  const struct {
+    const char* what;
+    Win win;
+    std::vector<HandScore::Pattern> patterns;
+  } cases[] = {
+      {"3m ends 12m (an edge) or starts 345m (two-sided)",
+       {"123m345m678p234s55s", {}, "3m"},
+       {{Patterns::kPinfu, 1}}},
+      {"... with a treasure beside it",
+       {"123m345m678p234s55s", {}, "3m", Flags({.indicators = {2}})},
+       {{Patterns::kPinfu, 1}, {Patterns::kTreasure, 2}}},
+      {"333s 456s 456s with 66s, or 33s 345s 456s 666s",
+       {"111m33344556666s", {}, "1m"},
+       {{Patterns::kOneDoubleChow, 1}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto score = ScoreOf(c.win);
+    ASSERT_TRUE(score.ok()) << score.error();
+    EXPECT_EQ(score->patterns, c.patterns);
+  }
 }
 
 TEST(HandScorer, TheLargerPatternReplacesTheSmaller) {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 
+#include "protocol/Card.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/EndMJ13Data.h"
@@ -12,7 +13,6 @@
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
-#include "server/rules/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/table/HandLog.h"
 #include "server/table/TableEngine.h"
@@ -277,6 +277,8 @@ TEST(TableEngineForged, ExchangeAndReadyMessages) {
 // The exchange replaces exactly the marked places, in place, from the live wall.
 TEST(TableEngine, TheExchangeReplacesTheMarkedPlaces) {
   TableEngine engine(SeedOf(9), {}, 1000);
+  // The wall the client's count starts from.
+  EXPECT_EQ(engine.LiveLeft(), HandWall::kLiveCards);
   engine.Apply(Op(0, MJ13Message::BuildReady()));
   engine.Apply(Op(1, MJ13Message::BuildReady()));
   const auto before = engine.seat(0).HandCards;

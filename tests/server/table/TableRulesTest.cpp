@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "protocol/Card.h"
 #include "protocol/ChangeMJ13Data.h"
 #include "protocol/CheckMJ13Data.h"
 #include "protocol/DondenMJ13Data.h"
@@ -18,7 +19,7 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
-#include "server/rules/Card.h"
+#include "rules/Patterns.h"
 #include "server/table/TableHost.h"
 #include "server/table/TablePlay.h"
 
@@ -32,11 +33,7 @@ using SC = ServerMJ13Code;
 using MK = MJ13TwoClient::MeldKind;
 
 // Pattern numbers of the end record.
-constexpr std::uint8_t kDoubleReady = 2;
-constexpr std::uint8_t kRobbedKong = 6;
-constexpr std::uint8_t kLastDiscard = 11;
-constexpr std::uint8_t kLastDraw = 12;
-constexpr std::uint8_t kSelfDrawn = 15;
+using enum Patterns::Ordinary;
 
 struct Move {
   int seat;
@@ -433,6 +430,55 @@ TEST(TableRules, ReadyDiscardsLeaveALiveWait) {
     EXPECT_EQ(t.Refusal(0, TableMove::kDeclareReady, C("9m")), TableRefusal::kNotOffered);
     t.Play(0, TableMove::kDeclareReady, C("1m"));
     EXPECT_TRUE(t.engine.seat(0).ready);
+  }
+  {
+    SCOPED_TRACE("a wait whose four copies are held or discarded is dead");
+    // The dealer throws each 5z it draws; with the last one gone its single 5z waits on
+    // nothing: only the 5z may go for a ready hand (waiting on the 9p), not the 9p.
+    TablePlay t({"123m456p789s111z5z", "258m258p258s2346z", "5z9m5z1p5z1s9p"});
+    t.Deal();
+    PlayAll(t, {{0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("9m")},
+                {0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("1p")}});
+    // With the third 5z drawn, throwing a 5z would wait on the other, the fourth: dead too.
+    ASSERT_EQ(t.engine.seat(0).PickCard, C("5z"));
+    EXPECT_EQ(t.engine.offer().TingSelectPos[12], 0);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[13], 0);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[9], 1);  // a 1z waits on 1z and 5z
+    PlayAll(t, {{0, TableMove::kDiscard, C("5z")}, {1, TableMove::kDiscard, C("1s")}});
+    ASSERT_EQ(t.engine.seat(0).PickCard, C("9p"));
+    ASSERT_EQ(t.engine.seat(0).HandCards[12], C("5z"));
+    const CheckMJ13Data& offer = t.engine.offer();
+    EXPECT_EQ(offer.TingSelectCnt, 1);
+    EXPECT_EQ(offer.TingSelectPos[12], 1);
+    EXPECT_EQ(offer.TingSelectPos[13], 0);
+    EXPECT_EQ(t.Refusal(0, TableMove::kDeclareReady, C("9p")), TableRefusal::kNotOffered);
+  }
+  {
+    SCOPED_TRACE("copies in the other seat's pool count too");
+    // The dealer throws two 5z and passes the win on the other seat's one.
+    TablePlay t({"123m456p789s111z5z", "258m258p258s2346z", "5z5z5z1p9p"});
+    t.Deal();
+    PlayAll(t, {{0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("5z")},
+                {0, TableMove::kPass},
+                {0, TableMove::kDiscard, C("5z")},
+                {1, TableMove::kDiscard, C("1p")}});
+    ASSERT_EQ(t.engine.seat(0).PickCard, C("9p"));
+    EXPECT_EQ(t.engine.offer().TingSelectCnt, 1);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[13], 0);
+  }
+  {
+    SCOPED_TRACE("copies in the other seat's melds count too");
+    // The other seat pongs the dealer's first 5z: with the dealer's last one the four are out.
+    TablePlay t({"123m456p789s111z5z", "55z258m258p258s2z9m", "5z9p"});
+    t.Deal();
+    PlayAll(t, {{0, TableMove::kDiscard, C("5z")}, {1, TableMove::kPong, C("9m")}});
+    ASSERT_EQ(t.engine.seat(0).PickCard, C("9p"));
+    EXPECT_EQ(t.engine.offer().TingSelectCnt, 1);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[12], 1);
+    EXPECT_EQ(t.engine.offer().TingSelectPos[13], 0);
   }
   {
     SCOPED_TRACE("an open hand one card from a win may not declare");

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "protocol/Card.h"
 #include "protocol/HandWall.h"
-#include "server/rules/Card.h"
 #include "server/rules/HandNotation.h"
 
 namespace mj::server::test {

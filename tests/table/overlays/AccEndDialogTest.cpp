@@ -12,6 +12,7 @@
 #include "engine/World.h"
 #include "engine/headless/HeadlessRunner.h"
 #include "protocol/EndMJ13Data.h"
+#include "rules/Tiers.h"
 #include "table/overlays/AccEndDialog.h"
 #include "table/overlays/AccEndDialogContent.h"
 #include "table/overlays/RecordingTableCommands.h"
@@ -23,19 +24,23 @@ namespace {
 // Exact in binary, so that accumulated frame times hit no limit by rounding.
 constexpr float kFrame = 1.0f / 64.0f;
 
-// Ordinary patterns as (pattern number, han); limit patterns by number.
+// Ordinary patterns as (pattern number, han); limit patterns by number. The winner's han
+// total is the server's: the sum, capped, or the limit's.
 EndMJ13Data Record(std::uint8_t winner, std::initializer_list<std::pair<int, int>> patterns,
                    std::initializer_list<int> limits = {}) {
   EndMJ13Data d;
   d.HuPlayerID = winner;
-  for (const auto& [id, han] : patterns) {
+  int han = 0;
+  for (const auto& [id, ti] : patterns) {
     d.HUStringID[d.HuCount] = static_cast<std::uint8_t>(id);
-    d.HUTi[d.HuCount] = static_cast<std::uint8_t>(han);
+    d.HUTi[d.HuCount] = static_cast<std::uint8_t>(ti);
     ++d.HuCount;
+    han += ti;
   }
   for (int id : limits) {
     d.HU2StringID[d.Hu2Count++] = static_cast<std::uint8_t>(id);
   }
+  d.Data[winner].TiCount = static_cast<std::uint8_t>(Tiers::HanTotal(han, d.Hu2Count != 0));
   return d;
 }
 
@@ -180,23 +185,40 @@ TEST_F(AccEndDialogTest, LimitNamesInTurnThenTheLimitTotal) {
   EXPECT_EQ(dialog.reward(), 7);
 }
 
+TEST_F(AccEndDialogTest, TheTotalIsTheHanTheServerGave) {
+  // The lines add up to 2; the server's total (with what the lines cannot show) is 9.
+  EndMJ13Data d = Record(0, {{1, 1}, {15, 1}});
+  d.Data[0].TiCount = 9;
+  Start(d);
+  FramesToStage(AccEndDialog::TOTAL);
+  EXPECT_EQ(Shown(dialog.TotalText), "合計  9  飜");
+  FramesToStage(AccEndDialog::REWARD);
+  EXPECT_EQ(Shown(dialog.RewardText), "倍 滿");
+  EXPECT_EQ(dialog.reward(), 5);
+}
+
 struct CoinCase {
   bool bigMode;
   int bet;
   int bigBet;
-  int multiplier;  // of tier 3
+  int multiplier;                    // of tier 3
+  std::optional<std::int32_t> paid;  // what the end record says was paid
   std::vector<std::string> counts;
 };
 
-TEST_F(AccEndDialogTest, CountsTheCoinsWonUpToTheStakeTimesTheTier) {
+TEST_F(AccEndDialogTest, CountsTheCoinsWonUpToWhatWasPaid) {
   const CoinCase cases[] = {
-      {false, 2, 7, 5, {"1", "3", "6", "10"}},
-      {false, 1, 7, 1, {"1"}},
-      {false, 3, 7, 0, {"0"}},
-      {true, 1, 3, 5, {"1", "3", "6", "10", "15"}},
+      {false, 2, 7, 5, std::nullopt, {"1", "3", "6", "10"}},
+      {false, 1, 7, 1, std::nullopt, {"1"}},
+      {false, 3, 7, 0, std::nullopt, {"0"}},
+      {true, 1, 3, 5, std::nullopt, {"1", "3", "6", "10", "15"}},
+      // The loser held 7 of the 10: the winner is shown the 7 it received.
+      {false, 2, 7, 5, 7, {"1", "3", "6", "7"}},
+      {false, 2, 7, 5, 10, {"1", "3", "6", "10"}},
+      {false, 2, 7, 5, 0, {"0"}},
   };
   for (const CoinCase& c : cases) {
-    SCOPED_TRACE(c.counts.back());
+    SCOPED_TRACE(c.counts.back() + (c.paid ? " paid" : ""));
     HeadlessRunner fresh;
     test::RecordingTableCommands none;
     AccEndDialog& d =
@@ -204,7 +226,9 @@ TEST_F(AccEndDialogTest, CountsTheCoinsWonUpToTheStakeTimesTheTier) {
     GameDataManager::g_bet = c.bet;
     GameDataManager::g_bigBet = c.bigBet;
     GameDataManager::g_betVal[3] = c.multiplier;
-    d.Init(Record(0, {{26, 3}, {3, 1}}));  // 4 han: tier 3
+    EndMJ13Data record = Record(0, {{26, 3}, {3, 1}});  // 4 han: tier 3
+    record.Paid = c.paid;
+    d.Init(record);
     d.Show(c.bigMode);
     int frames = 0;
     while (d.stage() != AccEndDialog::WIN && frames < 2000) {
@@ -244,6 +268,7 @@ TEST_F(AccEndDialogTest, CountsBeyondTheArraysShowWhatTheRecordHolds) {
   d.HUStringID.fill(30);
   d.HUTi.fill(1);
   d.HUStringID[14] = 99;  // a pattern number the tables do not have
+  d.Data[1].TiCount = 13;
   Start(d);
   FramesToStage(AccEndDialog::TOTAL);
   ASSERT_EQ(dialog.lines().size(), 15u);

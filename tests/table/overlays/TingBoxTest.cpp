@@ -75,6 +75,8 @@ class TingBoxTest : public ::testing::Test {
   }
   const Image& Panel() const { return *box->object().GetComponent<Image>(); }
   const TextLabel& Message() const { return *box->message()->GetComponent<TextLabel>(); }
+  // The dark strip under the message's words.
+  const Image& Strip() const { return *box->message()->GetComponent<Image>(); }
 
   HeadlessRunner run;
   World& world = run.world();
@@ -151,7 +153,9 @@ TEST_F(TingBoxTest, NoCardsOrTooManyLeaveTheBoxAsItWas) {
 
 TEST_F(TingBoxTest, HoldsThenFadesInTwentyStepsAndHides) {
   const std::uint8_t list[] = {21, 24, 27};
+  const Color stripColor = Strip().color();
   box->Show(3, list);
+  EXPECT_EQ(Strip().color(), stripColor);
   run.Steps(kHoldFrames - 1, kFrame);
   EXPECT_EQ(box->state(), TingBox::kHolding);
   EXPECT_EQ(box->panelColor(), Color::White());
@@ -168,6 +172,9 @@ TEST_F(TingBoxTest, HoldsThenFadesInTwentyStepsAndHides) {
     EXPECT_EQ(Panel().color(), Color::White().WithAlpha(a)) << step;
     EXPECT_EQ(Message().color(), TingBox::kMessageColor.WithAlpha(box->messageColor().a)) << step;
     EXPECT_NEAR(box->messageColor().a, a, 1e-5f) << step;
+    // The strip keeps its dark colour and fades with the words, not showing on its own.
+    EXPECT_EQ(Strip().color().WithAlpha(1.0f), stripColor) << step;
+    EXPECT_NEAR(Strip().color().a, a, 1e-5f) << step;
     for (const CardObj* card : box->cards()) {
       EXPECT_EQ(AlphaOf(*card), a) << step;
     }
@@ -198,6 +205,7 @@ TEST_F(TingBoxTest, ShowWhileFadingRestartsWithTheNewCardsAtFullOpacity) {
   EXPECT_EQ(box->panelColor(), Color::White());
   EXPECT_EQ(Panel().color(), Color::White());
   EXPECT_EQ(Message().color(), TingBox::kMessageColor);
+  EXPECT_EQ(Strip().color().a, 1.0f);
   EXPECT_EQ(Panel().size().x, 120.0f);
   EXPECT_EQ(ShownFaces(), (std::vector<std::string>{"zhong", "fa"}));
   EXPECT_EQ(box->cards()[0]->object().localPosition().x, -25.0f);
