@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "protocol/Card.h"
 #include "protocol/TableMoveRows.h"
-#include "server/rules/Card.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/Shanten.h"
 #include "server/table/TableEngine.h"
