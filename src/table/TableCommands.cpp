@@ -5,6 +5,7 @@
 #include "protocol/MagicMJ13Data.h"
 #include "protocol/OpportunityMJ13Data.h"
 #include "protocol/TableMoveRows.h"
+#include "rules/TimeLimits.h"
 #include "table/ITableLink.h"
 #include "table/ITableScene.h"
 #include "table/TableLayout.h"
@@ -104,7 +105,7 @@ void TableCommands::EatFunction(std::uint8_t select) {
   layout_.SubESea(turn_.m_Player[1]);
   layout_.ReSizeMyCard(turn_.m_Player[0], STAND);
   layout_.ReSizeMyEGP(turn_.m_Player[0]);
-  scene_.TimeCount(5);
+  scene_.TimeCount(TimeLimits::kPickDiscardMs / 1000);
   turn_.State = T::GAME_OUT_SELECT;
   turn_.m_Time = 0.0f;
 }
@@ -116,7 +117,7 @@ void TableCommands::PongBtn() {
   layout_.SubESea(turn_.m_Player[1]);
   layout_.ReSizeMyCard(turn_.m_Player[0], STAND);
   layout_.ReSizeMyEGP(turn_.m_Player[0]);
-  scene_.TimeCount(5);
+  scene_.TimeCount(TimeLimits::kPickDiscardMs / 1000);
   turn_.State = T::GAME_PONG_OUT_SELECT;
   turn_.m_Time = 0.0f;
 }
@@ -165,7 +166,7 @@ void TableCommands::TingBtn() {
     TingFunction(card);
     return;
   }
-  scene_.TimeCount(5);
+  scene_.TimeCount(TimeLimits::kPickDiscardMs / 1000);
   turn_.m_Time = 0.0f;
   const auto& pos = turn_.m_checkData->TingSelectPos;
   for (int p = 0; p <= TableLayout::kDrawnCardTouch; ++p) {

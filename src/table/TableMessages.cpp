@@ -18,6 +18,7 @@
 #include "protocol/SelectMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "rules/TimeLimits.h"
 #include "table/ITableScene.h"
 #include "table/TableLayout.h"
 #include "table/TableSnapshot.h"
@@ -97,12 +98,12 @@ void TableMessages::OnMagic(const MagicMJ13Data& d) {
   scene_.SoundMagic();
   scene_.ShowMagicBox(d.list);
   turn_.m_Time = 0.0f;
-  scene_.TimeCount(10);
+  scene_.TimeCount(TimeLimits::kSpecialMs / 1000);
   turn_.State = TableTurn::GAME_MAGIC0;
 }
 
 void TableMessages::OnOpportunity(const OpportunityMJ13Data& d) {
-  scene_.TimeCount(10);
+  scene_.TimeCount(TimeLimits::kSpecialMs / 1000);
   scene_.ShowLastOpportunity(d.list, d.HuNO, 10.0f);
   turn_.State = TableTurn::GAME_OPPORTUNITY;
   turn_.m_Time = 0.0f;
