@@ -23,6 +23,9 @@ namespace mj {
 // record is read by its own table under the same rules. Any missing or mistyped key fails the
 // whole record. Keys are read in ascending order, so one pass over the sorted table finds them.
 //
+// An optional row (a std::optional member) may be missing; present, it is read as any other.
+// A string array is taken whole, at any length.
+//
 // Writing: every present field in key order, scalars as themselves, arrays at their full length.
 class RecordCodec {
  public:
@@ -35,11 +38,17 @@ class RecordCodec {
 
   template <class R>
   static ParameterTable Encode(const R& record) {
-    CheckTable<R>();
     ParameterTable table;
     table.Reserve(std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>);
-    std::apply([&](const auto&... row) { (Write(row, record, table), ...); }, R::kFields);
+    EncodeInto(record, table);
     return table;
+  }
+
+  // Appends the record's fields to a table whose keys are all below the record's.
+  template <class R>
+  static void EncodeInto(const R& record, ParameterTable& table) {
+    CheckTable<R>();
+    std::apply([&](const auto&... row) { (Write(row, record, table), ...); }, R::kFields);
   }
 
  private:
@@ -51,7 +60,7 @@ class RecordCodec {
         [](const auto&... row) {
           int last = -1;
           bool ok = true;
-          ((ok = ok && row.key > last && row.ElementInRange(), last = row.key), ...);
+          ((ok = ok && row.key > last && row.ElementInRange(), last = row.LastKey()), ...);
           return ok;
         },
         R::kFields);
@@ -94,12 +103,39 @@ class RecordCodec {
   static bool Read(const Row& row, Entries& at, Entries end, R& record) {
     if (!row.Present(record)) return true;
     while (at != end && at->first < row.key) ++at;
-    if (at == end || at->first != row.key) return false;
-    const ParameterValue& value = at->second;
+    const bool found = at != end && at->first == row.key;
     auto& out = row.Of(record);
+    if constexpr (Row::optional) {
+      if (!found) {
+        out.reset();
+        return true;
+      }
+      return ReadValue<Row>(at, end, out.emplace());
+    } else {
+      return found && ReadValue<Row>(at, end, out);
+    }
+  }
+
+  // Reads the value at `at` (a group: its rows from `at` on) into out.
+  template <class Row>
+  static bool ReadValue(Entries& at, Entries end, typename Row::Value& out) {
     constexpr WireKind kind = Row::kind;
-    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
-      const auto* v = std::get_if<typename Row::Target>(&value);
+    if constexpr (kind == WireKind::kGroup) {
+      using G = typename Row::Value;
+      CheckTable<G>();
+      return std::apply([&](const auto&... row) { return (Read(row, at, end, out) && ...); },
+                        G::kFields);
+    } else {
+      return ReadOne<Row>(at->second, out);
+    }
+  }
+
+  template <class Row>
+  static bool ReadOne(const ParameterValue& value, typename Row::Value& out) {
+    constexpr WireKind kind = Row::kind;
+    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool || kind == WireKind::kInt32 ||
+                  kind == WireKind::kString || kind == WireKind::kStrings) {
+      const auto* v = std::get_if<typename Row::Value>(&value);
       if (v == nullptr) return false;
       out = *v;
     } else if constexpr (kind == WireKind::kInt32Bits) {
@@ -134,10 +170,22 @@ class RecordCodec {
   template <class Row, class R>
   static void Write(const Row& row, const R& record, ParameterTable& table) {
     if (!row.Present(record)) return;
-    const auto& in = row.Of(record);
+    if constexpr (Row::optional) {
+      if (const auto& in = row.Of(record)) WriteValue(row, *in, table);
+    } else {
+      WriteValue(row, row.Of(record), table);
+    }
+  }
+
+  template <class Row>
+  static void WriteValue(const Row& row, const typename Row::Value& in, ParameterTable& table) {
     constexpr WireKind kind = Row::kind;
-    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
-      table.Emplace<typename Row::Target>(row.key, in);
+    if constexpr (kind == WireKind::kGroup) {
+      EncodeInto(in, table);
+    } else if constexpr (kind == WireKind::kByte || kind == WireKind::kBool ||
+                         kind == WireKind::kInt32 || kind == WireKind::kString ||
+                         kind == WireKind::kStrings) {
+      table.Emplace<typename Row::Value>(row.key, in);
     } else if constexpr (kind == WireKind::kInt32Bits) {
       table.Emplace<std::int32_t>(row.key, static_cast<std::int32_t>(in));
     } else if constexpr (kind == WireKind::kBytes || kind == WireKind::kBools) {
