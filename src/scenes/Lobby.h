@@ -16,6 +16,8 @@
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/LotteryResult.h"
+#include "protocol/PrizeClaim.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -140,8 +142,8 @@ class Lobby : public Component {
   void SetMSBtn();
   void updateRule();
   void WriteWallet();
-  void PrizeClaim(const ParameterTable& table);
-  void Lottery(const ParameterTable& table);
+  void ShowPrizeClaim(PrizeClaim claim);
+  void ShowLottery(const LotteryResult& lottery);
   void gotoSceneFirstAD(Scenes scene);
   // Scene effects of an event: at once on the main thread, else at the next frame there.
   void OnMain(std::function<void()> effect) { gate_.Run(*this, std::move(effect)); }

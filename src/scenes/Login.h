@@ -15,6 +15,8 @@
 #include "net/ClientPeer.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/LoginReply.h"
+#include "protocol/Registered.h"
 #include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
@@ -121,10 +123,11 @@ class Login : public Component {
   void initZUConnect();
   bool ZUUpdate();
   void doEvent(std::uint8_t code, const ParameterTable& table);
-  void RegisterResult(const ParameterTable& table);
-  void LoginResult(std::uint8_t result, const ParameterTable& table);
+  void RegisterResult(const Registered& registered);
+  void LoginResult(const ParameterTable& table);
+  void LoggedIn(const LoginReply& reply);
   // Reads keys 8-10 of a login reply into the table's stakes; false when no hand holds the seat.
-  static bool RunningHand(const ParameterTable& table);
+  static bool RunningHand(const LoginReply& reply);
   // Keys 11-13: the line about a hand that ended while away; empty when there is none.
   void ShowMessage(std::string text);
   // Final message: the dialog text and its confirm button; the flow stops.

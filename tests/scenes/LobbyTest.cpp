@@ -351,10 +351,11 @@ TEST_F(LobbyTest, PrizeClaimDataShowsTheButtonThatOpensTheMail) {
   const SceneObject& canvas = *lobby->m_GiftBtn->parent();
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
 
-  // Cut short at key 3: what came before is kept, the button stays hidden.
+  // Cut short at key 3: refused whole, nothing kept, the button stays hidden.
   lobby->doEvent(3, Event(2, {{1, std::string("prize@example.com")}, {2, std::string("A B")}}));
-  EXPECT_EQ(lobby->gem_email, "prize@example.com");
-  EXPECT_EQ(lobby->gem_account, "A B");
+  run.Step();
+  EXPECT_EQ(lobby->gem_email, "");
+  EXPECT_EQ(lobby->gem_account, "");
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
 
   lobby->doEvent(3, Event(2, {{1, std::string("prize@example.com")},
@@ -412,7 +413,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   ServerScript script;
   script.Wait(2)
       .Expect(ExpectedOperation::Sub(4, 1), 50)
-      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short at key 5
+      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short: refused
       .Wait(5)
       .SendAccess(6, false, 9000, 9, 30)
       .Wait(5)
@@ -426,13 +427,6 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   server->Step();
   Tap(canvas, LobbyContent::kOddsBtn);
   EXPECT_TRUE(lobby->m_LoadingDialog->activeSelf());
-  for (int i = 0; i < 500 && GDM::g_maxBet != 5; ++i) {
-    server->Step();
-    run.Step();
-  }
-  EXPECT_EQ(GDM::g_maxBet, 5);
-  EXPECT_TRUE(GDM::g_BigMunkun);
-  EXPECT_EQ(Interstitials(), 0);
   RunScript();
   run.Steps(5);
   EXPECT_EQ(GDM::g_maxBet, 6);
@@ -451,6 +445,7 @@ TEST_F(LobbyTest, TheTournamentDialogAsksForTheStatusAndTheRankingAndShowsThem) 
       .Expect(ExpectedOperation::Sub(6, 4), 5)
       .Send(6, Event(1, {{1, std::uint8_t{2}},
                          {2, std::int32_t{90}},
+                         {3, std::int32_t{0}},
                          {4, std::int32_t{0}},
                          {5, std::int32_t{0}},
                          {6, std::int32_t{0}},
@@ -472,7 +467,7 @@ TEST_F(LobbyTest, TheTournamentDialogAsksForTheStatusAndTheRankingAndShowsThem) 
   EXPECT_EQ(SceneText::Get(rows[0]->FindChild("Cell1")), "阿明");
 }
 
-TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothingBeyondTheirLastGoodKey) {
+TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothing) {
   Build();
   run.Step();
   GDM::g_goldcoin = 1;
@@ -497,9 +492,9 @@ TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothingBeyondTheirLastGoodKey) 
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
   EXPECT_FALSE(lobby->m_TextRollPanel->object().activeSelf());
 
-  // A wallet whose red gems are mistyped keeps the gold coins and stops there.
+  // A wallet whose red gems are mistyped is refused whole.
   lobby->doEvent(3, Event(1, {{1, std::int32_t{70}}, {2, std::string("900")}, {3, 80}}));
-  EXPECT_EQ(GDM::g_goldcoin, 70);
+  EXPECT_EQ(GDM::g_goldcoin, 1);
   EXPECT_EQ(GDM::g_rgem, 2);
   EXPECT_EQ(GDM::g_score, 3);
   EXPECT_EQ(Text(lobby->m_GoldCoin), "0");  // the texts are rewritten only after a whole one

@@ -397,20 +397,44 @@ TEST_F(LoginTest, AnUnaskedRegistrationResultLeavesTheStoredPasswordAlone) {
   EXPECT_EQ(server->Received().size(), 1u);
 }
 
-TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
-  Boot();
-  GDM::deviceAccount.Password = "pw";
-  ParameterTable reply = LoggedIn(1);
-  reply.Erase(4);
-  ServerScript script;
-  script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
-  auto server = Server(std::move(script));
-  Click(LoginContent::kDeviceBtn);
-  ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
-  EXPECT_EQ(GDM::g_goldcoin, 12);
-  EXPECT_EQ(GDM::g_rgem, 0);
-  EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
-  EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+// A reply refused as a record (a key missing or mistyped, the running hand's or the away
+// hand's included) stores nothing and leaves the scene waiting.
+TEST_F(LoginTest, AMalformedLoginReplyStoresNothingAndWaits) {
+  const std::pair<ParameterTable::Key, std::optional<ParameterValue>> breaks[] = {
+      {4, std::nullopt},     {8, std::uint8_t{3}},  // the stake as a byte
+      {9, std::nullopt},                            // a running hand without its big stake
+      {10, std::int32_t{1}},                        // gold as a number
+      {13, std::nullopt},                           // an away hand without its gold flag
+  };
+  for (const auto& [broken, value] : breaks) {
+    SCOPED_TRACE(broken);
+    Relaunch();
+    GDM::deviceAccount.Password = "pw";
+    ParameterTable reply = LoggedIn(1);
+    for (const auto& [k, v] : ParameterTable{{8, std::int32_t{3}},
+                                             {9, std::int32_t{30}},
+                                             {10, false},
+                                             {11, std::uint8_t{2}},
+                                             {12, std::int32_t{-30}},
+                                             {13, false}}) {
+      reply.Set(k, v);
+    }
+    if (value) {
+      reply.Set(broken, *value);
+    } else {
+      reply.Erase(broken);
+    }
+    ServerScript script;
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
+    auto server = Server(std::move(script));
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
+    EXPECT_EQ(GDM::g_goldcoin, 0);
+    EXPECT_EQ(GDM::g_score, 0);
+    EXPECT_EQ(GDM::g_AwayLine, "");
+    EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
+    EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+  }
 }
 
 TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInterstitial) {
@@ -446,7 +470,7 @@ TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInte
 }
 
 // The login reply names a hand running for the account (keys 8 to 10): the sign-in goes to the
-// table with its stakes; keys that are malformed go to the lobby. A hand that ended while away
+// table with its stakes; a stake below 1 goes to the lobby. A hand that ended while away
 // becomes the lobby's line (keys 11 to 13).
 TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToTheLobby) {
   struct Case {
@@ -458,11 +482,7 @@ TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToThe
       {"a running hand", {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Game"},
       {"no hand", {}, "Lobby"},
       {"a stake of 0", {{8, std::int32_t{0}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
-      {"a stake as a byte", {{8, std::uint8_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
-      {"no big stake", {{8, std::int32_t{3}}, {10, false}}, "Lobby"},
-      {"gold as a number",
-       {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, std::int32_t{1}}},
-       "Lobby"},
+      {"keys 9 and 10 without key 8", {{9, std::int32_t{30}}, {10, false}}, "Lobby"},
   };
   for (const Case& c : cases) {
     settings.adsFailLoad = true;
