@@ -7,6 +7,7 @@
 
 #include "protocol/AwayHandResult.h"
 #include "protocol/RecordField.h"
+#include "protocol/RunningHand.h"
 #include "protocol/ServerCode.h"
 #include "wire/ParameterTable.h"
 
@@ -16,22 +17,6 @@ namespace mj {
 // seat, and the result of a hand that ended while the account had no session
 // (docs/messages.md, "The login reply").
 struct LoginReply {
-  // Keys 8-10, only while a running hand holds the account's seat: the client goes to the
-  // table, whose ready brings the snapshot.
-  struct RunningHand {
-    std::int32_t stake = 0;
-    std::int32_t bigStake = 0;  // the big-stake multiple
-    bool gold = false;          // a big-slam (gold) hand
-
-    static constexpr auto kFields = std::tuple{
-        field::Int32(ServerCode::LoginKey::kHandStake, &RunningHand::stake),
-        field::Int32(ServerCode::LoginKey::kHandBigStake, &RunningHand::bigStake),
-        field::Bool(ServerCode::LoginKey::kHandGold, &RunningHand::gold),
-    };
-
-    bool operator==(const RunningHand&) const = default;
-  };
-
   static constexpr std::uint8_t kCode = ServerCode::Ev::kLoginResult;
   static constexpr std::uint8_t kSubCode = ServerCode::LoginEv::kLoggedIn;
 

@@ -358,7 +358,7 @@ void Login::LoggedIn(const LoginReply& reply) {
 
 bool Login::RunningHand(const LoginReply& reply) {
   if (!reply.hand) return false;
-  const LoginReply::RunningHand& hand = *reply.hand;
+  const mj::RunningHand& hand = *reply.hand;
   if (hand.stake < 1) {
     Debug::Log("LoginCode.Ok: the running hand's stake is below 1; going to the lobby");
     return false;

@@ -77,7 +77,7 @@ LoginReply FullLogin() {
           .secondsToVideo = 50,
           .videoReward = 60,
           .interstitialMode = 2,
-          .hand = LoginReply::RunningHand{.stake = 80, .bigStake = 90, .gold = true},
+          .hand = RunningHand{.stake = 80, .bigStake = 90, .gold = true},
           .away = AwayHandResult{.result = 2, .coins = -120, .gold = false}};
 }
 
