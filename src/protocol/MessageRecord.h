@@ -4,8 +4,10 @@
 #include <optional>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "protocol/RecordCodec.h"
+#include "protocol/RecordPrefix.h"
 #include "protocol/ServerCode.h"
 #include "wire/ParameterTable.h"
 
@@ -15,6 +17,9 @@ namespace mj {
 // code (R::kCode, an operation or an event), its sub-code (R::kSubCode, the byte under key 0)
 // and lays out its other keys in R::kFields (RecordCodec's rules: strict types, a missing key
 // refuses the record unless its member is optional, unknown keys ignored).
+//
+// The server and mjload read a record whole or not at all (Decode). The client reads what it
+// can (DecodePrefix): the rows in key order up to the first key that is missing or mistyped.
 class MessageRecord {
  public:
   template <class R>
@@ -33,6 +38,23 @@ class MessageRecord {
     CheckLayout<R>();
     if (!IsSubCode<R>(table)) return std::nullopt;
     return RecordCodec::Decode<R>(table);
+  }
+
+  // Nothing read unless key 0 is R's sub-code as a byte; then the rows up to the first that
+  // does not read.
+  template <class R>
+  static RecordPrefix<R> DecodePrefix(const ParameterTable& table) {
+    CheckLayout<R>();
+    R record{};
+    if (!IsSubCode<R>(table)) {
+      return {std::move(record), 0,
+              RecordCodec::Stop{ServerCode::kSubCodeKey, !table.Contains(ServerCode::kSubCodeKey),
+                                "the record's sub-code as a byte"}};
+    }
+    RecordCodec::Stop stop;
+    const std::size_t rows = RecordCodec::ReadPrefix(table, record, stop);
+    if (rows == RecordCodec::kRows<R>) return {std::move(record), rows, std::nullopt};
+    return {std::move(record), rows, stop};
   }
 
   // True when code and key 0 name R, whether or not its fields read.

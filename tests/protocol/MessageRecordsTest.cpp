@@ -3,6 +3,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -54,7 +55,34 @@ struct MessageCase {
   std::function<bool(const ParameterTable&)> matches;
   std::function<ParameterTable()> encoded;
   std::function<bool(std::uint8_t, const ParameterTable&)> names;
+  // What DecodePrefix makes of a table: "whole" with the sample's values, else where it
+  // stopped, the rows it read and whether those hold the table's values.
+  std::function<std::string(const ParameterTable&)> prefix;
 };
+
+ParameterTable Below(const ParameterTable& table, Key key) {
+  ParameterTable below;
+  for (const auto& [k, v] : table) {
+    if (k < key) below.Set(k, v);
+  }
+  return below;
+}
+
+template <class R>
+std::string PrefixOf(const R& sample, const ParameterTable& table) {
+  const RecordPrefix<R> read = MessageRecord::DecodePrefix<R>(table);
+  if (read.complete()) return *read == sample ? "whole" : "whole, other values";
+  if (read.Why().empty()) return "no reason";
+  // The stop's key: the number after "key ".
+  const Key stop = static_cast<Key>(std::stoi(read.Why().substr(4)));
+  const std::size_t rowsBelow = std::apply(
+      [&](const auto&... row) { return (std::size_t{0} + ... + (row.LastKey() < stop ? 1 : 0)); },
+      R::kFields);
+  std::string said = read.Why();
+  if (read.rows() != rowsBelow) said += ", " + std::to_string(read.rows()) + " rows";
+  if (Below(MessageRecord::Encode(*read), stop) != Below(table, stop)) said += ", other values";
+  return said;
+}
 
 template <class R>
 MessageCase Case(std::string name, R sample, ParameterTable table, std::set<Key> optional = {}) {
@@ -66,7 +94,8 @@ MessageCase Case(std::string name, R sample, ParameterTable table, std::set<Key>
       [](const ParameterTable& t) { return R::ToData(t).has_value(); },
       [sample](const ParameterTable& t) { return R::ToData(t) == sample; },
       [sample] { return sample.ToDictionary(); },
-      [](std::uint8_t code, const ParameterTable& t) { return MessageRecord::Names<R>(code, t); }};
+      [](std::uint8_t code, const ParameterTable& t) { return MessageRecord::Names<R>(code, t); },
+      [sample](const ParameterTable& t) { return PrefixOf(sample, t); }};
 }
 
 LoginReply FullLogin() {
@@ -201,6 +230,7 @@ TEST(MessageRecords, WriteTheTablesWrittenByHandAndReadThemBack) {
     ASSERT_TRUE(message.ok()) << ToString(message.error());
     EXPECT_TRUE(c.matches(message->params));
     EXPECT_TRUE(c.names(c.code, message->params));
+    EXPECT_EQ(c.prefix(message->params), "whole");
   }
 }
 
@@ -220,6 +250,31 @@ TEST(MessageRecords, AMissingRequiredKeyOrAnyMistypedKeyRefusesTheRecord) {
   }
 }
 
+// The client's read keeps the rows before the bad key, with their values, and names the key;
+// the optional keys' absence alone stops nothing.
+TEST(MessageRecords, APrefixReadStopsAtTheFirstBadKeyAndKeepsTheRowsBefore) {
+  for (const MessageCase& c : AllMessages()) {
+    for (const auto& [key, value] : c.table) {
+      if (key == ServerCode::kSubCodeKey) continue;
+      SCOPED_TRACE(c.name + ", key " + std::to_string(key));
+      ParameterTable missing = c.table;
+      missing.Erase(key);
+      const std::string whyMissing = "key " + std::to_string(key) + " is missing";
+      if (c.optional.count(key) == 1) {
+        EXPECT_EQ(c.prefix(missing).substr(0, 5), "whole");
+      } else {
+        EXPECT_EQ(c.prefix(missing), whyMissing);
+      }
+      ParameterTable mistyped = c.table;
+      mistyped.Set(key, WrongType(value));
+      const std::string said = c.prefix(mistyped);
+      const std::string head = "key " + std::to_string(key) + " is not ";
+      EXPECT_EQ(said.substr(0, head.size()), head) << said;
+      EXPECT_EQ(said.find(','), std::string::npos) << said;
+    }
+  }
+}
+
 TEST(MessageRecords, KeyZeroMustBeTheSubCodeAsAByte) {
   for (const MessageCase& c : AllMessages()) {
     SCOPED_TRACE(c.name);
@@ -233,6 +288,7 @@ TEST(MessageRecords, KeyZeroMustBeTheSubCodeAsAByte) {
     for (const ParameterTable* t : {&other, &wide, &none}) {
       EXPECT_FALSE(c.decodes(*t));
       EXPECT_FALSE(c.names(c.code, *t));
+      EXPECT_EQ(c.prefix(*t).substr(0, 6), "key 0 ");
     }
     EXPECT_FALSE(c.names(static_cast<std::uint8_t>(c.code + 1), c.table));
   }
@@ -267,6 +323,46 @@ TEST(MessageRecords, AbsentOptionalKeysAreNotWritten) {
   ASSERT_TRUE(withoutAway);
   EXPECT_FALSE(withoutAway->away);
   EXPECT_EQ(withoutAway->hand, FullLogin().hand);
+}
+
+// What a handler asks of a prefix: which members it reached, their values, and why it stopped.
+TEST(MessageRecords, APrefixSaysWhichMembersItReached) {
+  ParameterTable noBigStake = FullLogin().ToDictionary();
+  noBigStake.Erase(9);
+  const auto login = MessageRecord::DecodePrefix<LoginReply>(noBigStake);
+  EXPECT_FALSE(login.complete());
+  EXPECT_EQ(login.Why(), "key 9 is missing");
+  EXPECT_TRUE(login.Reached<&LoginReply::interstitialMode>());
+  EXPECT_FALSE(login.Reached<&LoginReply::hand>());  // a group is reached whole or not
+  EXPECT_FALSE(login.Reached<&LoginReply::away>());
+  std::string nickname = "before";
+  EXPECT_TRUE(login.Store<&LoginReply::nickname>(nickname));
+  EXPECT_EQ(nickname, "Na");
+
+  ParameterTable noMode = FullLogin().ToDictionary();
+  noMode.Erase(7);
+  EXPECT_TRUE(
+      MessageRecord::DecodePrefix<LoginReply>(noMode).Reached<&LoginReply::interstitialMode>());
+  noMode.Set(7, B(2));  // an optional key present must have its type
+  const auto modeAsByte = MessageRecord::DecodePrefix<LoginReply>(noMode);
+  EXPECT_EQ(modeAsByte.Why(), "key 7 is not a 32-bit integer");
+  EXPECT_TRUE(modeAsByte.Reached<&LoginReply::videoReward>());
+  EXPECT_FALSE(modeAsByte.Reached<&LoginReply::interstitialMode>());
+
+  const ParameterTable access{{0, B(1)}, {1, I(7)}, {2, true}, {3, B(3)}, {5, I(50)}};
+  const auto cut = MessageRecord::DecodePrefix<BetTableAccess>(access);
+  EXPECT_EQ(cut.Why(), "key 3 is not a 32-bit integer");
+  std::int32_t maxBet = 0, silver = -1, gift = -1;
+  bool big = false;
+  EXPECT_TRUE(cut.Store<&BetTableAccess::maxBet>(maxBet));
+  EXPECT_TRUE(cut.Store<&BetTableAccess::bigSlam>(big));
+  EXPECT_FALSE(cut.Store<&BetTableAccess::silverCoin>(silver));
+  EXPECT_FALSE(cut.Store<&BetTableAccess::giftSilverCoin>(gift));  // past the stop, though sent
+  EXPECT_EQ(std::tuple(maxBet, big, silver, gift), std::tuple(7, true, -1, -1));
+
+  const auto named = MessageRecord::DecodePrefix<ConsoleStatusRequest>({{0, B(3)}});
+  EXPECT_TRUE(named.complete());
+  EXPECT_FALSE(MessageRecord::DecodePrefix<ConsoleStatusRequest>({{0, B(4)}}).complete());
 }
 
 }  // namespace
