@@ -26,15 +26,15 @@ bool SharedEvents::HandlesAccess(SceneKind kind) {
   return kind == SceneKind::Lobby || kind == SceneKind::Table;
 }
 
-void SharedEvents::StoreWallet(SceneKind kind, const WalletUpdate& update) {
+void SharedEvents::StoreWallet(SceneKind kind, const RecordPrefix<WalletUpdate>& update) {
   switch (kind) {
     case SceneKind::Lobby:
-      GDM::g_goldcoin = update.goldCoin;
-      GDM::g_rgem = update.redGem;
-      GDM::g_score = update.silverCoin;
+      update.Store<&WalletUpdate::goldCoin>(GDM::g_goldcoin);
+      update.Store<&WalletUpdate::redGem>(GDM::g_rgem);
+      update.Store<&WalletUpdate::silverCoin>(GDM::g_score);
       return;
     case SceneKind::BetTable:
-      GDM::g_score = update.silverCoin;
+      update.Store<&WalletUpdate::silverCoin>(GDM::g_score);
       return;
     case SceneKind::Table:
     case SceneKind::Console:
@@ -42,17 +42,20 @@ void SharedEvents::StoreWallet(SceneKind kind, const WalletUpdate& update) {
   }
 }
 
-void SharedEvents::StoreAccess(SceneKind kind, const BetTableAccess& access) {
+void SharedEvents::StoreAccess(SceneKind kind, const RecordPrefix<BetTableAccess>& access) {
   switch (kind) {
-    case SceneKind::Table:
-      GDM::g_score = access.silverCoin;
-      GDM::g_goldcoin = access.goldCoin;
-      [[fallthrough]];
     case SceneKind::Lobby:
       // The lobby keeps its wallet from its own wallet update, which follows.
-      GDM::g_maxBet = access.maxBet;
-      GDM::g_BigMunkun = access.bigSlam;
-      GDM::g_giftSilverCoin = access.giftSilverCoin;
+      access.Store<&BetTableAccess::maxBet>(GDM::g_maxBet);
+      access.Store<&BetTableAccess::bigSlam>(GDM::g_BigMunkun);
+      access.Store<&BetTableAccess::giftSilverCoin>(GDM::g_giftSilverCoin);
+      return;
+    case SceneKind::Table:
+      access.Store<&BetTableAccess::maxBet>(GDM::g_maxBet);
+      access.Store<&BetTableAccess::bigSlam>(GDM::g_BigMunkun);
+      access.Store<&BetTableAccess::silverCoin>(GDM::g_score);
+      access.Store<&BetTableAccess::goldCoin>(GDM::g_goldcoin);
+      access.Store<&BetTableAccess::giftSilverCoin>(GDM::g_giftSilverCoin);
       return;
     case SceneKind::BetTable:
     case SceneKind::Console:
@@ -60,13 +63,14 @@ void SharedEvents::StoreAccess(SceneKind kind, const BetTableAccess& access) {
   }
 }
 
-void SharedEvents::OnWallet(const WalletUpdate& update) const {
+void SharedEvents::OnWallet(const RecordPrefix<WalletUpdate>& update) const {
   StoreWallet(kind_, update);
+  if (!update.complete()) return;
   if (actions_.walletUpdated) actions_.walletUpdated();
-  if (!update.away) return;
+  if (!update->away) return;
   // The end of a hand this player left for the lobby: said on the rolling line now, or by the
   // lobby when it opens.
-  std::string line = AwayHandLine::Of(*update.away, AwayHandLine::Since::kLeftTable);
+  std::string line = AwayHandLine::Of(*update->away, AwayHandLine::Since::kLeftTable);
   if (line.empty()) return;
   if (actions_.rollMessage) {
     actions_.rollMessage(std::move(line));
@@ -77,19 +81,18 @@ void SharedEvents::OnWallet(const WalletUpdate& update) const {
 
 bool SharedEvents::Handle(std::uint8_t code, const ParameterTable& table) const {
   if (HandlesWallet(kind_) && MessageRecord::Names<WalletUpdate>(code, table)) {
-    if (auto update = WalletUpdate::ToData(table)) OnWallet(*update);
+    OnWallet(MessageRecord::DecodePrefix<WalletUpdate>(table));
     return true;
   }
   if (HandlesAccess(kind_) && MessageRecord::Names<BetTableAccess>(code, table)) {
-    if (auto access = BetTableAccess::ToData(table)) {
-      StoreAccess(kind_, *access);
-      if (actions_.accessGranted) actions_.accessGranted();
-    }
+    const auto access = MessageRecord::DecodePrefix<BetTableAccess>(table);
+    StoreAccess(kind_, access);
+    if (access.complete() && actions_.accessGranted) actions_.accessGranted();
     return true;
   }
   if (MessageRecord::Names<RollingMessage>(code, table)) {
-    auto message = RollingMessage::ToData(table);
-    if (message && actions_.rollMessage) actions_.rollMessage(std::move(message->text));
+    const auto message = MessageRecord::DecodePrefix<RollingMessage>(table);
+    if (message.complete() && actions_.rollMessage) actions_.rollMessage(message->text);
     return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "protocol/BetTableAccess.h"
+#include "protocol/RecordPrefix.h"
 #include "protocol/WalletUpdate.h"
 #include "wire/ParameterTable.h"
 
@@ -12,9 +13,10 @@ namespace mj {
 
 // The server events that several scenes handle alike: the wallet update (3/1), the access to
 // the bet table (4/1) and the rolling message (7/1). What differs between the scenes is data:
-// which fields each scene stores, and what it does once they are stored. Each event is read
-// whole as its record first: one that is refused (a key missing or mistyped) stores nothing
-// and has no follow-up.
+// which fields each scene stores, and what it does once they are stored. Each event is read as
+// far as its record reads (MessageRecord::DecodePrefix): a key that is missing or mistyped ends
+// the handling there, so the fields before it stay stored, and the follow-up (and the away
+// hand's line, whose keys come last) does not happen.
 class SharedEvents {
  public:
   enum class SceneKind : std::uint8_t { Lobby, BetTable, Table, Console };
@@ -30,17 +32,17 @@ class SharedEvents {
   SharedEvents(SceneKind kind, Actions actions);
 
   // True when code/key 0 name one of the shared events that this scene handles (handled now,
-  // or refused as malformed); false leaves the event to the scene.
+  // possibly cut short by a bad key); false leaves the event to the scene.
   bool Handle(std::uint8_t code, const ParameterTable& table) const;
 
   static bool HandlesWallet(SceneKind kind);
   static bool HandlesAccess(SceneKind kind);
-  // The fields of the record a scene keeps in the player state of GameDataManager.
-  static void StoreWallet(SceneKind kind, const WalletUpdate& update);
-  static void StoreAccess(SceneKind kind, const BetTableAccess& access);
 
  private:
-  void OnWallet(const WalletUpdate& update) const;
+  // The fields of the record a scene keeps in the player state of GameDataManager, those read.
+  static void StoreWallet(SceneKind kind, const RecordPrefix<WalletUpdate>& update);
+  static void StoreAccess(SceneKind kind, const RecordPrefix<BetTableAccess>& access);
+  void OnWallet(const RecordPrefix<WalletUpdate>& update) const;
 
   SceneKind kind_;
   Actions actions_;

@@ -286,9 +286,10 @@ void Login::doEvent(std::uint8_t code, const ParameterTable& table) {
   using Ev = ServerCode::Ev;
   // Maintenance refuses a registration too.
   if (MessageRecord::Names<LoginRefusal>(code, table)) {
-    const auto refusal = LoginRefusal::ToData(table);
-    if (refusal && refusal->reason == ServerCode::LoginRefusal::kMaintenance) {
-      if (!refusal->minutes) return;
+    const auto refusal = MessageRecord::DecodePrefix<LoginRefusal>(table);
+    if (refusal.Reached<&LoginRefusal::reason>() &&
+        refusal->reason == ServerCode::LoginRefusal::kMaintenance) {
+      if (!refusal.complete() || !refusal->minutes) return;
       const std::int32_t minutes = *refusal->minutes;
       ShowDialogEnterBtn(minutes <= 0 ? std::string("伺服器維護中，請稍後再試。")
                                       : "伺服器維護中，請" + Number(minutes) + "分鐘後再試。");
@@ -296,9 +297,10 @@ void Login::doEvent(std::uint8_t code, const ParameterTable& table) {
     }
   }
   if (zu_Status == _ZU_WAIT_REGISTER && code == Ev::kRegisterResult) {
-    if (const auto registered = Registered::ToData(table)) {
-      RegisterResult(*registered);
-    } else if (RegisterRefused::ToData(table)) {
+    if (MessageRecord::Names<Registered>(code, table)) {
+      const auto registered = MessageRecord::DecodePrefix<Registered>(table);
+      if (registered.complete()) RegisterResult(*registered);
+    } else if (MessageRecord::Names<RegisterRefused>(code, table)) {
       ShowDialogEnterBtn("註冊帳號錯誤");
     }
   } else if (zu_Status == _ZU_WAIT_LOGIN && code == Ev::kLoginResult) {
@@ -321,13 +323,14 @@ void Login::RegisterResult(const Registered& registered) {
 }
 
 void Login::LoginResult(const ParameterTable& table) {
-  if (const auto reply = LoginReply::ToData(table)) {
-    LoggedIn(*reply);
-  } else if (MessageRecord::Names<LoginReply>(ServerCode::Ev::kLoginResult, table)) {
-    Debug::Log("LoginCode.Ok: a key is missing or mistyped; the reply is ignored");
-  } else if (AlreadyLoggedIn::ToData(table)) {
+  constexpr std::uint8_t kCode = ServerCode::Ev::kLoginResult;
+  if (MessageRecord::Names<LoginReply>(kCode, table)) {
+    LoggedIn(MessageRecord::DecodePrefix<LoginReply>(table));
+  } else if (MessageRecord::Names<AlreadyLoggedIn>(kCode, table)) {
     ShowDialogEnterBtn("重復登入，請再試一次");
-  } else if (const auto refusal = LoginRefusal::ToData(table)) {
+  } else if (MessageRecord::Names<LoginRefusal>(kCode, table)) {
+    const auto refusal = MessageRecord::DecodePrefix<LoginRefusal>(table);
+    if (!refusal.complete()) return;
     if (refusal->reason == ServerCode::LoginRefusal::kServerFull) {
       ShowDialogEnterBtn("伺服器已滿，請稍後再試。");
     } else {
@@ -336,24 +339,31 @@ void Login::LoginResult(const ParameterTable& table) {
   }
 }
 
-void Login::LoggedIn(const LoginReply& reply) {
-  GDM::g_score = reply.silverCoin;
-  GDM::g_NickName = reply.nickname;
-  GDM::g_goldcoin = reply.goldCoin;
-  GDM::g_rgem = reply.redGem;
-  GDM::g_SecBonus = reply.secondsToVideo;
-  GDM::g_AdScore = reply.videoReward;
-  const auto& mode = reply.interstitialMode;
-  if (mode && *mode >= static_cast<std::int32_t>(AdsIntMode::NORMAL) &&
-      *mode <= static_cast<std::int32_t>(AdsIntMode::FULL)) {
-    GDM::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
-  } else {
-    Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
-                    : "LoginCode.Ok:key 7 is missing");
+void Login::LoggedIn(const RecordPrefix<LoginReply>& reply) {
+  reply.Store<&LoginReply::silverCoin>(GDM::g_score);
+  reply.Store<&LoginReply::nickname>(GDM::g_NickName);
+  reply.Store<&LoginReply::goldCoin>(GDM::g_goldcoin);
+  reply.Store<&LoginReply::redGem>(GDM::g_rgem);
+  reply.Store<&LoginReply::secondsToVideo>(GDM::g_SecBonus);
+  reply.Store<&LoginReply::videoReward>(GDM::g_AdScore);
+  if (reply.Reached<&LoginReply::interstitialMode>()) {
+    const auto& mode = reply->interstitialMode;
+    if (mode && *mode >= static_cast<std::int32_t>(AdsIntMode::NORMAL) &&
+        *mode <= static_cast<std::int32_t>(AdsIntMode::FULL)) {
+      GDM::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
+    } else {
+      Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
+                      : "LoginCode.Ok:key 7 is missing");
+    }
+  }
+  if (!reply.complete()) {
+    // The rest of the reply (the hands, the scene change) is not read: the sign-in waits.
+    Debug::Log("LoginCode.Ok:" + reply.Why() + "; the reply is cut short there");
+    return;
   }
   GDM::g_AwayLine =
-      reply.away ? AwayHandLine::Of(*reply.away, AwayHandLine::Since::kOffline) : std::string();
-  zu_Status = RunningHand(reply) ? _ZU_TABLE : _ZU_LOBBY;
+      reply->away ? AwayHandLine::Of(*reply->away, AwayHandLine::Since::kOffline) : std::string();
+  zu_Status = RunningHand(*reply) ? _ZU_TABLE : _ZU_LOBBY;
 }
 
 bool Login::RunningHand(const LoginReply& reply) {

@@ -16,6 +16,7 @@
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
 #include "protocol/LoginReply.h"
+#include "protocol/RecordPrefix.h"
 #include "protocol/Registered.h"
 #include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
@@ -125,10 +126,10 @@ class Login : public Component {
   void doEvent(std::uint8_t code, const ParameterTable& table);
   void RegisterResult(const Registered& registered);
   void LoginResult(const ParameterTable& table);
-  void LoggedIn(const LoginReply& reply);
+  // Stores the members read, in key order; the rest only when the reply is complete.
+  void LoggedIn(const RecordPrefix<LoginReply>& reply);
   // Reads keys 8-10 of a login reply into the table's stakes; false when no hand holds the seat.
   static bool RunningHand(const LoginReply& reply);
-  // Keys 11-13: the line about a hand that ended while away; empty when there is none.
   void ShowMessage(std::string text);
   // Final message: the dialog text and its confirm button; the flow stops.
   void ShowDialogEnterBtn(std::string text);

@@ -397,20 +397,31 @@ TEST_F(LoginTest, AnUnaskedRegistrationResultLeavesTheStoredPasswordAlone) {
   EXPECT_EQ(server->Received().size(), 1u);
 }
 
-// A reply refused as a record (a key missing or mistyped, the running hand's or the away
-// hand's included) stores nothing and leaves the scene waiting.
-TEST_F(LoginTest, AMalformedLoginReplyStoresNothingAndWaits) {
-  const std::pair<ParameterTable::Key, std::optional<ParameterValue>> breaks[] = {
-      {4, std::nullopt},     {8, std::uint8_t{3}},  // the stake as a byte
-      {9, std::nullopt},                            // a running hand without its big stake
-      {10, std::int32_t{1}},                        // gold as a number
-      {13, std::nullopt},                           // an away hand without its gold flag
+// A reply cut short at a key missing or mistyped (the running hand's or the away hand's
+// included) keeps the members before that key and leaves the scene waiting for the login.
+TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
+  struct Case {
+    ParameterTable::Key broken;
+    std::optional<ParameterValue> value;  // none: the key is left out
+    std::int32_t score, gold, rgem, adScore;
+    AdsIntMode mode;
   };
-  for (const auto& [broken, value] : breaks) {
-    SCOPED_TRACE(broken);
+  const Case cases[] = {
+      {1, std::string("5000"), 0, 0, 0, 0, AdsIntMode::DOUBLE},
+      {4, std::nullopt, 5000, 12, 0, 0, AdsIntMode::DOUBLE},
+      {6, std::uint8_t{200}, 5000, 12, 3, 0, AdsIntMode::DOUBLE},
+      {7, std::uint8_t{2}, 5000, 12, 3, 200, AdsIntMode::DOUBLE},  // present, so of its type
+      {8, std::uint8_t{3}, 5000, 12, 3, 200, AdsIntMode::FULL},    // the stake as a byte
+      {9, std::nullopt, 5000, 12, 3, 200, AdsIntMode::FULL},       // no big stake
+      {10, std::int32_t{1}, 5000, 12, 3, 200, AdsIntMode::FULL},   // gold as a number
+      {13, std::nullopt, 5000, 12, 3, 200, AdsIntMode::FULL},      // the away hand's gold flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.broken);
     Relaunch();
     GDM::deviceAccount.Password = "pw";
-    ParameterTable reply = LoggedIn(1);
+    GDM::g_AdsInterstitialMode = AdsIntMode::DOUBLE;
+    ParameterTable reply = LoggedIn(2);
     for (const auto& [k, v] : ParameterTable{{8, std::int32_t{3}},
                                              {9, std::int32_t{30}},
                                              {10, false},
@@ -419,18 +430,22 @@ TEST_F(LoginTest, AMalformedLoginReplyStoresNothingAndWaits) {
                                              {13, false}}) {
       reply.Set(k, v);
     }
-    if (value) {
-      reply.Set(broken, *value);
+    if (c.value) {
+      reply.Set(c.broken, *c.value);
     } else {
-      reply.Erase(broken);
+      reply.Erase(c.broken);
     }
     ServerScript script;
     script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
     auto server = Server(std::move(script));
     Click(LoginContent::kDeviceBtn);
     ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
-    EXPECT_EQ(GDM::g_goldcoin, 0);
-    EXPECT_EQ(GDM::g_score, 0);
+    EXPECT_EQ(GDM::g_score, c.score);
+    EXPECT_EQ(GDM::g_goldcoin, c.gold);
+    EXPECT_EQ(GDM::g_rgem, c.rgem);
+    EXPECT_EQ(GDM::g_AdScore, c.adScore);
+    EXPECT_EQ(GDM::g_AdsInterstitialMode, c.mode);
+    EXPECT_EQ(GDM::g_bet, 1);  // the stake line is set only by a whole reply
     EXPECT_EQ(GDM::g_AwayLine, "");
     EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
     EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
@@ -472,7 +487,7 @@ TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInte
 // The login reply names a hand running for the account (keys 8 to 10): the sign-in goes to the
 // table with its stakes; a stake below 1 goes to the lobby. A hand that ended while away
 // becomes the lobby's line (keys 11 to 13).
-TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToTheLobby) {
+TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAStakeBelowOneToTheLobby) {
   struct Case {
     const char* name;
     ParameterTable keys;
