@@ -152,9 +152,11 @@ void Competition::CBtnClick() {
 
 bool Competition::doEvent(const ParameterTable& table) {
   constexpr std::uint8_t kCode = ServerCode::Ev::kTournament;
+  // Nothing is kept before the stage is set, which needs the whole record.
   if (MessageRecord::Names<TournamentStatus>(kCode, table)) {
     // The coins won are not shown.
-    if (const auto status = TournamentStatus::ToData(table)) {
+    if (const auto status = MessageRecord::DecodePrefix<TournamentStatus>(table);
+        status.complete()) {
       gate_.Run(*this, [this, s = *status] {
         SetStage(s.stage, s.seconds, s.ranking, s.award, s.rankCount, s.period);
       });
@@ -162,7 +164,8 @@ bool Competition::doEvent(const ParameterTable& table) {
     return true;
   }
   if (MessageRecord::Names<TournamentShortStatus>(kCode, table)) {
-    if (const auto status = TournamentShortStatus::ToData(table)) {
+    if (const auto status = MessageRecord::DecodePrefix<TournamentShortStatus>(table);
+        status.complete()) {
       gate_.Run(*this, [this, stage = status->stage] { SetStage(stage); });
     }
     return true;

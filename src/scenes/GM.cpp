@@ -158,7 +158,9 @@ void GM::doResponse(std::uint8_t /*kind*/, const ParameterTable& /*table*/) {}
 void GM::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (shared_.Handle(kind, table)) return;
   if (MessageRecord::Names<StatusReport>(kind, table)) {
-    gate_.Run(*this, [this, report = StatusReport::ToData(table)] { ShowStatusReport(report); });
+    gate_.Run(*this, [this, report = MessageRecord::DecodePrefix<StatusReport>(table)] {
+      ShowStatusReport(report);
+    });
   }
 }
 
@@ -167,25 +169,33 @@ void GM::RollMessage(std::string text) {
   if (rollPanel_ != nullptr) rollPanel_->Show(std::move(text));
 }
 
-void GM::ShowStatusReport(const std::optional<StatusReport>& report) {
-  if (!report) {
-    std::string line = kLogPrefix;
-    line += "the status report has a key missing or mistyped; not shown";
-    Debug::Log(line);
-    return;
-  }
+void GM::ShowStatusReport(const RecordPrefix<StatusReport>& report) {
+  // The fields read are shown in key order, the count and the leader together.
+  if (!report.Reached<&StatusReport::top>()) return;
   std::string text = "count:";
   text += std::to_string(report->online);
   text += "\nTop:";
   text += report->top;
   SceneText::Set(m_DataText, std::move(text));
+  if (!report.Reached<&StatusReport::giftEvent>()) return;
   if (m_giftEvent0Toggle != nullptr) m_giftEvent0Toggle->SetIsOn(report->giftEvent);
-  if (InputField* field = EntryOf(m_InputGiftMinute)) {
-    field->SetText(std::to_string(report->giftIntervalMinutes));
+
+  // The rest is one step: a fault in it is logged, and what it set before stays.
+  if (report.Reached<&StatusReport::giftIntervalMinutes>()) {
+    if (InputField* field = EntryOf(m_InputGiftMinute)) {
+      field->SetText(std::to_string(report->giftIntervalMinutes));
+    }
   }
-  GameDataManager::g_AdsInterstitialMode = static_cast<AdsIntMode>(report->interstitialMode);
-  // Shown only: a mode this console has no entry for stays stored as the server sent it.
-  if (Dropdown* select = AdsSelect()) select->SetValueWithoutNotify(report->interstitialMode);
+  if (report.Reached<&StatusReport::interstitialMode>()) {
+    GameDataManager::g_AdsInterstitialMode = static_cast<AdsIntMode>(report->interstitialMode);
+    // Shown only: a mode this console has no entry for stays stored as the server sent it.
+    if (Dropdown* select = AdsSelect()) select->SetValueWithoutNotify(report->interstitialMode);
+  }
+  if (!report.complete()) {
+    std::string line = kLogPrefix;
+    line += report.Why();
+    Debug::Log(line);
+  }
 }
 
 void GM::OnApplicationPause(bool paused) { Away(paused); }

@@ -11,6 +11,7 @@
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/RecordPrefix.h"
 #include "protocol/StatusReport.h"
 #include "scenes/MainThreadGate.h"
 
@@ -95,8 +96,8 @@ class GM : public Component {
   // An integer entry's value, or empty after saying on screen that it is not one.
   std::optional<std::int32_t> NumberEntry(const SceneObject* entry, const char* notNumber);
   void RollMessage(std::string text);
-  // Empty: the report was refused (a key missing or mistyped), logged and not shown.
-  void ShowStatusReport(const std::optional<StatusReport>& report);
+  // Shows the fields read; a report cut short at key 4 or 5 is logged.
+  void ShowStatusReport(const RecordPrefix<StatusReport>& report);
   void Away(bool away);
   void AddHandlers();
   void RemoveHandlers();

@@ -287,21 +287,25 @@ void Lobby::WriteWallet() {
 void Lobby::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (shared_.Handle(kind, table)) return;
   if (MessageRecord::Names<PrizeClaim>(kind, table)) {
-    if (auto claim = PrizeClaim::ToData(table)) ShowPrizeClaim(std::move(*claim));
+    ShowPrizeClaim(MessageRecord::DecodePrefix<PrizeClaim>(table));
   } else if (kind == ServerCode::Ev::kTournament) {
     // The panel takes the status (6/1, 6/2), the table the ranking (6/4); the lottery is ours.
     if (competition_ != nullptr && competition_->doEvent(table)) return;
     if (rankTable_ != nullptr && rankTable_->doEvent(table)) return;
-    if (auto lottery = LotteryResult::ToData(table)) ShowLottery(*lottery);
+    if (MessageRecord::Names<LotteryResult>(kind, table)) {
+      const auto lottery = MessageRecord::DecodePrefix<LotteryResult>(table);
+      if (lottery.complete()) ShowLottery(*lottery);
+    }
   }
 }
 
-void Lobby::ShowPrizeClaim(PrizeClaim claim) {
+void Lobby::ShowPrizeClaim(RecordPrefix<PrizeClaim> claim) {
+  // The fields read are kept; the button needs them all.
   OnMain([this, claim = std::move(claim)] {
-    gem_email = claim.email;
-    gem_account = claim.account;
-    gem_uuid = claim.code;
-    Show(m_GiftBtn, true);
+    claim.Store<&PrizeClaim::email>(gem_email);
+    claim.Store<&PrizeClaim::account>(gem_account);
+    claim.Store<&PrizeClaim::code>(gem_uuid);
+    if (claim.complete()) Show(m_GiftBtn, true);
   });
 }
 

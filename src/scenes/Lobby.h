@@ -18,6 +18,7 @@
 #include "net/SceneHandlers.h"
 #include "protocol/LotteryResult.h"
 #include "protocol/PrizeClaim.h"
+#include "protocol/RecordPrefix.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -142,7 +143,7 @@ class Lobby : public Component {
   void SetMSBtn();
   void updateRule();
   void WriteWallet();
-  void ShowPrizeClaim(PrizeClaim claim);
+  void ShowPrizeClaim(RecordPrefix<PrizeClaim> claim);
   void ShowLottery(const LotteryResult& lottery);
   void gotoSceneFirstAD(Scenes scene);
   // Scene effects of an event: at once on the main thread, else at the next frame there.

@@ -252,18 +252,20 @@ void Odds::doResponse(std::uint8_t /*kind*/, const ParameterTable& /*table*/) {}
 
 void Odds::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (shared_.Handle(kind, table) || kind != ServerCode::Ev::kBetTable) return;
+  // The fields read are stored in key order; what follows them needs the whole record.
   if (MessageRecord::Names<SeatGrant>(kind, table)) {
-    const auto seat = SeatGrant::ToData(table);
-    if (!seat) return;
-    GDM::g_score = seat->silverCoin;
-    GDM::g_BigMunkun = seat->bigSlam;
+    const auto seat = MessageRecord::DecodePrefix<SeatGrant>(table);
+    seat.Store<&SeatGrant::silverCoin>(GDM::g_score);
+    seat.Store<&SeatGrant::bigSlam>(GDM::g_BigMunkun);
+    if (!seat.complete()) return;
     RemoveHandlers();
     OnMain([this] { gotoSceneFirstAD(Scenes::Game); });
-  } else if (const auto paid = VideoRewardPaid::ToData(table)) {
-    GDM::g_score = paid->silverCoin;
-    GDM::g_SecBonus = paid->secondsToVideo;
-    OnMain([this] { WriteCredit(); });
-  } else if (BetTableMaintenance::ToData(table)) {
+  } else if (MessageRecord::Names<VideoRewardPaid>(kind, table)) {
+    const auto paid = MessageRecord::DecodePrefix<VideoRewardPaid>(table);
+    paid.Store<&VideoRewardPaid::silverCoin>(GDM::g_score);
+    paid.Store<&VideoRewardPaid::secondsToVideo>(GDM::g_SecBonus);
+    if (paid.complete()) OnMain([this] { WriteCredit(); });
+  } else if (MessageRecord::Names<BetTableMaintenance>(kind, table)) {
     OnMain([this] {
       SetActive(LoadingDialog, false);
       SetActive(maintainDialog, true);

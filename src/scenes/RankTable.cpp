@@ -75,8 +75,9 @@ SceneObject* RankTable::Row(std::size_t i) {
 
 bool RankTable::doEvent(const ParameterTable& table) {
   if (!MessageRecord::Names<TournamentRanking>(ServerCode::Ev::kTournament, table)) return false;
-  if (auto ranking = TournamentRanking::ToData(table)) {
-    gate_.Run(*this, [this, r = std::move(*ranking)] { SetTable(r.period, r.cells); });
+  if (const auto ranking = MessageRecord::DecodePrefix<TournamentRanking>(table);
+      ranking.complete()) {
+    gate_.Run(*this, [this, r = *ranking] { SetTable(r.period, r.cells); });
   }
   return true;
 }

@@ -155,7 +155,7 @@ TEST_F(GMTest, EnteringAsksForTheReportAndEachControlSendsItsRequest) {
       << link.server->Failures().front();
 }
 
-TEST_F(GMTest, TheStatusReportIsShownWholeOrNotAtAll) {
+TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
   ASSERT_NO_FATAL_FAILURE(Enter());
   test::LogCapture log;
   const ParameterTable full{{0, std::uint8_t{3}}, {1, 12}, {2, "x"}, {3, true}, {4, 30}, {5, 2}};
@@ -168,8 +168,6 @@ TEST_F(GMTest, TheStatusReportIsShownWholeOrNotAtAll) {
     }
     return t;
   };
-  constexpr const char* kRefused =
-      "OperationCode.GM:the status report has a key missing or mistyped; not shown";
   struct {
     const char* name;
     ParameterTable table;
@@ -181,13 +179,15 @@ TEST_F(GMTest, TheStatusReportIsShownWholeOrNotAtAll) {
   } cases[] = {
       {"whole", full, "count:12\nTop:x", true, "30", AdsIntMode::FULL, nullptr},
       {"a count that is not a number", with(1, ParameterValue(std::vector<std::string>{"a"})), "",
-       false, "", AdsIntMode::DOUBLE, kRefused},
-      {"no top", with(2, std::nullopt), "", false, "", AdsIntMode::DOUBLE, kRefused},
-      {"gift flag as an integer", with(3, ParameterValue(1)), "", false, "", AdsIntMode::DOUBLE,
-       kRefused},
-      {"no interval", with(4, std::nullopt), "", false, "", AdsIntMode::DOUBLE, kRefused},
-      {"mode as a string", with(5, ParameterValue(std::string("2"))), "", false, "",
-       AdsIntMode::DOUBLE, kRefused},
+       false, "", AdsIntMode::DOUBLE, nullptr},
+      {"no count", with(1, std::nullopt), "", false, "", AdsIntMode::DOUBLE, nullptr},
+      {"no top", with(2, std::nullopt), "", false, "", AdsIntMode::DOUBLE, nullptr},
+      {"gift flag as an integer", with(3, ParameterValue(1)), "count:12\nTop:x", false, "",
+       AdsIntMode::DOUBLE, nullptr},
+      {"no interval", with(4, std::nullopt), "count:12\nTop:x", true, "", AdsIntMode::DOUBLE,
+       "OperationCode.GM:key 4 is missing"},
+      {"mode as a string", with(5, ParameterValue(std::string("2"))), "count:12\nTop:x", true, "30",
+       AdsIntMode::DOUBLE, "OperationCode.GM:key 5 is not a 32-bit integer"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -351,11 +351,10 @@ TEST_F(LobbyTest, PrizeClaimDataShowsTheButtonThatOpensTheMail) {
   const SceneObject& canvas = *lobby->m_GiftBtn->parent();
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
 
-  // Cut short at key 3: refused whole, nothing kept, the button stays hidden.
+  // Cut short at key 3: what came before is kept, the button stays hidden.
   lobby->doEvent(3, Event(2, {{1, std::string("prize@example.com")}, {2, std::string("A B")}}));
-  run.Step();
-  EXPECT_EQ(lobby->gem_email, "");
-  EXPECT_EQ(lobby->gem_account, "");
+  EXPECT_EQ(lobby->gem_email, "prize@example.com");
+  EXPECT_EQ(lobby->gem_account, "A B");
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
 
   lobby->doEvent(3, Event(2, {{1, std::string("prize@example.com")},
@@ -413,7 +412,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   ServerScript script;
   script.Wait(2)
       .Expect(ExpectedOperation::Sub(4, 1), 50)
-      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short: refused
+      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short at key 3
       .Wait(5)
       .SendAccess(6, false, 9000, 9, 30)
       .Wait(5)
@@ -427,6 +426,14 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   server->Step();
   Tap(canvas, LobbyContent::kOddsBtn);
   EXPECT_TRUE(lobby->m_LoadingDialog->activeSelf());
+  // What it read is kept, and the lobby stays.
+  for (int i = 0; i < 500 && GDM::g_maxBet != 5; ++i) {
+    server->Step();
+    run.Step();
+  }
+  EXPECT_EQ(GDM::g_maxBet, 5);
+  EXPECT_TRUE(GDM::g_BigMunkun);
+  EXPECT_EQ(Interstitials(), 0);
   RunScript();
   run.Steps(5);
   EXPECT_EQ(GDM::g_maxBet, 6);
@@ -467,7 +474,7 @@ TEST_F(LobbyTest, TheTournamentDialogAsksForTheStatusAndTheRankingAndShowsThem) 
   EXPECT_EQ(SceneText::Get(rows[0]->FindChild("Cell1")), "阿明");
 }
 
-TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothing) {
+TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothingBeyondTheirLastGoodKey) {
   Build();
   run.Step();
   GDM::g_goldcoin = 1;
@@ -492,9 +499,9 @@ TEST_F(LobbyTest, MalformedAndForeignEventsChangeNothing) {
   EXPECT_FALSE(lobby->m_GiftBtn->activeSelf());
   EXPECT_FALSE(lobby->m_TextRollPanel->object().activeSelf());
 
-  // A wallet whose red gems are mistyped is refused whole.
+  // A wallet whose red gems are mistyped keeps the gold coins and stops there.
   lobby->doEvent(3, Event(1, {{1, std::int32_t{70}}, {2, std::string("900")}, {3, 80}}));
-  EXPECT_EQ(GDM::g_goldcoin, 1);
+  EXPECT_EQ(GDM::g_goldcoin, 70);
   EXPECT_EQ(GDM::g_rgem, 2);
   EXPECT_EQ(GDM::g_score, 3);
   EXPECT_EQ(Text(lobby->m_GoldCoin), "0");  // the texts are rewritten only after a whole one

@@ -247,13 +247,14 @@ TEST_F(OddsTest, TheSeatLeadsToTheTableUnlessItsKeysAreBad) {
   run.Step();
   o.pressStart();
 
-  // A mistyped or missing key refuses the seat whole: nothing stored, nothing happens.
+  // Cut short at key 2: the coins stay stored, nothing else happens.
   o.doEvent(4, Event(3, {{1, std::int32_t{40}}, {2, std::int32_t{1}}}));
-  EXPECT_EQ(GDM::g_score, 50);
+  EXPECT_EQ(GDM::g_score, 40);
   EXPECT_EQ(ad.shown, 0);
   EXPECT_TRUE(o.LoadingDialog->activeSelf());
+  // Cut short at key 1: its key 2 is not read.
   o.doEvent(4, Event(3, {{2, true}}));
-  EXPECT_EQ(GDM::g_score, 50);
+  EXPECT_EQ(GDM::g_score, 40);
   EXPECT_FALSE(GDM::g_BigMunkun);
   EXPECT_EQ(ad.shown, 0);
 
@@ -265,7 +266,7 @@ TEST_F(OddsTest, TheSeatLeadsToTheTableUnlessItsKeysAreBad) {
   EXPECT_TRUE(o.LoadingDialog->activeSelf());  // until the scene changes
 }
 
-TEST_F(OddsTest, EventsStoreTheirFieldsOrNothing) {
+TEST_F(OddsTest, EventsStoreWhatTheyReadAndStopAtTheFirstBadKey) {
   GDM::g_score = 5;
   GDM::g_goldcoin = 7;
   GDM::g_rgem = 8;
@@ -283,9 +284,9 @@ TEST_F(OddsTest, EventsStoreTheirFieldsOrNothing) {
   const Case cases[] = {
       {"video paid", 4, Event(6, {{1, std::int32_t{105}}, {2, std::int32_t{600}}}), 105, 600,
        "105"},
-      {"video paid, no cool-down", 4, Event(6, {{1, std::int32_t{205}}}), 105, 600, "105"},
+      {"video paid, no cool-down", 4, Event(6, {{1, std::int32_t{205}}}), 205, 600, "105"},
       {"video paid, coins mistyped", 4, Event(6, {{1, std::string("9")}, {2, std::int32_t{1}}}),
-       105, 600, "105"},
+       205, 600, "105"},
       {"wallet: silver only", 3,
        Event(1, {{1, std::int32_t{70}}, {2, std::int32_t{80}}, {3, std::int32_t{300}}}), 300, 600,
        "300"},

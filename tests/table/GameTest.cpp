@@ -107,11 +107,10 @@ TEST_F(GameTest, TheReleaseStoresTheWalletAndLetsTheBackKeyLeaveForTheBetTable) 
   EXPECT_TRUE(exitDialog->activeSelf());
   EXPECT_EQ(ad.shown, 0);
 
-  // A release cut short is refused whole: nothing stored, nothing released.
-  const std::int32_t maxBet = GameDataManager::g_maxBet;
-  game->doEvent(4, ParameterTable{{0, std::uint8_t{1}}, {1, std::int32_t{maxBet + 7}}, {2, true}});
-  EXPECT_EQ(GameDataManager::g_maxBet, maxBet);
-  EXPECT_FALSE(GameDataManager::g_BigMunkun);
+  // A release cut short keeps what it read and releases nothing.
+  game->doEvent(4, ParameterTable{{0, std::uint8_t{1}}, {1, std::int32_t{7}}, {2, true}});
+  EXPECT_EQ(GameDataManager::g_maxBet, 7);
+  EXPECT_TRUE(GameDataManager::g_BigMunkun);
   EXPECT_FALSE(game->cantoOdds);
 
   game->doEvent(4, ParameterTable{{0, std::uint8_t{1}},
