@@ -354,6 +354,29 @@ TEST_F(LoginTest, EveryRefusalEndsInItsMessageWithNothingSentAgain) {
   }
 }
 
+// A refusal cut short, or one without what its message needs, ends nothing: the sign-in waits.
+TEST_F(LoginTest, ARefusalCutShortLeavesTheSignInWaiting) {
+  const std::pair<const char*, ParameterTable> cases[] = {
+      {"no reason", {{0, std::uint8_t{5}}}},
+      {"a reason as a number", {{0, std::uint8_t{5}}, {1, std::int32_t{6}}}},
+      {"minutes as a byte", {{0, std::uint8_t{5}}, {1, std::uint8_t{6}}, {2, std::uint8_t{3}}}},
+      {"maintenance without its minutes", {{0, std::uint8_t{5}}, {1, std::uint8_t{7}}}},
+  };
+  for (const auto& [name, refusal] : cases) {
+    SCOPED_TRACE(name);
+    Relaunch();
+    GDM::deviceAccount.Password = "pw";
+    ServerScript script;
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, refusal).Wait(20);
+    auto server = Server(std::move(script));
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
+    EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
+    EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+    EXPECT_FALSE(OkShown());
+  }
+}
+
 TEST_F(LoginTest, ALinkLostDuringTheSignInEndsItWithoutSendingTwice) {
   Boot();
   GDM::deviceAccount.Password = "pw";
