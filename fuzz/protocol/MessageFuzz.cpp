@@ -1,5 +1,6 @@
 // Arbitrary bytes -> parameter table -> every message record's decoder. What decodes must
-// encode to a table that decodes to the same record.
+// encode to a table that decodes to the same record, and the client's prefix read must be
+// complete exactly when the strict decode succeeds, with the same record.
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -16,6 +17,7 @@
 #include "protocol/LoginRefusal.h"
 #include "protocol/LoginReply.h"
 #include "protocol/LotteryResult.h"
+#include "protocol/MessageRecord.h"
 #include "protocol/PrizeClaim.h"
 #include "protocol/RegisterRequest.h"
 #include "protocol/Registered.h"
@@ -37,7 +39,10 @@ void DecodeAll(const mj::ParameterTable& table) {
   (
       [&] {
         auto record = R::ToData(table);
+        const auto prefix = mj::MessageRecord::DecodePrefix<R>(table);
+        if (prefix.complete() != record.has_value()) __builtin_trap();
         if (!record) return;
+        if (!(*prefix == *record)) __builtin_trap();
         auto again = R::ToData(record->ToDictionary());
         if (!again || !(*again == *record)) __builtin_trap();
       }(),
