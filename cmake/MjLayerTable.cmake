@@ -24,8 +24,7 @@ mj_layer(table/overlays   mj_overlays         USES app protocol rules engine cor
 mj_layer(table            mj_table
          USES table/overlays app net protocol rules wire components engine util)
 mj_layer(scenes           mj_scenes
-         USES table table/overlays services app net protocol rules wire components engine util
-              core)
+         USES table table/overlays services app net protocol rules wire components engine util)
 # The game server's layers, under server/ (headers included as "server/<folder>/X.h").
 mj_layer(server/session   mj_server_session   USES wire core)
 mj_layer(server/metrics   mj_server_metrics)

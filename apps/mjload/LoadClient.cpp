@@ -3,7 +3,16 @@
 #include <algorithm>
 
 #include "LoadPlayer.h"
+#include "protocol/BareMessage.h"
+#include "protocol/BetTableAccess.h"
+#include "protocol/DeviceLogin.h"
+#include "protocol/LoginRefusal.h"
 #include "protocol/MJ13Message.h"
+#include "protocol/MessageRecord.h"
+#include "protocol/RegisterRequest.h"
+#include "protocol/Registered.h"
+#include "protocol/SeatGrant.h"
+#include "protocol/SeatRequest.h"
 #include "protocol/ServerCode.h"
 
 namespace mj::load {
@@ -137,16 +146,12 @@ void LoadClient::OnLink(bool up) {
     linkUp_ = true;
     phase_ = Phase::kSigningIn;
     if (account_.password.empty()) {
-      SendNow(SC::Op::kRegister,
-              {{0, SC::RegisterOp::kRegister},
-               {1, account_.name},
-               {2, std::string("load") + std::to_string(index_)},
-               {3, std::int32_t{0}}},
-              true, Await::kRegister, true);
+      const RegisterRequest request{
+          .name = account_.name, .nickname = "load" + std::to_string(index_), .kind = 0};
+      SendNow(request.kCode, request.ToDictionary(), true, Await::kRegister, true);
     } else {
-      SendNow(SC::Op::kLogin,
-              {{0, SC::LoginOp::kDevice}, {1, account_.name}, {2, account_.password}}, true,
-              Await::kLogin, true);
+      const DeviceLogin login{.name = account_.name, .password = account_.password};
+      SendNow(login.kCode, login.ToDictionary(), true, Await::kLogin, true);
     }
     return;
   }
@@ -256,34 +261,38 @@ void LoadClient::Handle(std::uint8_t code, const ParameterTable& params) {
 
 void LoadClient::OnRegister(const ParameterTable& params) {
   if (!Answers(Await::kRegister)) return;
-  const auto password = params.GetString(1);
-  if (params.GetByte(0) != SC::RegisterEv::kRegistered || !password || password->empty()) {
+  const auto registered = Registered::ToData(params);
+  if (!registered || registered->password.empty()) {
     Count("registration refused");
     stopping_ = true;
     net_.Disconnect();
     return;
   }
-  account_.password = *password;
-  SendNow(SC::Op::kLogin, {{0, SC::LoginOp::kDevice}, {1, account_.name}, {2, *password}}, true,
-          Await::kLogin, true);
+  account_.password = registered->password;
+  const DeviceLogin login{.name = account_.name, .password = registered->password};
+  SendNow(login.kCode, login.ToDictionary(), true, Await::kLogin, true);
 }
 
 void LoadClient::OnLogin(const ParameterTable& params) {
   if (!Answers(Await::kLogin)) return;
-  const auto result = params.GetByte(0);
-  if (result == SC::LoginEv::kLoggedIn) {
-    SignedIn(params);
+  if (const auto reply = LoginReply::ToData(params)) {
+    SignedIn(*reply);
     return;
   }
-  if (result == SC::LoginEv::kAlreadyLoggedIn) {
+  if (MessageRecord::Names<LoginReply>(SC::Ev::kLoginResult, params)) {
+    Count(LoadStats::kProtocol, "login reply refused as a record");
+    return;
+  }
+  if (AlreadyLoggedIn::ToData(params)) {
     // Live on another server (a killed one's rows stay live until their heartbeat ages).
     retrying_ = true;
     env_.stats->Count("login: already logged in elsewhere");
     net_.Disconnect();
     return;
   }
-  const auto reason = params.GetByte(1).value_or(0);
-  if (result == SC::LoginEv::kRefused && reason == SC::LoginRefusal::kServerFull) {
+  const auto refusal = LoginRefusal::ToData(params);
+  const std::uint8_t reason = refusal ? refusal->reason : 0;
+  if (reason == SC::LoginRefusal::kServerFull) {
     retrying_ = true;
     env_.stats->Count("login refused: server full");
     net_.Disconnect();
@@ -294,12 +303,8 @@ void LoadClient::OnLogin(const ParameterTable& params) {
   net_.Disconnect();
 }
 
-void LoadClient::SignedIn(const ParameterTable& params) {
-  const auto silver = params.GetInt(1);
-  if (!silver) {
-    Count(LoadStats::kProtocol, "login reply without silver");
-    return;
-  }
+void LoadClient::SignedIn(const LoginReply& reply) {
+  const std::int32_t silver = reply.silverCoin;
   signedIn_ = true;
   env_.stats->signedIn++;
   env_.stats->logins++;
@@ -311,23 +316,22 @@ void LoadClient::SignedIn(const ParameterTable& params) {
   }
   everSignedIn_ = true;
   phase_ = Phase::kLobby;
-  if (const auto away = params.GetByte(SC::LoginKey::kAwayResult)) {
+  if (reply.away) {
     // A hand that ended while the link was down, already in the wallet.
-    const std::int64_t coins = params.GetInt(SC::LoginKey::kAwayCoins).value_or(0);
-    const bool gold = params.GetBool(SC::LoginKey::kAwayGold).value_or(false);
-    if (outcomeLost_ && !gold && !goldTable_ && *silver != handBefore_ + coins) {
+    const std::int64_t coins = reply.away->coins;
+    if (outcomeLost_ && !reply.away->gold && !goldTable_ && silver != handBefore_ + coins) {
       Count(LoadStats::kWallet, "away result " + std::to_string(coins) + ", wallet " +
-                                    std::to_string(handBefore_) + " -> " + std::to_string(*silver));
+                                    std::to_string(handBefore_) + " -> " + std::to_string(silver));
     }
     outcomeLost_ = false;
-  } else if (const auto stake = params.GetInt(SC::LoginKey::kHandStake)) {
+  } else if (reply.hand) {
     // Back at a running hand: its ready brings the snapshot.
     env_.stats->rejoins++;
-    stake_ = *stake;
-    goldTable_ = params.GetBool(SC::LoginKey::kHandGold).value_or(false);
-    if (!outcomeLost_) handBefore_ = *silver;
+    stake_ = reply.hand->stake;
+    goldTable_ = reply.hand->gold;
+    if (!outcomeLost_) handBefore_ = silver;
     outcomeLost_ = false;
-    wallet_ = *silver;
+    wallet_ = silver;
     seated_ = true;
     env_.stats->seated++;
     phase_ = Phase::kSeated;
@@ -336,42 +340,47 @@ void LoadClient::SignedIn(const ParameterTable& params) {
   } else if (outcomeLost_) {
     // The hand's server went away: void, or settled before its end reached us.
     outcomeLost_ = false;
-  } else if (wallet_ && *wallet_ != *silver) {
+  } else if (wallet_ && *wallet_ != silver) {
     Count(LoadStats::kWallet,
-          "signed in with " + std::to_string(*silver) + ", last seen " + std::to_string(*wallet_));
+          "signed in with " + std::to_string(silver) + ", last seen " + std::to_string(*wallet_));
   }
-  wallet_ = *silver;
-  SendNow(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestAccess}}, false, Await::kAccess, true);
+  wallet_ = silver;
+  SendNow(BetTableAccessRequest::kCode, BetTableAccessRequest{}.ToDictionary(), false,
+          Await::kAccess, true);
 }
 
 void LoadClient::OnBetTable(const ParameterTable& params) {
-  const auto sub = params.GetByte(0);
-  if (sub == SC::BetTableEv::kAccess) {
-    const auto silver = params.GetInt(SC::AccessKey::kSilverCoin);
-    if (!silver) {
-      Count(LoadStats::kProtocol, "access without silver");
+  if (MessageRecord::Names<BetTableAccess>(SC::Ev::kBetTable, params)) {
+    const auto access = BetTableAccess::ToData(params);
+    if (!access) {
+      Count(LoadStats::kProtocol, "access refused as a record");
       return;
     }
+    const std::int32_t silver = access->silverCoin;
     if (endSeen_) {
       // The release after a hand: the wallet must be the one before plus the end's net.
       endSeen_ = false;
-      if (!goldTable_ && *silver != handBefore_ + handNet_) {
+      if (!goldTable_ && silver != handBefore_ + handNet_) {
         Count(LoadStats::kWallet, std::to_string(handBefore_) + " + " + std::to_string(handNet_) +
-                                      " != " + std::to_string(*silver));
+                                      " != " + std::to_string(silver));
       }
       LeftSeat();
     } else if (!Answers(Await::kAccess)) {
       return;
     }
-    wallet_ = *silver;
-    goldTable_ = params.GetBool(SC::AccessKey::kBigMunkun).value_or(false);
+    wallet_ = silver;
+    goldTable_ = access->bigSlam;
     phase_ = Phase::kLobby;
-    const std::int32_t most = params.GetInt(SC::AccessKey::kMaxBet).value_or(1);
-    stake_ = std::clamp(env_.options->stake, 1, std::max(1, most));
-    Pace(SC::Op::kBetTable, {{0, SC::BetTableOp::kRequestSeat}, {1, stake_}}, Await::kSeat, false);
+    stake_ = std::clamp(env_.options->stake, 1, std::max(1, access->maxBet));
+    const SeatRequest seat{.stake = stake_};
+    Pace(seat.kCode, seat.ToDictionary(), Await::kSeat, false);
     return;
   }
-  if (sub == SC::BetTableEv::kSeat) {
+  if (MessageRecord::Names<SeatGrant>(SC::Ev::kBetTable, params)) {
+    if (!SeatGrant::ToData(params)) {
+      Count(LoadStats::kProtocol, "seat grant refused as a record");
+      return;
+    }
     if (!Answers(Await::kSeat)) return;
     seated_ = true;
     env_.stats->seated++;
@@ -380,7 +389,7 @@ void LoadClient::OnBetTable(const ParameterTable& params) {
     Pace(SC::Op::kTable, LoadPlayer::Ready(), Await::kTable, false);
     return;
   }
-  if (sub == SC::BetTableEv::kMaintenance) {
+  if (BetTableMaintenance::ToData(params)) {
     Count("maintenance");
     retrying_ = true;
     net_.Disconnect();

@@ -13,6 +13,7 @@
 #include "LoadPlayer.h"
 #include "LoadStats.h"
 #include "net/NetService.h"
+#include "protocol/LoginReply.h"
 #include "wire/ParameterTable.h"
 
 namespace mj::load {
@@ -73,7 +74,7 @@ class LoadClient {
   void Handle(std::uint8_t code, const ParameterTable& params);
   void OnRegister(const ParameterTable& params);
   void OnLogin(const ParameterTable& params);
-  void SignedIn(const ParameterTable& params);
+  void SignedIn(const LoginReply& reply);
   void OnBetTable(const ParameterTable& params);
   void OnTable(const ParameterTable& params);
   // Whether the event answers what is awaited; a second answer is counted as duplicated.

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
-#include "protocol/ServerCode.h"
+#include "protocol/RecordCodec.h"
 
 namespace mj::server {
 
@@ -58,21 +59,42 @@ std::int32_t LobbyRules::Clamp32(std::int64_t value) {
       value, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
+WalletUpdate LobbyRules::WalletRecord(const Wallet& wallet) {
+  return {.goldCoin = Clamp32(wallet.gold),
+          .redGem = Clamp32(wallet.redGems),
+          .silverCoin = Clamp32(wallet.silver),
+          .away = std::nullopt};
+}
+
+AwayHandResult LobbyRules::AwayRecord(const AwayHand& hand) {
+  return {.result = hand.result, .coins = Clamp32(hand.coins), .gold = hand.gold};
+}
+
+LoginReply LobbyRules::LoginState(const Wallet& wallet, std::string nickname,
+                                  std::int64_t nowSeconds, std::int32_t interstitialMode) const {
+  const bool videoReady = VideoReward(wallet, nowSeconds).has_value();
+  return {.silverCoin = Clamp32(wallet.silver),
+          .nickname = std::move(nickname),
+          .goldCoin = Clamp32(wallet.gold),
+          .redGem = Clamp32(wallet.redGems),
+          .secondsToVideo = SecondsUntilVideo(wallet, nowSeconds),
+          .videoReward = Clamp32(videoReady ? settings_.videoReward : 0),
+          .interstitialMode = interstitialMode,
+          .hand = std::nullopt,
+          .away = std::nullopt};
+}
+
+VideoRewardPaid LobbyRules::VideoPaid(const Wallet& wallet, std::int64_t nowSeconds) {
+  return {.silverCoin = Clamp32(wallet.silver),
+          .secondsToVideo = SecondsUntilVideo(wallet, nowSeconds)};
+}
+
 ParameterTable LobbyRules::WalletEvent(const Wallet& wallet) {
-  using K = ServerCode::WalletUpdateKey;
-  ParameterTable t;
-  t.Set(ServerCode::kSubCodeKey, ServerCode::WalletEv::kUpdate);
-  t.Set(K::kGoldCoin, Clamp32(wallet.gold));
-  t.Set(K::kRedGem, Clamp32(wallet.redGems));
-  t.Set(K::kSilverCoin, Clamp32(wallet.silver));
-  return t;
+  return WalletRecord(wallet).ToDictionary();
 }
 
 void LobbyRules::SetAwayHand(ParameterTable& event, const AwayHand& hand) {
-  using K = ServerCode::LoginKey;
-  event.Set(K::kAwayResult, hand.result);
-  event.Set(K::kAwayCoins, Clamp32(hand.coins));
-  event.Set(K::kAwayGold, hand.gold);
+  RecordCodec::EncodeInto(AwayRecord(hand), event);
 }
 
 }  // namespace mj::server

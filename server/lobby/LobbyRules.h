@@ -2,8 +2,13 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
+#include "protocol/AwayHandResult.h"
+#include "protocol/LoginReply.h"
+#include "protocol/VideoRewardPaid.h"
+#include "protocol/WalletUpdate.h"
 #include "server/store/StoreTypes.h"
 #include "wire/ParameterTable.h"
 
@@ -38,10 +43,19 @@ class LobbyRules {
   std::optional<WalletChange> VideoReward(const Wallet& wallet, std::int64_t nowSeconds) const;
   static std::int32_t SecondsUntilVideo(const Wallet& wallet, std::int64_t nowSeconds);
 
-  // Event 3/1.
-  static ParameterTable WalletEvent(const Wallet& wallet);
-  // The away keys (11-13) of the login reply, and of the wallet event of a player who left
+  // The wallet update (event 3/1).
+  static WalletUpdate WalletRecord(const Wallet& wallet);
+  // The away keys (11-13) of the login reply, and of the wallet update of a player who left
   // the table for the lobby before the hand ended.
+  static AwayHandResult AwayRecord(const AwayHand& hand);
+  // The login reply's player state (keys 1-7); the caller adds the hand and the away keys.
+  LoginReply LoginState(const Wallet& wallet, std::string nickname, std::int64_t nowSeconds,
+                        std::int32_t interstitialMode) const;
+  // The bet table's answer to its video reward (event 4/6), paid or not.
+  static VideoRewardPaid VideoPaid(const Wallet& wallet, std::int64_t nowSeconds);
+
+  // The same as tables, for callers that do not send records yet.
+  static ParameterTable WalletEvent(const Wallet& wallet);
   static void SetAwayHand(ParameterTable& event, const AwayHand& hand);
   // Balances go out as 32-bit integers; a larger store value shows as the largest.
   static std::int32_t Clamp32(std::int64_t value);

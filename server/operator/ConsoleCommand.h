@@ -4,11 +4,12 @@
 #include <string>
 
 #include "core/Result.h"
+#include "protocol/StatusReport.h"
 #include "wire/ParameterTable.h"
 
 namespace mj::server {
 
-// One operator request (operation 7), checked field by field.
+// One operator request (operation 7): its console record, and the limits of its value.
 struct ConsoleCommand {
   std::uint8_t subCode = 0;  // ServerCode::ConsoleOp
   std::string text;          // 7/1
@@ -26,6 +27,9 @@ struct ConsoleState {
   // Maintenance: announced, and the time at which every player is disconnected.
   bool maintenance = false;
   std::int64_t maintenanceAtMs = 0;
+
+  // The status report (event 7/3) of this state.
+  StatusReport Report(std::int32_t online, std::string top) const;
 
   // Minutes left until the disconnect, rounded up; 0 once it has passed.
   std::int32_t MaintenanceMinutes(std::int64_t nowMs) const;

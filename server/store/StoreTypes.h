@@ -62,7 +62,7 @@ struct HandSettled {
 // What a hand that ended while its account had no session did for that account, kept until the
 // account's next login says so.
 struct AwayHand {
-  std::uint8_t result = 0;  // the login reply's away result (docs/login-reply.md)
+  std::uint8_t result = 0;  // the login reply's away result (docs/messages.md)
   std::int64_t coins = 0;   // moved for this account, signed
   bool gold = false;
 

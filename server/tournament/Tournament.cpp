@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <limits>
-
-#include "protocol/ServerCode.h"
+#include <utility>
 
 namespace mj::server {
 namespace {
@@ -13,19 +12,22 @@ std::int32_t Int32(std::int64_t v) {
       v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
-ParameterTable StatusTable(std::uint8_t stage, std::int64_t seconds, std::int64_t coins,
-                           std::int64_t ranking, std::int64_t award, std::int64_t count,
-                           std::int64_t period) {
-  ParameterTable t;
-  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kStatus);
-  t.Set(1, stage);
-  t.Set(2, Int32(seconds));
-  t.Set(3, Int32(coins));
-  t.Set(4, Int32(ranking));
-  t.Set(5, Int32(award));
-  t.Set(6, Int32(count));
-  t.Set(7, Int32(period));
-  return t;
+TournamentStatus StatusOf(std::uint8_t stage, std::int64_t seconds, std::int64_t coins,
+                          std::int64_t ranking, std::int64_t award, std::int64_t count,
+                          std::int64_t period) {
+  return {.stage = stage,
+          .seconds = Int32(seconds),
+          .coinsWon = Int32(coins),
+          .ranking = Int32(ranking),
+          .award = Int32(award),
+          .rankCount = Int32(count),
+          .period = Int32(period)};
+}
+
+template <class R>
+Result<ParameterTable> Table(const Result<R>& record) {
+  if (!record) return record.error();
+  return record->ToDictionary();
 }
 
 // The 1-based place of the account in the rows, or 0.
@@ -66,31 +68,32 @@ Result<std::int64_t> Tournament::UnclaimedEnded(Store& store, AccountId id,
   return ended;
 }
 
-Result<ParameterTable> Tournament::Status(Store& store, AccountId id,
-                                          std::int64_t nowSeconds) const {
+Result<TournamentStatus> Tournament::StatusRecord(Store& store, AccountId id,
+                                                  std::int64_t nowSeconds) const {
   const Phase phase = PhaseAt(nowSeconds);
-  if (phase.period == 0) return StatusTable(kOff, 0, 0, 0, 0, 0, 0);
+  if (phase.period == 0) return StatusOf(kOff, 0, 0, 0, 0, 0, 0);
   auto ended = UnclaimedEnded(store, id, phase);
   if (!ended) return ended.error();
   if (*ended != 0) {
     auto rows = store.Ranking(*ended);
     if (!rows) return rows.error();
     const std::size_t place = PlaceOf(*rows, id);
-    return StatusTable(kEnded, 0, (*rows)[place - 1].coinsWon, static_cast<std::int64_t>(place),
-                       AwardFor(place), static_cast<std::int64_t>(rows->size()), *ended);
+    return StatusOf(kEnded, 0, (*rows)[place - 1].coinsWon, static_cast<std::int64_t>(place),
+                    AwardFor(place), static_cast<std::int64_t>(rows->size()), *ended);
   }
-  if (!phase.running) return StatusTable(kPreparing, phase.secondsLeft, 0, 0, 0, 0, phase.period);
+  if (!phase.running) return StatusOf(kPreparing, phase.secondsLeft, 0, 0, 0, 0, phase.period);
   auto rows = store.Ranking(phase.period);
   if (!rows) return rows.error();
   const std::size_t place = PlaceOf(*rows, id);
-  if (place == 0) return StatusTable(kOpen, phase.secondsLeft, 0, 0, 0, 0, phase.period);
-  return StatusTable(kIn, phase.secondsLeft, (*rows)[place - 1].coinsWon,
-                     static_cast<std::int64_t>(place), 0, static_cast<std::int64_t>(rows->size()),
-                     phase.period);
+  if (place == 0) return StatusOf(kOpen, phase.secondsLeft, 0, 0, 0, 0, phase.period);
+  return StatusOf(kIn, phase.secondsLeft, (*rows)[place - 1].coinsWon,
+                  static_cast<std::int64_t>(place), 0, static_cast<std::int64_t>(rows->size()),
+                  phase.period);
 }
 
-Result<ParameterTable> Tournament::Join(Store& store, AccountId id, const std::string& nickname,
-                                        std::int64_t nowSeconds) const {
+Result<TournamentShortStatus> Tournament::JoinRecord(Store& store, AccountId id,
+                                                     const std::string& nickname,
+                                                     std::int64_t nowSeconds) const {
   const Phase phase = PhaseAt(nowSeconds);
   std::uint8_t stage = kClosed;
   if (phase.period != 0 && phase.running) {
@@ -98,14 +101,11 @@ Result<ParameterTable> Tournament::Join(Store& store, AccountId id, const std::s
     if (!joined) return joined.error();
     stage = kJoined;  // joining twice still answers joined
   }
-  ParameterTable t;
-  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kShortStatus);
-  t.Set(1, stage);
-  return t;
+  return TournamentShortStatus{.stage = stage};
 }
 
-Result<ParameterTable> Tournament::EndAndClaim(Store& store, AccountId id,
-                                               std::int64_t nowSeconds) const {
+Result<TournamentStatus> Tournament::EndAndClaimRecord(Store& store, AccountId id,
+                                                       std::int64_t nowSeconds) const {
   const Phase phase = PhaseAt(nowSeconds);
   auto ended = UnclaimedEnded(store, id, phase);
   if (!ended) return ended.error();
@@ -117,10 +117,10 @@ Result<ParameterTable> Tournament::EndAndClaim(Store& store, AccountId id,
       return claimed.error();
     }
   }
-  return Status(store, id, nowSeconds);
+  return StatusRecord(store, id, nowSeconds);
 }
 
-Result<ParameterTable> Tournament::RankingEvent(Store& store, std::int64_t nowSeconds) const {
+Result<TournamentRanking> Tournament::RankingRecord(Store& store, std::int64_t nowSeconds) const {
   const Phase phase = PhaseAt(nowSeconds);
   // While the next one prepares, the ranking of the one that ended.
   const std::int64_t period = phase.running ? phase.period : phase.period - 1;
@@ -137,11 +137,27 @@ Result<ParameterTable> Tournament::RankingEvent(Store& store, std::int64_t nowSe
       cells.push_back(std::to_string(AwardFor(i + 1)));
     }
   }
-  ParameterTable t;
-  t.Set(ServerCode::kSubCodeKey, ServerCode::TournamentEv::kRanking);
-  t.Set(1, std::move(cells));
-  t.Set(2, Int32(std::max<std::int64_t>(period, 0)));
-  return t;
+  return TournamentRanking{.cells = std::move(cells),
+                           .period = Int32(std::max<std::int64_t>(period, 0))};
+}
+
+Result<ParameterTable> Tournament::Status(Store& store, AccountId id,
+                                          std::int64_t nowSeconds) const {
+  return Table(StatusRecord(store, id, nowSeconds));
+}
+
+Result<ParameterTable> Tournament::Join(Store& store, AccountId id, const std::string& nickname,
+                                        std::int64_t nowSeconds) const {
+  return Table(JoinRecord(store, id, nickname, nowSeconds));
+}
+
+Result<ParameterTable> Tournament::EndAndClaim(Store& store, AccountId id,
+                                               std::int64_t nowSeconds) const {
+  return Table(EndAndClaimRecord(store, id, nowSeconds));
+}
+
+Result<ParameterTable> Tournament::RankingEvent(Store& store, std::int64_t nowSeconds) const {
+  return Table(RankingRecord(store, nowSeconds));
 }
 
 Result<void> Tournament::RecordWin(Store& store, AccountId id, std::int64_t coins,

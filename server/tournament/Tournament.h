@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "protocol/TournamentRanking.h"
+#include "protocol/TournamentShortStatus.h"
+#include "protocol/TournamentStatus.h"
 #include "server/store/Store.h"
 #include "wire/ParameterTable.h"
 
@@ -40,13 +43,21 @@ class Tournament {
   std::int64_t AwardFor(std::size_t rank) const;  // rank from 1; 0 beyond the awarded ranks
 
   // Event 6/1 for the account.
-  Result<ParameterTable> Status(Store& store, AccountId id, std::int64_t nowSeconds) const;
+  Result<TournamentStatus> StatusRecord(Store& store, AccountId id, std::int64_t nowSeconds) const;
   // Event 6/2: joined (3), or closed (7) outside a running period.
+  Result<TournamentShortStatus> JoinRecord(Store& store, AccountId id, const std::string& nickname,
+                                           std::int64_t nowSeconds) const;
+  // Confirms the last ended period and pays its award once; then the status (event 6/1).
+  Result<TournamentStatus> EndAndClaimRecord(Store& store, AccountId id,
+                                             std::int64_t nowSeconds) const;
+  // Event 6/4: rows of four strings (rank, nickname, coins won, award).
+  Result<TournamentRanking> RankingRecord(Store& store, std::int64_t nowSeconds) const;
+
+  // The same events as tables, for callers that do not send records yet.
+  Result<ParameterTable> Status(Store& store, AccountId id, std::int64_t nowSeconds) const;
   Result<ParameterTable> Join(Store& store, AccountId id, const std::string& nickname,
                               std::int64_t nowSeconds) const;
-  // Confirms the last ended period and pays its award once; then the status (event 6/1).
   Result<ParameterTable> EndAndClaim(Store& store, AccountId id, std::int64_t nowSeconds) const;
-  // Event 6/4: rows of four strings (rank, nickname, coins won, award).
   Result<ParameterTable> RankingEvent(Store& store, std::int64_t nowSeconds) const;
   // Coins won at a table count for the running period the player joined.
   Result<void> RecordWin(Store& store, AccountId id, std::int64_t coins,

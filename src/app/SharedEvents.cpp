@@ -5,22 +5,18 @@
 
 #include "app/AwayHandLine.h"
 #include "app/GameDataManager.h"
-#include "protocol/ServerCode.h"
+#include "protocol/MessageRecord.h"
+#include "protocol/RollingMessage.h"
 
 namespace mj {
 namespace {
 
 using GDM = GameDataManager;
-using WK = ServerCode::WalletUpdateKey;
-using AK = ServerCode::AccessKey;
 
 }  // namespace
 
 SharedEvents::SharedEvents(SceneKind kind, Actions actions)
-    : kind_(kind),
-      actions_(std::move(actions)),
-      wallet_(WalletFields(kind)),
-      access_(AccessFields(kind)) {}
+    : kind_(kind), actions_(std::move(actions)) {}
 
 bool SharedEvents::HandlesWallet(SceneKind kind) {
   return kind == SceneKind::Lobby || kind == SceneKind::BetTable;
@@ -30,83 +26,73 @@ bool SharedEvents::HandlesAccess(SceneKind kind) {
   return kind == SceneKind::Lobby || kind == SceneKind::Table;
 }
 
-std::vector<SharedEvents::Field> SharedEvents::WalletFields(SceneKind kind) {
+void SharedEvents::StoreWallet(SceneKind kind, const RecordPrefix<WalletUpdate>& update) {
   switch (kind) {
     case SceneKind::Lobby:
-      return {{WK::kGoldCoin, &GDM::g_goldcoin},
-              {WK::kRedGem, &GDM::g_rgem},
-              {WK::kSilverCoin, &GDM::g_score}};
+      update.Store<&WalletUpdate::goldCoin>(GDM::g_goldcoin);
+      update.Store<&WalletUpdate::redGem>(GDM::g_rgem);
+      update.Store<&WalletUpdate::silverCoin>(GDM::g_score);
+      return;
     case SceneKind::BetTable:
-      return {{WK::kSilverCoin, &GDM::g_score}};
+      update.Store<&WalletUpdate::silverCoin>(GDM::g_score);
+      return;
     case SceneKind::Table:
     case SceneKind::Console:
-      break;
+      return;
   }
-  return {};
 }
 
-std::vector<SharedEvents::Field> SharedEvents::AccessFields(SceneKind kind) {
+void SharedEvents::StoreAccess(SceneKind kind, const RecordPrefix<BetTableAccess>& access) {
   switch (kind) {
     case SceneKind::Lobby:
-      // The wallet keys 3 and 4 are not read here: the lobby's own wallet update follows.
-      return {{AK::kMaxBet, &GDM::g_maxBet},
-              {AK::kBigMunkun, &GDM::g_BigMunkun},
-              {AK::kGiftSilverCoin, &GDM::g_giftSilverCoin}};
+      // The lobby keeps its wallet from its own wallet update, which follows.
+      access.Store<&BetTableAccess::maxBet>(GDM::g_maxBet);
+      access.Store<&BetTableAccess::bigSlam>(GDM::g_BigMunkun);
+      access.Store<&BetTableAccess::giftSilverCoin>(GDM::g_giftSilverCoin);
+      return;
     case SceneKind::Table:
-      return {{AK::kMaxBet, &GDM::g_maxBet},
-              {AK::kBigMunkun, &GDM::g_BigMunkun},
-              {AK::kSilverCoin, &GDM::g_score},
-              {AK::kGoldCoin, &GDM::g_goldcoin},
-              {AK::kGiftSilverCoin, &GDM::g_giftSilverCoin}};
+      access.Store<&BetTableAccess::maxBet>(GDM::g_maxBet);
+      access.Store<&BetTableAccess::bigSlam>(GDM::g_BigMunkun);
+      access.Store<&BetTableAccess::silverCoin>(GDM::g_score);
+      access.Store<&BetTableAccess::goldCoin>(GDM::g_goldcoin);
+      access.Store<&BetTableAccess::giftSilverCoin>(GDM::g_giftSilverCoin);
+      return;
     case SceneKind::BetTable:
     case SceneKind::Console:
-      break;
+      return;
   }
-  return {};
 }
 
-bool SharedEvents::Store(const std::vector<Field>& fields, const ParameterTable& table) {
-  for (const Field& f : fields) {
-    if (auto* const* i = std::get_if<std::int32_t*>(&f.target)) {
-      const std::optional<std::int32_t> v = table.GetInt(f.key);
-      if (!v) return false;
-      **i = *v;
-    } else {
-      const std::optional<bool> v = table.GetBool(f.key);
-      if (!v) return false;
-      *std::get<bool*>(f.target) = *v;
-    }
+void SharedEvents::OnWallet(const RecordPrefix<WalletUpdate>& update) const {
+  StoreWallet(kind_, update);
+  if (!update.complete()) return;
+  if (actions_.walletUpdated) actions_.walletUpdated();
+  if (!update->away) return;
+  // The end of a hand this player left for the lobby: said on the rolling line now, or by the
+  // lobby when it opens.
+  std::string line = AwayHandLine::Of(*update->away, AwayHandLine::Since::kLeftTable);
+  if (line.empty()) return;
+  if (actions_.rollMessage) {
+    actions_.rollMessage(std::move(line));
+  } else {
+    GameDataManager::g_AwayLine = std::move(line);
   }
-  return true;
 }
 
 bool SharedEvents::Handle(std::uint8_t code, const ParameterTable& table) const {
-  const bool wallet = code == ServerCode::Ev::kWallet && HandlesWallet(kind_);
-  const bool access = code == ServerCode::Ev::kBetTable && HandlesAccess(kind_);
-  const bool roll = code == ServerCode::Ev::kBroadcast;
-  if (!wallet && !access && !roll) return false;
-  const std::optional<std::uint8_t> sub = table.GetByte(ServerCode::kSubCodeKey);
-  if (wallet && sub == ServerCode::WalletEv::kUpdate) {
-    if (Store(wallet_, table) && actions_.walletUpdated) actions_.walletUpdated();
-    // The end of a hand this player left for the lobby: said on the rolling line now, or by the
-    // lobby when it opens.
-    if (std::string line = AwayHandLine::Of(table, AwayHandLine::Since::kLeftTable);
-        !line.empty()) {
-      if (actions_.rollMessage) {
-        actions_.rollMessage(std::move(line));
-      } else {
-        GameDataManager::g_AwayLine = std::move(line);
-      }
-    }
+  if (HandlesWallet(kind_) && MessageRecord::Names<WalletUpdate>(code, table)) {
+    OnWallet(MessageRecord::DecodePrefix<WalletUpdate>(table));
     return true;
   }
-  if (access && sub == ServerCode::BetTableEv::kAccess) {
-    if (Store(access_, table) && actions_.accessGranted) actions_.accessGranted();
+  if (HandlesAccess(kind_) && MessageRecord::Names<BetTableAccess>(code, table)) {
+    const auto access = MessageRecord::DecodePrefix<BetTableAccess>(table);
+    StoreAccess(kind_, access);
+    if (access.complete() && actions_.accessGranted) actions_.accessGranted();
     return true;
   }
-  if (roll && sub == ServerCode::BroadcastEv::kRollingMessage) {
-    std::optional<std::string> text = table.GetString(ServerCode::RollingMessageKey::kText);
-    if (text && actions_.rollMessage) actions_.rollMessage(std::move(*text));
+  if (MessageRecord::Names<RollingMessage>(code, table)) {
+    const auto message = MessageRecord::DecodePrefix<RollingMessage>(table);
+    if (message.complete() && actions_.rollMessage) actions_.rollMessage(message->text);
     return true;
   }
   return false;

@@ -3,18 +3,20 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <variant>
-#include <vector>
 
+#include "protocol/BetTableAccess.h"
+#include "protocol/RecordPrefix.h"
+#include "protocol/WalletUpdate.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
 
 // The server events that several scenes handle alike: the wallet update (3/1), the access to
 // the bet table (4/1) and the rolling message (7/1). What differs between the scenes is data:
-// which keys each scene stores, and what it does once they are stored. Values go to the player
-// state of GameDataManager as they are read; a key that is missing or of another type ends the
-// handling there, so the values before it stay stored and the follow-up does not happen.
+// which fields each scene stores, and what it does once they are stored. Each event is read as
+// far as its record reads (MessageRecord::DecodePrefix): a key that is missing or mistyped ends
+// the handling there, so the fields before it stay stored, and the follow-up (and the away
+// hand's line, whose keys come last) does not happen.
 class SharedEvents {
  public:
   enum class SceneKind : std::uint8_t { Lobby, BetTable, Table, Console };
@@ -27,32 +29,23 @@ class SharedEvents {
     std::function<void(std::string text)> rollMessage;  // 7/1: the rolling message panel
   };
 
-  // One stored value: the key and the player-state field it goes to.
-  struct Field {
-    std::uint8_t key;
-    std::variant<std::int32_t*, bool*> target;
-  };
-
   SharedEvents(SceneKind kind, Actions actions);
 
   // True when code/key 0 name one of the shared events that this scene handles (handled now,
   // possibly cut short by a bad key); false leaves the event to the scene.
   bool Handle(std::uint8_t code, const ParameterTable& table) const;
 
-  // The fields a scene stores for an event, in the order they are read.
-  static std::vector<Field> WalletFields(SceneKind kind);
-  static std::vector<Field> AccessFields(SceneKind kind);
   static bool HandlesWallet(SceneKind kind);
   static bool HandlesAccess(SceneKind kind);
 
  private:
-  // Stores the fields in order; false at the first key that is missing or mistyped.
-  static bool Store(const std::vector<Field>& fields, const ParameterTable& table);
+  // The fields of the record a scene keeps in the player state of GameDataManager, those read.
+  static void StoreWallet(SceneKind kind, const RecordPrefix<WalletUpdate>& update);
+  static void StoreAccess(SceneKind kind, const RecordPrefix<BetTableAccess>& access);
+  void OnWallet(const RecordPrefix<WalletUpdate>& update) const;
 
   SceneKind kind_;
   Actions actions_;
-  std::vector<Field> wallet_;
-  std::vector<Field> access_;
 };
 
 }  // namespace mj

@@ -23,9 +23,25 @@ namespace mj {
 // record is read by its own table under the same rules. Any missing or mistyped key fails the
 // whole record. Keys are read in ascending order, so one pass over the sorted table finds them.
 //
+// ReadPrefix reads the same way but keeps what it read: the rows before the first key that is
+// missing or mistyped hold their values, and it says where and why it stopped.
+//
+// An optional row (a std::optional member) may be missing; present, it is read as any other.
+// A string array is taken whole, at any length.
+//
 // Writing: every present field in key order, scalars as themselves, arrays at their full length.
 class RecordCodec {
  public:
+  // The key a read stopped at: missing, or not holding `expected`.
+  struct Stop {
+    ParameterTable::Key key = 0;
+    bool missing = false;
+    const char* expected = "";
+  };
+
+  template <class R>
+  static constexpr std::size_t kRows = std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>;
+
   template <class R>
   static std::optional<R> Decode(const ParameterTable& table) {
     std::optional<R> record(std::in_place);
@@ -33,13 +49,36 @@ class RecordCodec {
     return record;
   }
 
+  // Reads R's rows in key order into `record` up to the first that does not read (a group
+  // stops at its own bad key) and returns how many rows read; below kRows<R>, `stop` says why.
+  // The members of the rows from the stop on mean nothing.
+  template <class R>
+  static std::size_t ReadPrefix(const ParameterTable& table, R& record, Stop& stop) {
+    CheckTable<R>();
+    Entries at = table.begin();
+    const Entries end = table.end();
+    std::size_t rows = 0;
+    std::apply(
+        [&](const auto&... row) {
+          static_cast<void>(((Read(row, at, end, record, stop) && (++rows, true)) && ...));
+        },
+        R::kFields);
+    return rows;
+  }
+
   template <class R>
   static ParameterTable Encode(const R& record) {
-    CheckTable<R>();
     ParameterTable table;
     table.Reserve(std::tuple_size_v<std::remove_const_t<decltype(R::kFields)>>);
-    std::apply([&](const auto&... row) { (Write(row, record, table), ...); }, R::kFields);
+    EncodeInto(record, table);
     return table;
+  }
+
+  // Appends the record's fields to a table whose keys are all below the record's.
+  template <class R>
+  static void EncodeInto(const R& record, ParameterTable& table) {
+    CheckTable<R>();
+    std::apply([&](const auto&... row) { (Write(row, record, table), ...); }, R::kFields);
   }
 
  private:
@@ -49,9 +88,9 @@ class RecordCodec {
   static constexpr void CheckTable() {
     constexpr bool ordered = std::apply(
         [](const auto&... row) {
-          int last = -1;
+          [[maybe_unused]] int last = -1;
           bool ok = true;
-          ((ok = ok && row.key > last && row.ElementInRange(), last = row.key), ...);
+          ((ok = ok && row.key > last && row.ElementInRange(), last = row.LastKey()), ...);
           return ok;
         },
         R::kFields);
@@ -82,24 +121,85 @@ class RecordCodec {
 
   template <class R>
   static bool ReadInto(const ParameterTable& table, R& record) {
-    CheckTable<R>();
-    Entries at = table.begin();
-    const Entries end = table.end();
-    return std::apply([&](const auto&... row) { return (Read(row, at, end, record) && ...); },
-                      R::kFields);
+    Stop stop;
+    return ReadPrefix(table, record, stop) == kRows<R>;
+  }
+
+  // What a row's key must hold, for the stop's description.
+  template <class Row>
+  static constexpr const char* Expected() {
+    switch (Row::kind) {
+      case WireKind::kByte:
+        return "a byte";
+      case WireKind::kBool:
+        return "a boolean";
+      case WireKind::kInt32Bits:
+      case WireKind::kInt32:
+        return "a 32-bit integer";
+      case WireKind::kBytes:
+        return "a byte array long enough";
+      case WireKind::kBools:
+        return "a boolean array long enough";
+      case WireKind::kByteTable:
+        return "a table of bytes";
+      case WireKind::kRecord:
+        return "a table of its record";
+      case WireKind::kString:
+        return "a string";
+      case WireKind::kStrings:
+        return "a string array";
+      case WireKind::kGroup:
+        break;
+    }
+    return "";
   }
 
   // `at` only moves forward: every key before the row's is behind it for good.
   template <class Row, class R>
-  static bool Read(const Row& row, Entries& at, Entries end, R& record) {
+  static bool Read(const Row& row, Entries& at, Entries end, R& record, Stop& stop) {
     if (!row.Present(record)) return true;
     while (at != end && at->first < row.key) ++at;
-    if (at == end || at->first != row.key) return false;
-    const ParameterValue& value = at->second;
+    const bool found = at != end && at->first == row.key;
     auto& out = row.Of(record);
+    if constexpr (Row::optional) {
+      if (!found) {
+        out.reset();
+        return true;
+      }
+      return ReadValue(row, at, end, out.emplace(), stop);
+    } else {
+      if (!found) {
+        stop = {row.key, true, Expected<Row>()};
+        return false;
+      }
+      return ReadValue(row, at, end, out, stop);
+    }
+  }
+
+  // Reads the value at `at` (a group: its rows from `at` on) into out.
+  template <class Row>
+  static bool ReadValue(const Row& row, Entries& at, Entries end, typename Row::Value& out,
+                        Stop& stop) {
     constexpr WireKind kind = Row::kind;
-    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
-      const auto* v = std::get_if<typename Row::Target>(&value);
+    if constexpr (kind == WireKind::kGroup) {
+      using G = typename Row::Value;
+      CheckTable<G>();
+      return std::apply(
+          [&](const auto&... inner) { return (Read(inner, at, end, out, stop) && ...); },
+          G::kFields);
+    } else {
+      if (ReadOne<Row>(at->second, out)) return true;
+      stop = {row.key, false, Expected<Row>()};
+      return false;
+    }
+  }
+
+  template <class Row>
+  static bool ReadOne(const ParameterValue& value, typename Row::Value& out) {
+    constexpr WireKind kind = Row::kind;
+    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool || kind == WireKind::kInt32 ||
+                  kind == WireKind::kString || kind == WireKind::kStrings) {
+      const auto* v = std::get_if<typename Row::Value>(&value);
       if (v == nullptr) return false;
       out = *v;
     } else if constexpr (kind == WireKind::kInt32Bits) {
@@ -134,10 +234,22 @@ class RecordCodec {
   template <class Row, class R>
   static void Write(const Row& row, const R& record, ParameterTable& table) {
     if (!row.Present(record)) return;
-    const auto& in = row.Of(record);
+    if constexpr (Row::optional) {
+      if (const auto& in = row.Of(record)) WriteValue(row, *in, table);
+    } else {
+      WriteValue(row, row.Of(record), table);
+    }
+  }
+
+  template <class Row>
+  static void WriteValue(const Row& row, const typename Row::Value& in, ParameterTable& table) {
     constexpr WireKind kind = Row::kind;
-    if constexpr (kind == WireKind::kByte || kind == WireKind::kBool) {
-      table.Emplace<typename Row::Target>(row.key, in);
+    if constexpr (kind == WireKind::kGroup) {
+      EncodeInto(in, table);
+    } else if constexpr (kind == WireKind::kByte || kind == WireKind::kBool ||
+                         kind == WireKind::kInt32 || kind == WireKind::kString ||
+                         kind == WireKind::kStrings) {
+      table.Emplace<typename Row::Value>(row.key, in);
     } else if constexpr (kind == WireKind::kInt32Bits) {
       table.Emplace<std::int32_t>(row.key, static_cast<std::int32_t>(in));
     } else if constexpr (kind == WireKind::kBytes || kind == WireKind::kBools) {

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <vector>
 
 #include "wire/ParameterTable.h"
 
@@ -19,6 +23,22 @@ enum class WireKind : std::uint8_t {
   kBools,      // a boolean array
   kByteTable,  // a nested table with a byte under each key 0 .. length-1
   kRecord,     // a nested table laid out by the member type's own field table
+  kInt32,      // a signed 32-bit value
+  kString,     // a string
+  kStrings,    // a string array of any length, kept whole
+  kGroup,      // the member type's own rows, in this same table (no nesting)
+};
+
+// A member of type std::optional<T> makes its row optional: a missing key leaves it empty, a
+// present key must still have the row's type. An optional group is present when its first key
+// is, and then its every row is read as usual.
+template <class T>
+struct OptionalMember : std::false_type {
+  using Value = T;
+};
+template <class T>
+struct OptionalMember<std::optional<T>> : std::true_type {
+  using Value = T;
 };
 
 // One row of a record's field table (R::kFields): the key, the member it fills and how it
@@ -32,8 +52,10 @@ class RecordField {
   using Key = ParameterTable::Key;
   using Record = R;
   using Target = T;  // the member, or the element of it that this row fills
+  using Value = typename OptionalMember<T>::Value;  // what travels, optional or not
 
   static constexpr WireKind kind = K;
+  static constexpr bool optional = OptionalMember<T>::value;
   // Elements of an array or byte table; 1 for anything else.
   static constexpr std::size_t length = [] {
     if constexpr (K == WireKind::kBytes || K == WireKind::kBools || K == WireKind::kByteTable) {
@@ -50,6 +72,16 @@ class RecordField {
     RecordField row = *this;
     row.when = flag;
     return row;
+  }
+
+  // The highest key the row reads: a group's last row, else its own key.
+  constexpr Key LastKey() const {
+    if constexpr (K == WireKind::kGroup) {
+      return std::apply([](const auto&... row) { return std::max({row.LastKey()...}); },
+                        Value::kFields);
+    } else {
+      return key;
+    }
   }
 
   constexpr bool Present(const R& record) const { return when == nullptr || record.*when; }
@@ -93,6 +125,43 @@ constexpr auto Byte(Key key, std::uint8_t R::*member) {
 template <class R>
 constexpr auto Bool(Key key, bool R::*member) {
   return RecordField<R, bool, WireKind::kBool>(key, member);
+}
+
+template <class R>
+constexpr auto Byte(Key key, std::optional<std::uint8_t> R::*member) {
+  return RecordField<R, std::optional<std::uint8_t>, WireKind::kByte>(key, member);
+}
+
+template <class R>
+constexpr auto Bool(Key key, std::optional<bool> R::*member) {
+  return RecordField<R, std::optional<bool>, WireKind::kBool>(key, member);
+}
+
+template <class R>
+constexpr auto Int32(Key key, std::int32_t R::*member) {
+  return RecordField<R, std::int32_t, WireKind::kInt32>(key, member);
+}
+
+template <class R>
+constexpr auto Int32(Key key, std::optional<std::int32_t> R::*member) {
+  return RecordField<R, std::optional<std::int32_t>, WireKind::kInt32>(key, member);
+}
+
+template <class R>
+constexpr auto String(Key key, std::string R::*member) {
+  return RecordField<R, std::string, WireKind::kString>(key, member);
+}
+
+template <class R>
+constexpr auto Strings(Key key, std::vector<std::string> R::*member) {
+  return RecordField<R, std::vector<std::string>, WireKind::kStrings>(key, member);
+}
+
+// An optional group of keys laid out by G::kFields in the record's own table: present when G's
+// first key is. Its key is that first key.
+template <class R, class G>
+constexpr auto Group(std::optional<G> R::*member) {
+  return RecordField<R, std::optional<G>, WireKind::kGroup>(std::get<0>(G::kFields).key, member);
 }
 
 template <class R>

@@ -6,16 +6,18 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 #include "net/NetService.h"
+#include "protocol/BareMessage.h"
+#include "protocol/MessageRecord.h"
 #include "protocol/ServerCode.h"
+#include "protocol/TournamentShortStatus.h"
+#include "protocol/TournamentStatus.h"
+#include "scenes/RecordSender.h"
 #include "scenes/SceneText.h"
 #include "util/TimeUtility.h"
 #include "wire/ParameterTable.h"
 
 namespace mj {
 namespace {
-
-using Op = ServerCode::TournamentOp;
-using Ev = ServerCode::TournamentEv;
 
 std::string Decimal(int n) { return std::to_string(n); }
 
@@ -149,42 +151,32 @@ void Competition::CBtnClick() {
 }
 
 bool Competition::doEvent(const ParameterTable& table) {
-  const std::optional<std::uint8_t> sub = table.GetByte(ServerCode::kSubCodeKey);
-  if (sub == Ev::kStatus) {
-    // Key 3 is not read.
-    const auto stage = table.GetByte(1);
-    if (!stage) return true;
-    const auto sec = table.GetInt(2);
-    if (!sec) return true;
-    const auto ranking = table.GetInt(4);
-    if (!ranking) return true;
-    const auto award = table.GetInt(5);
-    if (!award) return true;
-    const auto rankcnt = table.GetInt(6);
-    if (!rankcnt) return true;
-    const auto ievent = table.GetInt(7);
-    if (!ievent) return true;
-    gate_.Run(*this, [this, s = *stage, t = *sec, r = *ranking, a = *award, c = *rankcnt,
-                      e = *ievent] { SetStage(s, t, r, a, c, e); });
+  constexpr std::uint8_t kCode = ServerCode::Ev::kTournament;
+  // Nothing is kept before the stage is set, which needs the whole record.
+  if (MessageRecord::Names<TournamentStatus>(kCode, table)) {
+    // The coins won are not shown.
+    if (const auto status = MessageRecord::DecodePrefix<TournamentStatus>(table);
+        status.complete()) {
+      gate_.Run(*this, [this, s = *status] {
+        SetStage(s.stage, s.seconds, s.ranking, s.award, s.rankCount, s.period);
+      });
+    }
     return true;
   }
-  if (sub == Ev::kShortStatus) {
-    const auto stage = table.GetByte(1);
-    if (!stage) return true;
-    gate_.Run(*this, [this, s = *stage] { SetStage(s); });
+  if (MessageRecord::Names<TournamentShortStatus>(kCode, table)) {
+    if (const auto status = MessageRecord::DecodePrefix<TournamentShortStatus>(table);
+        status.complete()) {
+      gate_.Run(*this, [this, stage = status->stage] { SetStage(stage); });
+    }
     return true;
   }
   return false;
 }
 
-void Competition::SendGetDataCompetition() { Send(Op::kStatus); }
-void Competition::SendRankList() { Send(Op::kRanking); }
-void Competition::SendJoin() { Send(Op::kJoin); }
-void Competition::SendEnd() { Send(Op::kEndAndClaim); }
-
-void Competition::Send(std::uint8_t subCode) {
-  ps_.Send(ServerCode::Op::kTournament, ParameterTable{{ServerCode::kSubCodeKey, subCode}});
-}
+void Competition::SendGetDataCompetition() { RecordSender::Send(ps_, TournamentStatusRequest{}); }
+void Competition::SendRankList() { RecordSender::Send(ps_, TournamentRankingRequest{}); }
+void Competition::SendJoin() { RecordSender::Send(ps_, TournamentJoinRequest{}); }
+void Competition::SendEnd() { RecordSender::Send(ps_, TournamentEndRequest{}); }
 
 void Competition::WriteMessage(std::string text) { SceneText::Set(m_CMessage, std::move(text)); }
 

@@ -68,7 +68,6 @@ class Competition : public Component {
  private:
   void SendJoin();
   void SendEnd();
-  void Send(std::uint8_t subCode);
   void WriteMessage(std::string text);
   void WriteTime();
   void ShowTime(bool on);

@@ -1,16 +1,12 @@
 #include "scenes/GM.h"
 
-#include <charconv>
 #include <optional>
-#include <type_traits>
 #include <utility>
-#include <variant>
 
 #include "app/AdsIntMode.h"
 #include "app/GameDataManager.h"
 #include "app/SceneLoader.h"
 #include "app/Scenes.h"
-#include "core/Result.h"
 #include "engine/Debug.h"
 #include "engine/Dropdown.h"
 #include "engine/Input.h"
@@ -19,7 +15,14 @@
 #include "engine/Toggle.h"
 #include "engine/World.h"
 #include "net/NetPump.h"
-#include "protocol/ServerCode.h"
+#include "protocol/BareMessage.h"
+#include "protocol/ConsoleBroadcast.h"
+#include "protocol/ConsoleGiftEvent.h"
+#include "protocol/ConsoleGiftInterval.h"
+#include "protocol/ConsoleInterstitialMode.h"
+#include "protocol/ConsoleMaintenance.h"
+#include "protocol/MessageRecord.h"
+#include "scenes/RecordSender.h"
 #include "scenes/SceneText.h"
 #include "scenes/TextRollPanel.h"
 #include "util/DecimalInt32.h"
@@ -27,69 +30,6 @@
 
 namespace mj {
 namespace {
-
-using Op = ServerCode::ConsoleOp;
-using Ev = ServerCode::BroadcastEv;
-
-std::string TextForm(const ParameterValue& value);
-
-std::string TextForm(const ParameterTable& table) {
-  std::string s = "{";
-  bool first = true;
-  for (const auto& [key, value] : table) {
-    if (!first) s += ", ";
-    first = false;
-    s += std::to_string(key);
-    s += ": ";
-    s += TextForm(value);
-  }
-  s += "}";
-  return s;
-}
-
-template <class T>
-std::string Joined(const std::vector<T>& items) {
-  std::string s;
-  for (std::size_t i = 0; i < items.size(); ++i) {
-    if (i > 0) s += ",";
-    s += TextForm(ParameterValue(items[i]));
-  }
-  return s;
-}
-
-// The status report shows its first two values whatever their type.
-std::string TextForm(const ParameterValue& value) {
-  return std::visit(
-      [](const auto& v) -> std::string {
-        using T = std::decay_t<decltype(v)>;
-        if constexpr (std::is_same_v<T, std::string>) {
-          return v;
-        } else if constexpr (std::is_same_v<T, bool>) {
-          return v ? "true" : "false";
-        } else if constexpr (std::is_same_v<T, NestedTable>) {
-          return TextForm(v.get());
-        } else if constexpr (std::is_same_v<T, std::vector<bool>> ||
-                             std::is_same_v<T, std::vector<std::string>> ||
-                             std::is_same_v<T, std::vector<std::uint8_t>>) {
-          return Joined(v);
-        } else if constexpr (std::is_floating_point_v<T>) {
-          char buf[32];
-          const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-          return ec == std::errc() ? std::string(buf, end) : std::string();
-        } else {
-          return std::to_string(v);
-        }
-      },
-      value);
-}
-
-Result<std::int32_t> ReadInt(const ParameterTable& table, ParameterTable::Key key) {
-  if (const std::int32_t* v = table.Find<std::int32_t>(key)) return *v;
-  std::string why = "key ";
-  why += std::to_string(key);
-  why += table.Contains(key) ? " is not a 32-bit integer" : " is missing";
-  return Error(std::move(why));
-}
 
 InputField* EntryOf(const SceneObject* object) {
   return object != nullptr ? object->GetComponent<InputField>() : nullptr;
@@ -140,45 +80,42 @@ void GM::Update() {
 
 void GM::SendGMMessage() {
   const InputField* message = EntryOf(m_inputMessage);
-  ParameterTable params;
-  params.Set(1, message != nullptr ? message->text() : std::string());
-  Send(Op::kBroadcast, std::move(params));
+  RecordSender::Send(
+      ps_, ConsoleBroadcast{.text = message != nullptr ? message->text() : std::string()});
 }
 
-void GM::KickAllBtn() { Send(Op::kDisconnectAll, {}); }
+void GM::KickAllBtn() { RecordSender::Send(ps_, ConsoleDisconnectAll{}); }
 
-void GM::GetDataBtn() { Send(Op::kStatusReport, {}); }
+void GM::GetDataBtn() { RecordSender::Send(ps_, ConsoleStatusRequest{}); }
 
-void GM::MaintainBtn() { SendNumberEntry(Op::kMaintenance, m_MaintainMin, kMaintainNotNumber); }
+void GM::MaintainBtn() {
+  if (const auto minutes = NumberEntry(m_MaintainMin, kMaintainNotNumber)) {
+    RecordSender::Send(ps_, ConsoleMaintenance{.minutes = *minutes});
+  }
+}
 
 void GM::GiftEvent0() {
-  ParameterTable params;
-  params.Set(1, m_giftEvent0Toggle != nullptr && m_giftEvent0Toggle->isOn());
-  Send(Op::kGiftEvent, std::move(params));
+  RecordSender::Send(
+      ps_, ConsoleGiftEvent{.on = m_giftEvent0Toggle != nullptr && m_giftEvent0Toggle->isOn()});
 }
 
 void GM::GiftMinute() {
-  SendNumberEntry(Op::kGiftInterval, m_InputGiftMinute, kGiftMinuteNotNumber);
+  if (const auto minutes = NumberEntry(m_InputGiftMinute, kGiftMinuteNotNumber)) {
+    RecordSender::Send(ps_, ConsoleGiftInterval{.minutes = *minutes});
+  }
 }
 
 void GM::AdsInterMode() {
-  ParameterTable params;
-  params.Set(1, static_cast<std::int32_t>(GameDataManager::g_AdsInterstitialMode));
-  Send(Op::kInterstitialMode, std::move(params));
+  RecordSender::Send(ps_, ConsoleInterstitialMode{.mode = static_cast<std::int32_t>(
+                                                      GameDataManager::g_AdsInterstitialMode)});
 }
 
-void GM::SendNumberEntry(std::uint8_t subCode, const SceneObject* entry, const char* notNumber) {
+std::optional<std::int32_t> GM::NumberEntry(const SceneObject* entry, const char* notNumber) {
   const InputField* field = EntryOf(entry);
   const std::optional<std::int32_t> value =
       field != nullptr ? DecimalInt32::Parse(field->text()) : std::nullopt;
-  if (!value) {
-    SceneText::Set(m_EntryNotice, notNumber);
-    return;
-  }
-  SceneText::Set(m_EntryNotice, std::string());
-  ParameterTable params;
-  params.Set(1, *value);
-  Send(subCode, std::move(params));
+  SceneText::Set(m_EntryNotice, value ? std::string() : std::string(notNumber));
+  return value;
 }
 
 void GM::AdsDropdownMode(int value) {
@@ -219,9 +156,11 @@ void GM::doConnectEvent(bool connect) {
 void GM::doResponse(std::uint8_t /*kind*/, const ParameterTable& /*table*/) {}
 
 void GM::doEvent(std::uint8_t kind, const ParameterTable& table) {
-  if (shared_.Handle(kind, table) || kind != ServerCode::Ev::kBroadcast) return;
-  if (table.GetByte(ServerCode::kSubCodeKey) == Ev::kStatusReport) {
-    gate_.Run(*this, [this, report = table] { ShowStatusReport(report); });
+  if (shared_.Handle(kind, table)) return;
+  if (MessageRecord::Names<StatusReport>(kind, table)) {
+    gate_.Run(*this, [this, report = MessageRecord::DecodePrefix<StatusReport>(table)] {
+      ShowStatusReport(report);
+    });
   }
 }
 
@@ -230,35 +169,31 @@ void GM::RollMessage(std::string text) {
   if (rollPanel_ != nullptr) rollPanel_->Show(std::move(text));
 }
 
-void GM::ShowStatusReport(const ParameterTable& table) {
-  const ParameterValue* count = table.Value(1);
-  if (count == nullptr) return;
-  const ParameterValue* top = table.Value(2);
-  if (top == nullptr) return;
+void GM::ShowStatusReport(const RecordPrefix<StatusReport>& report) {
+  // The fields read are shown in key order, the count and the leader together.
+  if (!report.Reached<&StatusReport::top>()) return;
   std::string text = "count:";
-  text += TextForm(*count);
+  text += std::to_string(report->online);
   text += "\nTop:";
-  text += TextForm(*top);
+  text += report->top;
   SceneText::Set(m_DataText, std::move(text));
-  const std::optional<bool> giftOn = table.GetBool(3);
-  if (!giftOn) return;
-  if (m_giftEvent0Toggle != nullptr) m_giftEvent0Toggle->SetIsOn(*giftOn);
+  if (!report.Reached<&StatusReport::giftEvent>()) return;
+  if (m_giftEvent0Toggle != nullptr) m_giftEvent0Toggle->SetIsOn(report->giftEvent);
 
   // The rest is one step: a fault in it is logged, and what it set before stays.
-  const Result<void> guarded = [&]() -> Result<void> {
-    const Result<std::int32_t> minutes = ReadInt(table, 4);
-    if (!minutes) return minutes.error();
-    if (InputField* field = EntryOf(m_InputGiftMinute)) field->SetText(std::to_string(*minutes));
-    const Result<std::int32_t> mode = ReadInt(table, 5);
-    if (!mode) return mode.error();
-    GameDataManager::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
+  if (report.Reached<&StatusReport::giftIntervalMinutes>()) {
+    if (InputField* field = EntryOf(m_InputGiftMinute)) {
+      field->SetText(std::to_string(report->giftIntervalMinutes));
+    }
+  }
+  if (report.Reached<&StatusReport::interstitialMode>()) {
+    GameDataManager::g_AdsInterstitialMode = static_cast<AdsIntMode>(report->interstitialMode);
     // Shown only: a mode this console has no entry for stays stored as the server sent it.
-    if (Dropdown* select = AdsSelect()) select->SetValueWithoutNotify(*mode);
-    return {};
-  }();
-  if (!guarded) {
+    if (Dropdown* select = AdsSelect()) select->SetValueWithoutNotify(report->interstitialMode);
+  }
+  if (!report.complete()) {
     std::string line = kLogPrefix;
-    line += guarded.error().message();
+    line += report.Why();
     Debug::Log(line);
   }
 }
@@ -287,11 +222,6 @@ void GM::OnDisable() {
 void GM::OnDestroy() {
   if (pump_) pump_->Abort();
   RemoveHandlers();
-}
-
-void GM::Send(std::uint8_t subCode, ParameterTable params) {
-  params.Set(ServerCode::kSubCodeKey, subCode);
-  ps_.Send(ServerCode::Op::kConsole, params);
 }
 
 Dropdown* GM::AdsSelect() const {

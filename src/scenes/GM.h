@@ -4,12 +4,15 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/SharedEvents.h"
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/RecordPrefix.h"
+#include "protocol/StatusReport.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -58,7 +61,7 @@ class GM : public Component {
   // The app is away (paused or out of focus) and the pump thread runs.
   bool m_Pause = false;
 
-  // The operations, each sending operation 7 with its sub-code.
+  // The operations, each sending its console record (operation 7).
   void SendGMMessage();
   void KickAllBtn();
   void GetDataBtn();
@@ -90,11 +93,11 @@ class GM : public Component {
   void OnDestroy() override;
 
  private:
-  void Send(std::uint8_t subCode, ParameterTable params);
-  // Sends an integer entry's value under key 1, or says on screen that it is not one.
-  void SendNumberEntry(std::uint8_t subCode, const SceneObject* entry, const char* notNumber);
+  // An integer entry's value, or empty after saying on screen that it is not one.
+  std::optional<std::int32_t> NumberEntry(const SceneObject* entry, const char* notNumber);
   void RollMessage(std::string text);
-  void ShowStatusReport(const ParameterTable& table);
+  // Shows the fields read; a report cut short at key 4 or 5 is logged.
+  void ShowStatusReport(const RecordPrefix<StatusReport>& report);
   void Away(bool away);
   void AddHandlers();
   void RemoveHandlers();

@@ -14,11 +14,16 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "net/NetPump.h"
+#include "protocol/BareMessage.h"
+#include "protocol/LotteryResult.h"
+#include "protocol/MessageRecord.h"
+#include "protocol/PrizeClaim.h"
 #include "protocol/ServerCode.h"
 #include "scenes/Competition.h"
 #include "scenes/LoadingLobby.h"
 #include "scenes/PrizeMail.h"
 #include "scenes/RankTable.h"
+#include "scenes/RecordSender.h"
 #include "scenes/SceneText.h"
 #include "scenes/ScrollText.h"
 #include "scenes/TextRollPanel.h"
@@ -142,8 +147,7 @@ void Lobby::Update() {
   if (VideoAdsButton* video = Video()) {
     if (!m_VideoBtn->activeSelf() && video->adIsReady) m_VideoBtn->SetActive(true);
     if (video->m_PlayOK) {
-      ps_.Send(ServerCode::Op::kLobby,
-               ParameterTable{{ServerCode::kSubCodeKey, ServerCode::LobbyOp::kVideoReward}});
+      RecordSender::Send(ps_, LobbyVideoRewardRequest{});
       GDM::g_AdScore = 0;
       video->setPlayOK(false);
       m_VideoBtn->SetActive(false);
@@ -239,8 +243,7 @@ void Lobby::CompetitionBtn() {
 
 void Lobby::toOdds() {
   Show(m_LoadingDialog, true);
-  ps_.Send(ServerCode::Op::kBetTable,
-           ParameterTable{{ServerCode::kSubCodeKey, ServerCode::BetTableOp::kRequestAccess}});
+  RecordSender::Send(ps_, BetTableAccessRequest{});
 }
 
 void Lobby::SendEmail() {
@@ -255,8 +258,7 @@ void Lobby::SendEmail() {
 
 void Lobby::sendRedGemtoAward() {
   if (GDM::g_rgem < kRedGemAwardMin) return;
-  ps_.Send(ServerCode::Op::kLobby,
-           ParameterTable{{ServerCode::kSubCodeKey, ServerCode::LobbyOp::kRedGemAward}});
+  RecordSender::Send(ps_, RedGemAwardRequest{});
 }
 
 void Lobby::ExitOKBtn() {
@@ -284,37 +286,31 @@ void Lobby::WriteWallet() {
 
 void Lobby::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (shared_.Handle(kind, table)) return;
-  if (kind == ServerCode::Ev::kWallet) {
-    PrizeClaim(table);
+  if (MessageRecord::Names<PrizeClaim>(kind, table)) {
+    ShowPrizeClaim(MessageRecord::DecodePrefix<PrizeClaim>(table));
   } else if (kind == ServerCode::Ev::kTournament) {
     // The panel takes the status (6/1, 6/2), the table the ranking (6/4); the lottery is ours.
     if (competition_ != nullptr && competition_->doEvent(table)) return;
     if (rankTable_ != nullptr && rankTable_->doEvent(table)) return;
-    Lottery(table);
+    if (MessageRecord::Names<LotteryResult>(kind, table)) {
+      const auto lottery = MessageRecord::DecodePrefix<LotteryResult>(table);
+      if (lottery.complete()) ShowLottery(*lottery);
+    }
   }
 }
 
-void Lobby::PrizeClaim(const ParameterTable& table) {
-  if (table.GetByte(ServerCode::kSubCodeKey) != ServerCode::WalletEv::kPrizeClaim) return;
-  // Read up to the first key that is missing or mistyped; what was read is stored all the same.
-  std::vector<std::string> read;
-  for (std::uint8_t key = 1; key <= 3; ++key) {
-    std::optional<std::string> value = table.GetString(key);
-    if (!value) break;
-    read.push_back(std::move(*value));
-  }
-  OnMain([this, read = std::move(read)] {
-    std::string* const fields[] = {&gem_email, &gem_account, &gem_uuid};
-    for (std::size_t i = 0; i < read.size(); ++i) *fields[i] = read[i];
-    if (read.size() == 3) Show(m_GiftBtn, true);
+void Lobby::ShowPrizeClaim(RecordPrefix<PrizeClaim> claim) {
+  // The fields read are kept; the button needs them all.
+  OnMain([this, claim = std::move(claim)] {
+    claim.Store<&PrizeClaim::email>(gem_email);
+    claim.Store<&PrizeClaim::account>(gem_account);
+    claim.Store<&PrizeClaim::code>(gem_uuid);
+    if (claim.complete()) Show(m_GiftBtn, true);
   });
 }
 
-void Lobby::Lottery(const ParameterTable& table) {
-  if (table.GetByte(ServerCode::kSubCodeKey) != ServerCode::TournamentEv::kLottery) return;
-  const std::optional<std::int32_t> gems = table.GetInt(1);
-  if (!gems) return;
-  OnMain([this, text = LotteryText(*gems)] {
+void Lobby::ShowLottery(const LotteryResult& lottery) {
+  OnMain([this, text = LotteryText(lottery.redGems)] {
     SceneText::Set(m_LotAwardText, text);
     Show(m_LotAwardDlg, true);
   });

@@ -16,6 +16,9 @@
 #include "engine/Component.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/LotteryResult.h"
+#include "protocol/PrizeClaim.h"
+#include "protocol/RecordPrefix.h"
 #include "scenes/MainThreadGate.h"
 
 namespace mj {
@@ -140,8 +143,8 @@ class Lobby : public Component {
   void SetMSBtn();
   void updateRule();
   void WriteWallet();
-  void PrizeClaim(const ParameterTable& table);
-  void Lottery(const ParameterTable& table);
+  void ShowPrizeClaim(RecordPrefix<PrizeClaim> claim);
+  void ShowLottery(const LotteryResult& lottery);
   void gotoSceneFirstAD(Scenes scene);
   // Scene effects of an event: at once on the main thread, else at the next frame there.
   void OnMain(std::function<void()> effect) { gate_.Run(*this, std::move(effect)); }

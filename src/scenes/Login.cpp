@@ -19,7 +19,14 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "net/NetPump.h"
+#include "protocol/BareMessage.h"
+#include "protocol/DeviceLogin.h"
+#include "protocol/GamesServiceLogin.h"
+#include "protocol/LoginRefusal.h"
+#include "protocol/MessageRecord.h"
+#include "protocol/RegisterRequest.h"
 #include "protocol/ServerCode.h"
+#include "scenes/RecordSender.h"
 #include "services/googleMenu.h"
 #include "util/Rand.h"
 
@@ -247,18 +254,14 @@ bool Login::ZUUpdate() {
       gotoSceneFirstAD(Scenes::Game);
       break;
     case _ZU_LOGIN: {
-      ParameterTable op;
       if (GDM::g_AccKind == 1) {
-        op = {{0, ServerCode::LoginOp::kGamesService},
-              {1, googleMenu::m_Account},
-              {2, googleMenu::m_nickName},
-              {3, googleMenu::m_Token}};
+        RecordSender::SendSealed(ps_, GamesServiceLogin{.account = googleMenu::m_Account,
+                                                        .nickname = googleMenu::m_nickName,
+                                                        .token = googleMenu::m_Token});
       } else {
-        op = {{0, ServerCode::LoginOp::kDevice},
-              {1, GDM::deviceAccount.account},
-              {2, GDM::deviceAccount.Password}};
+        RecordSender::SendSealed(ps_, DeviceLogin{.name = GDM::deviceAccount.account,
+                                                  .password = GDM::deviceAccount.Password});
       }
-      ps_.SendE(ServerCode::Op::kLogin, op);
       ShowMessage("正在登入遊戲");
       zu_Status = _ZU_WAIT_LOGIN;
       break;
@@ -266,10 +269,9 @@ bool Login::ZUUpdate() {
     case _ZU_REGISTER: {
       std::string guest = "guest";
       guest += Number(Rand::R(kGuestNumbers));
-      ps_.SendE(ServerCode::Op::kRegister, {{0, ServerCode::RegisterOp::kRegister},
-                                            {1, GDM::deviceAccount.account},
-                                            {2, std::move(guest)},
-                                            {3, std::int32_t{GDM::g_AccKind}}});
+      RecordSender::SendSealed(ps_, RegisterRequest{.name = GDM::deviceAccount.account,
+                                                    .nickname = std::move(guest),
+                                                    .kind = GDM::g_AccKind});
       ShowMessage("等待註冊帳號");
       zu_Status = _ZU_WAIT_REGISTER;
       break;
@@ -282,36 +284,35 @@ bool Login::ZUUpdate() {
 
 void Login::doEvent(std::uint8_t code, const ParameterTable& table) {
   using Ev = ServerCode::Ev;
-  const std::optional<std::uint8_t> result = table.GetByte(ServerCode::kSubCodeKey);
-  if (!result) return;
-  if (code == Ev::kLoginResult && *result == ServerCode::LoginEv::kRefused) {
-    const auto reason = table.GetByte(1);
-    if (reason == ServerCode::LoginRefusal::kMaintenance) {
-      const auto minutes = table.GetInt(2);
-      if (!minutes) return;
-      ShowDialogEnterBtn(*minutes <= 0 ? std::string("伺服器維護中，請稍後再試。")
-                                       : "伺服器維護中，請" + Number(*minutes) + "分鐘後再試。");
+  // Maintenance refuses a registration too.
+  if (MessageRecord::Names<LoginRefusal>(code, table)) {
+    const auto refusal = MessageRecord::DecodePrefix<LoginRefusal>(table);
+    if (refusal.Reached<&LoginRefusal::reason>() &&
+        refusal->reason == ServerCode::LoginRefusal::kMaintenance) {
+      if (!refusal.complete() || !refusal->minutes) return;
+      const std::int32_t minutes = *refusal->minutes;
+      ShowDialogEnterBtn(minutes <= 0 ? std::string("伺服器維護中，請稍後再試。")
+                                      : "伺服器維護中，請" + Number(minutes) + "分鐘後再試。");
       return;
     }
   }
   if (zu_Status == _ZU_WAIT_REGISTER && code == Ev::kRegisterResult) {
-    if (*result == ServerCode::RegisterEv::kRegistered) {
-      RegisterResult(table);
-    } else if (*result == ServerCode::RegisterEv::kRefused) {
+    if (MessageRecord::Names<Registered>(code, table)) {
+      const auto registered = MessageRecord::DecodePrefix<Registered>(table);
+      if (registered.complete()) RegisterResult(*registered);
+    } else if (MessageRecord::Names<RegisterRefused>(code, table)) {
       ShowDialogEnterBtn("註冊帳號錯誤");
     }
   } else if (zu_Status == _ZU_WAIT_LOGIN && code == Ev::kLoginResult) {
-    LoginResult(*result, table);
+    LoginResult(table);
   }
 }
 
-void Login::RegisterResult(const ParameterTable& table) {
-  const auto password = table.GetString(1);
-  if (!password) return;
+void Login::RegisterResult(const Registered& registered) {
   if (GDM::g_AccKind == 0) {
     // Saved at once, also from the pump thread: a paused app may be killed, and this password
     // is the only way back into the account.
-    GDM::deviceAccount.Password = *password;
+    GDM::deviceAccount.Password = registered.password;
     if (SceneManager::gGameData) {
       SceneManager::gGameData->SaveDeviceAccount();
     } else {
@@ -321,61 +322,62 @@ void Login::RegisterResult(const ParameterTable& table) {
   zu_Status = _ZU_LOGIN;
 }
 
-void Login::LoginResult(std::uint8_t result, const ParameterTable& table) {
-  using LE = ServerCode::LoginEv;
-  if (result == LE::kLoggedIn) {
-    const auto score = table.GetInt(1);
-    if (!score) return;
-    GDM::g_score = *score;
-    auto nick = table.GetString(2);
-    if (!nick) return;
-    GDM::g_NickName = std::move(*nick);
-    for (auto [key, field] :
-         {std::pair{std::uint8_t{3}, &GDM::g_goldcoin}, std::pair{std::uint8_t{4}, &GDM::g_rgem},
-          std::pair{std::uint8_t{5}, &GDM::g_SecBonus},
-          std::pair{std::uint8_t{6}, &GDM::g_AdScore}}) {
-      const auto v = table.GetInt(key);
-      if (!v) return;
-      *field = *v;
+void Login::LoginResult(const ParameterTable& table) {
+  constexpr std::uint8_t kCode = ServerCode::Ev::kLoginResult;
+  if (MessageRecord::Names<LoginReply>(kCode, table)) {
+    LoggedIn(MessageRecord::DecodePrefix<LoginReply>(table));
+  } else if (MessageRecord::Names<AlreadyLoggedIn>(kCode, table)) {
+    ShowDialogEnterBtn("重復登入，請再試一次");
+  } else if (MessageRecord::Names<LoginRefusal>(kCode, table)) {
+    const auto refusal = MessageRecord::DecodePrefix<LoginRefusal>(table);
+    if (!refusal.complete()) return;
+    if (refusal->reason == ServerCode::LoginRefusal::kServerFull) {
+      ShowDialogEnterBtn("伺服器已滿，請稍後再試。");
+    } else {
+      ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(refusal->reason));
     }
-    const auto mode = table.GetInt(7);
+  }
+}
+
+void Login::LoggedIn(const RecordPrefix<LoginReply>& reply) {
+  reply.Store<&LoginReply::silverCoin>(GDM::g_score);
+  reply.Store<&LoginReply::nickname>(GDM::g_NickName);
+  reply.Store<&LoginReply::goldCoin>(GDM::g_goldcoin);
+  reply.Store<&LoginReply::redGem>(GDM::g_rgem);
+  reply.Store<&LoginReply::secondsToVideo>(GDM::g_SecBonus);
+  reply.Store<&LoginReply::videoReward>(GDM::g_AdScore);
+  if (reply.Reached<&LoginReply::interstitialMode>()) {
+    const auto& mode = reply->interstitialMode;
     if (mode && *mode >= static_cast<std::int32_t>(AdsIntMode::NORMAL) &&
         *mode <= static_cast<std::int32_t>(AdsIntMode::FULL)) {
       GDM::g_AdsInterstitialMode = static_cast<AdsIntMode>(*mode);
     } else {
       Debug::Log(mode ? "LoginCode.Ok:key 7 holds no interstitial mode"
-                      : "LoginCode.Ok:key 7 is missing or not a 32-bit integer");
-    }
-    GDM::g_AwayLine = AwayHandLine::Of(table, AwayHandLine::Since::kOffline);
-    zu_Status = RunningHand(table) ? _ZU_TABLE : _ZU_LOBBY;
-  } else if (result == LE::kAlreadyLoggedIn) {
-    ShowDialogEnterBtn("重復登入，請再試一次");
-  } else if (result == LE::kRefused) {
-    const auto reason = table.GetByte(1);
-    if (!reason) return;
-    if (*reason == ServerCode::LoginRefusal::kServerFull) {
-      ShowDialogEnterBtn("伺服器已滿，請稍後再試。");
-    } else {
-      ShowDialogEnterBtn("登入失敗，錯誤碼:" + Number(*reason));
+                      : "LoginCode.Ok:key 7 is missing");
     }
   }
+  if (!reply.complete()) {
+    // The rest of the reply (the hands, the scene change) is not read: the sign-in waits.
+    Debug::Log("LoginCode.Ok:" + reply.Why() + "; the reply is cut short there");
+    return;
+  }
+  GDM::g_AwayLine =
+      reply->away ? AwayHandLine::Of(*reply->away, AwayHandLine::Since::kOffline) : std::string();
+  zu_Status = RunningHand(*reply) ? _ZU_TABLE : _ZU_LOBBY;
 }
 
-bool Login::RunningHand(const ParameterTable& table) {
-  using K = ServerCode::LoginKey;
-  const auto stake = table.GetInt(K::kHandStake);
-  if (!stake) return false;
-  const auto bigStake = table.GetInt(K::kHandBigStake);
-  const auto gold = table.GetBool(K::kHandGold);
-  if (*stake < 1 || !bigStake || !gold) {
-    Debug::Log("LoginCode.Ok: the running hand's keys 8-10 are malformed; going to the lobby");
+bool Login::RunningHand(const LoginReply& reply) {
+  if (!reply.hand) return false;
+  const mj::RunningHand& hand = *reply.hand;
+  if (hand.stake < 1) {
+    Debug::Log("LoginCode.Ok: the running hand's stake is below 1; going to the lobby");
     return false;
   }
   // The table's stake line reads these, as it would after the bet table.
-  GDM::g_bet = *stake;
-  GDM::g_bigBet = *bigStake;
-  GDM::g_BigMunkun = *gold;
-  GDM::g_OddsBigMode = *gold;
+  GDM::g_bet = hand.stake;
+  GDM::g_bigBet = hand.bigStake;
+  GDM::g_BigMunkun = hand.gold;
+  GDM::g_OddsBigMode = hand.gold;
   return true;
 }
 

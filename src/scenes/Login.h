@@ -15,6 +15,9 @@
 #include "net/ClientPeer.h"
 #include "net/NetService.h"
 #include "net/SceneHandlers.h"
+#include "protocol/LoginReply.h"
+#include "protocol/RecordPrefix.h"
+#include "protocol/Registered.h"
 #include "scenes/MainThreadGate.h"
 #include "wire/ParameterTable.h"
 
@@ -121,11 +124,12 @@ class Login : public Component {
   void initZUConnect();
   bool ZUUpdate();
   void doEvent(std::uint8_t code, const ParameterTable& table);
-  void RegisterResult(const ParameterTable& table);
-  void LoginResult(std::uint8_t result, const ParameterTable& table);
+  void RegisterResult(const Registered& registered);
+  void LoginResult(const ParameterTable& table);
+  // Stores the members read, in key order; the rest only when the reply is complete.
+  void LoggedIn(const RecordPrefix<LoginReply>& reply);
   // Reads keys 8-10 of a login reply into the table's stakes; false when no hand holds the seat.
-  static bool RunningHand(const ParameterTable& table);
-  // Keys 11-13: the line about a hand that ended while away; empty when there is none.
+  static bool RunningHand(const LoginReply& reply);
   void ShowMessage(std::string text);
   // Final message: the dialog text and its confirm button; the flow stops.
   void ShowDialogEnterBtn(std::string text);

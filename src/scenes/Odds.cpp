@@ -15,7 +15,13 @@
 #include "engine/Time.h"
 #include "engine/World.h"
 #include "net/NetPump.h"
+#include "protocol/BareMessage.h"
+#include "protocol/MessageRecord.h"
+#include "protocol/SeatGrant.h"
+#include "protocol/SeatRequest.h"
 #include "protocol/ServerCode.h"
+#include "protocol/VideoRewardPaid.h"
+#include "scenes/RecordSender.h"
 #include "scenes/TextRollPanel.h"
 #include "services/VideoAdsButton.h"
 #include "util/TimeUtility.h"
@@ -32,14 +38,6 @@ constexpr Color Rgba8(int r, int g, int b, int a) {
           static_cast<float>(b) / 255.0f, static_cast<float>(a) / 255.0f};
 }
 
-// Keys of the bet table's own events.
-constexpr std::uint8_t kSeatSilverCoinKey = 1;  // 4/3: 32-bit integer
-constexpr std::uint8_t kSeatBigMunkunKey = 2;   // 4/3: boolean
-constexpr std::uint8_t kPaidSilverCoinKey = 1;  // 4/6: 32-bit integer
-constexpr std::uint8_t kPaidSecBonusKey = 2;    // 4/6: 32-bit integer
-// Key of the stake in the seat request.
-constexpr std::uint8_t kStakeKey = 1;
-
 void SetText(TextLabel* label, std::string text) {
   if (label != nullptr) label->SetText(std::move(text));
 }
@@ -47,8 +45,6 @@ void SetText(TextLabel* label, std::string text) {
 void SetActive(SceneObject* object, bool on) {
   if (object != nullptr) object->SetActive(on);
 }
-
-ParameterTable Request(std::uint8_t sub) { return ParameterTable{{ServerCode::kSubCodeKey, sub}}; }
 
 }  // namespace
 
@@ -175,13 +171,11 @@ void Odds::pressStart() {
   if (!GDM::g_BigMunkun && GDM::g_score < GDM::g_bet) return;
   SetActive(LoadingDialog, true);
   world().prefs().SetInt(kBetPref, GDM::g_bet);
-  ParameterTable request = Request(Op::kRequestSeat);
-  request.Set(kStakeKey, GDM::g_bet);
-  ps_.Send(ServerCode::Op::kBetTable, request);
+  RecordSender::Send(ps_, SeatRequest{.stake = GDM::g_bet});
 }
 
 void Odds::toLobby() {
-  ps_.Send(ServerCode::Op::kBetTable, Request(Op::kLeave));
+  RecordSender::Send(ps_, LeaveBetTableRequest{});
   RemoveHandlers();
   gotoSceneFirstAD(Scenes::Lobby);
 }
@@ -210,7 +204,7 @@ void Odds::Update() {
   if (zuConErr) SetActive(conErrDialog, true);
   VideoControl();
   if (VideoAdsButton* gift = giftButton(); gift != nullptr && gift->isPlayOK()) {
-    ps_.Send(ServerCode::Op::kBetTable, Request(Op::kVideoReward));
+    RecordSender::Send(ps_, BetTableVideoRewardRequest{});
     gift->setPlayOK(false);
   }
   sceneChange_.Update();
@@ -258,38 +252,24 @@ void Odds::doResponse(std::uint8_t /*kind*/, const ParameterTable& /*table*/) {}
 
 void Odds::doEvent(std::uint8_t kind, const ParameterTable& table) {
   if (shared_.Handle(kind, table) || kind != ServerCode::Ev::kBetTable) return;
-  const std::optional<std::uint8_t> sub = table.GetByte(ServerCode::kSubCodeKey);
-  if (!sub) return;
-  switch (*sub) {
-    case Ev::kSeat: {
-      const std::optional<std::int32_t> score = table.GetInt(kSeatSilverCoinKey);
-      if (!score) return;
-      GDM::g_score = *score;
-      const std::optional<bool> big = table.GetBool(kSeatBigMunkunKey);
-      if (!big) return;
-      GDM::g_BigMunkun = *big;
-      RemoveHandlers();
-      OnMain([this] { gotoSceneFirstAD(Scenes::Game); });
-      return;
-    }
-    case Ev::kVideoRewardPaid: {
-      const std::optional<std::int32_t> score = table.GetInt(kPaidSilverCoinKey);
-      if (!score) return;
-      GDM::g_score = *score;
-      const std::optional<std::int32_t> wait = table.GetInt(kPaidSecBonusKey);
-      if (!wait) return;
-      GDM::g_SecBonus = *wait;
-      OnMain([this] { WriteCredit(); });
-      return;
-    }
-    case Ev::kMaintenance:
-      OnMain([this] {
-        SetActive(LoadingDialog, false);
-        SetActive(maintainDialog, true);
-      });
-      return;
-    default:
-      return;
+  // The fields read are stored in key order; what follows them needs the whole record.
+  if (MessageRecord::Names<SeatGrant>(kind, table)) {
+    const auto seat = MessageRecord::DecodePrefix<SeatGrant>(table);
+    seat.Store<&SeatGrant::silverCoin>(GDM::g_score);
+    seat.Store<&SeatGrant::bigSlam>(GDM::g_BigMunkun);
+    if (!seat.complete()) return;
+    RemoveHandlers();
+    OnMain([this] { gotoSceneFirstAD(Scenes::Game); });
+  } else if (MessageRecord::Names<VideoRewardPaid>(kind, table)) {
+    const auto paid = MessageRecord::DecodePrefix<VideoRewardPaid>(table);
+    paid.Store<&VideoRewardPaid::silverCoin>(GDM::g_score);
+    paid.Store<&VideoRewardPaid::secondsToVideo>(GDM::g_SecBonus);
+    if (paid.complete()) OnMain([this] { WriteCredit(); });
+  } else if (MessageRecord::Names<BetTableMaintenance>(kind, table)) {
+    OnMain([this] {
+      SetActive(LoadingDialog, false);
+      SetActive(maintainDialog, true);
+    });
   }
 }
 

@@ -6,7 +6,9 @@
 #include "engine/Debug.h"
 #include "engine/SceneObject.h"
 #include "engine/World.h"
+#include "protocol/MessageRecord.h"
 #include "protocol/ServerCode.h"
+#include "protocol/TournamentRanking.h"
 #include "scenes/SceneText.h"
 #include "wire/ParameterTable.h"
 
@@ -72,12 +74,11 @@ SceneObject* RankTable::Row(std::size_t i) {
 }
 
 bool RankTable::doEvent(const ParameterTable& table) {
-  if (table.GetByte(ServerCode::kSubCodeKey) != ServerCode::TournamentEv::kRanking) return false;
-  std::optional<std::vector<std::string>> data = table.GetStrings(1);
-  if (!data) return true;
-  const std::optional<std::int32_t> ievent = table.GetInt(2);
-  if (!ievent) return true;
-  gate_.Run(*this, [this, e = *ievent, d = std::move(*data)] { SetTable(e, d); });
+  if (!MessageRecord::Names<TournamentRanking>(ServerCode::Ev::kTournament, table)) return false;
+  if (const auto ranking = MessageRecord::DecodePrefix<TournamentRanking>(table);
+      ranking.complete()) {
+    gate_.Run(*this, [this, r = *ranking] { SetTable(r.period, r.cells); });
+  }
   return true;
 }
 

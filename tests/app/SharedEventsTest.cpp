@@ -97,6 +97,8 @@ TEST_F(SharedEventsTest, EachSceneStoresItsOwnKeysOfTheWalletAndTheAccess) {
       {"lobby access: 1, 2, 5", Kind::Lobby, 4, kAccessEvent, true, {1, 2, 3, 8, 50, true}, 1},
       {"table access: 1 to 5", Kind::Table, 4, kAccessEvent, true, {400, 2, 300, 8, 50, true}, 1},
       {"bet table ignores the access", Kind::BetTable, 4, kAccessEvent, false, kBefore, 0},
+      // A key missing or mistyped ends the handling there: the fields before it stay stored,
+      // those after it are not, even when they were sent, and there is no follow-up.
       {"lobby access without key 5",
        Kind::Lobby,
        4,
@@ -104,19 +106,26 @@ TEST_F(SharedEventsTest, EachSceneStoresItsOwnKeysOfTheWalletAndTheAccess) {
        true,
        {1, 2, 3, 8, 5, true},
        0},
-      {"lobby access does not need keys 3, 4",
+      {"lobby access stops at key 3, which it does not keep",
        Kind::Lobby,
        4,
-       Without(Without(kAccessEvent, 3), 4),
+       Without(kAccessEvent, 3),
        true,
-       {1, 2, 3, 8, 50, true},
-       1},
+       {1, 2, 3, 8, 5, true},
+       0},
       {"table access with a mistyped key 3",
        Kind::Table,
        4,
        With(kAccessEvent, 3, std::uint8_t{9}),
        true,
        {1, 2, 3, 8, 5, true},
+       0},
+      {"table access without key 5",
+       Kind::Table,
+       4,
+       Without(kAccessEvent, 5),
+       true,
+       {400, 2, 300, 8, 5, true},
        0},
       {"lobby wallet without key 2",
        Kind::Lobby,
@@ -125,6 +134,8 @@ TEST_F(SharedEventsTest, EachSceneStoresItsOwnKeysOfTheWalletAndTheAccess) {
        true,
        {10, 2, 3, 4, 5, false},
        0},
+      {"bet table wallet without key 2: its silver comes after", Kind::BetTable, 3,
+       Without(kWalletEvent, 2), true, kBefore, 0},
       {"another sub-code", Kind::Lobby, 3, With(kWalletEvent, 0, std::uint8_t{2}), false, kBefore,
        0},
       {"key 0 not a byte", Kind::Table, 4, With(kAccessEvent, 0, std::int32_t{1}), false, kBefore,
@@ -176,6 +187,24 @@ TEST_F(SharedEventsTest, TheResultOfAHandLeftForTheLobbyIsSaidOnceOnTheRollingLi
   }
   EXPECT_TRUE(rolled.empty());
   EXPECT_TRUE(GDM::g_AwayLine.empty());
+}
+
+// A wallet update cut short at a missing or mistyped wallet key says nothing of its hand either:
+// its keys come after the stop, and the line would tell of coins the wallet shown does not hold.
+TEST_F(SharedEventsTest, ARefusedWalletUpdateSaysNothingOfItsAwayHand) {
+  const ParameterTable won =
+      With(With(With(kWalletEvent, 11, std::uint8_t{1}), 12, std::int32_t{30}), 13, false);
+  for (const ParameterTable& bad : {Without(won, 2), With(won, 3, std::uint8_t{30})}) {
+    for (Kind kind : {Kind::Lobby, Kind::BetTable}) {
+      rolled.clear();
+      GDM::g_AwayLine.clear();
+      EXPECT_TRUE(Make(kind).Handle(3, bad));
+      EXPECT_TRUE(SharedEvents(kind, {}).Handle(3, bad));
+      EXPECT_TRUE(rolled.empty());
+      EXPECT_TRUE(GDM::g_AwayLine.empty());
+      EXPECT_EQ(walletFollowUps, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -197,6 +197,11 @@ TEST_F(CompetitionTest, MalformedOrForeignEventsChangeNothing) {
   // The well-formed ones apply at once on the main thread.
   EXPECT_TRUE(panel->doEvent(good));
   EXPECT_EQ(Message(), "第 9 期比賽進行中。");
+  EXPECT_TRUE(panel->doEvent(Status(4, 90, 3, 0, 2, 6)));  // each field where it belongs
+  EXPECT_EQ(Message(), "第 6 期比賽目前第 3 名 (有 2 位)");
+  EXPECT_EQ(panel->ContestSec(), 90);
+  EXPECT_TRUE(panel->doEvent(Status(5, 0, 1, 30, 10, 6)));
+  EXPECT_EQ(Message(), "完成第 6 期比賽，得到第 1 名 (有 10 位)\n可獲得 30 顆紅鑽");
   EXPECT_TRUE(parts.rankTable->doEvent(rows));
   EXPECT_EQ(parts.rankTable->m_RowList().size(), 1u);
 }

@@ -178,14 +178,8 @@ TEST_F(GMTest, TheStatusReportShowsWhatItCanAndLogsAFaultInItsGuardedStep) {
     const char* logLine;
   } cases[] = {
       {"whole", full, "count:12\nTop:x", true, "30", AdsIntMode::FULL, nullptr},
-      {"any values first",
-       ParameterTable{{0, std::uint8_t{3}},
-                      {1, std::vector<std::string>{"a", "b"}},
-                      {2, std::int64_t{7}},
-                      {3, true},
-                      {4, 30},
-                      {5, 2}},
-       "count:a,b\nTop:7", true, "30", AdsIntMode::FULL, nullptr},
+      {"a count that is not a number", with(1, ParameterValue(std::vector<std::string>{"a"})), "",
+       false, "", AdsIntMode::DOUBLE, nullptr},
       {"no count", with(1, std::nullopt), "", false, "", AdsIntMode::DOUBLE, nullptr},
       {"no top", with(2, std::nullopt), "", false, "", AdsIntMode::DOUBLE, nullptr},
       {"gift flag as an integer", with(3, ParameterValue(1)), "count:12\nTop:x", false, "",

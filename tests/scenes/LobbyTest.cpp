@@ -412,7 +412,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   ServerScript script;
   script.Wait(2)
       .Expect(ExpectedOperation::Sub(4, 1), 50)
-      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short at key 5
+      .Send(4, Event(1, {{1, std::int32_t{5}}, {2, true}}))  // cut short at key 3
       .Wait(5)
       .SendAccess(6, false, 9000, 9, 30)
       .Wait(5)
@@ -426,6 +426,7 @@ TEST_F(LobbyTest, TheSeatRequestWaitsForTheAccessAndLeavesForTheBetTable) {
   server->Step();
   Tap(canvas, LobbyContent::kOddsBtn);
   EXPECT_TRUE(lobby->m_LoadingDialog->activeSelf());
+  // What it read is kept, and the lobby stays.
   for (int i = 0; i < 500 && GDM::g_maxBet != 5; ++i) {
     server->Step();
     run.Step();
@@ -451,6 +452,7 @@ TEST_F(LobbyTest, TheTournamentDialogAsksForTheStatusAndTheRankingAndShowsThem) 
       .Expect(ExpectedOperation::Sub(6, 4), 5)
       .Send(6, Event(1, {{1, std::uint8_t{2}},
                          {2, std::int32_t{90}},
+                         {3, std::int32_t{0}},
                          {4, std::int32_t{0}},
                          {5, std::int32_t{0}},
                          {6, std::int32_t{0}},

@@ -354,6 +354,29 @@ TEST_F(LoginTest, EveryRefusalEndsInItsMessageWithNothingSentAgain) {
   }
 }
 
+// A refusal cut short, or one without what its message needs, ends nothing: the sign-in waits.
+TEST_F(LoginTest, ARefusalCutShortLeavesTheSignInWaiting) {
+  const std::pair<const char*, ParameterTable> cases[] = {
+      {"no reason", {{0, std::uint8_t{5}}}},
+      {"a reason as a number", {{0, std::uint8_t{5}}, {1, std::int32_t{6}}}},
+      {"minutes as a byte", {{0, std::uint8_t{5}}, {1, std::uint8_t{6}}, {2, std::uint8_t{3}}}},
+      {"maintenance without its minutes", {{0, std::uint8_t{5}}, {1, std::uint8_t{7}}}},
+  };
+  for (const auto& [name, refusal] : cases) {
+    SCOPED_TRACE(name);
+    Relaunch();
+    GDM::deviceAccount.Password = "pw";
+    ServerScript script;
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, refusal).Wait(20);
+    auto server = Server(std::move(script));
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
+    EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
+    EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+    EXPECT_FALSE(OkShown());
+  }
+}
+
 TEST_F(LoginTest, ALinkLostDuringTheSignInEndsItWithoutSendingTwice) {
   Boot();
   GDM::deviceAccount.Password = "pw";
@@ -397,20 +420,59 @@ TEST_F(LoginTest, AnUnaskedRegistrationResultLeavesTheStoredPasswordAlone) {
   EXPECT_EQ(server->Received().size(), 1u);
 }
 
+// A reply cut short at a key missing or mistyped (the running hand's or the away hand's
+// included) keeps the members before that key and leaves the scene waiting for the login.
 TEST_F(LoginTest, AnIncompleteLoginReplyKeepsWhatItReadAndWaits) {
-  Boot();
-  GDM::deviceAccount.Password = "pw";
-  ParameterTable reply = LoggedIn(1);
-  reply.Erase(4);
-  ServerScript script;
-  script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
-  auto server = Server(std::move(script));
-  Click(LoginContent::kDeviceBtn);
-  ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
-  EXPECT_EQ(GDM::g_goldcoin, 12);
-  EXPECT_EQ(GDM::g_rgem, 0);
-  EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
-  EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+  struct Case {
+    ParameterTable::Key broken;
+    std::optional<ParameterValue> value;  // none: the key is left out
+    std::int32_t score, gold, rgem, adScore;
+    AdsIntMode mode;
+  };
+  const Case cases[] = {
+      {1, std::string("5000"), 0, 0, 0, 0, AdsIntMode::DOUBLE},
+      {4, std::nullopt, 5000, 12, 0, 0, AdsIntMode::DOUBLE},
+      {6, std::uint8_t{200}, 5000, 12, 3, 0, AdsIntMode::DOUBLE},
+      {7, std::uint8_t{2}, 5000, 12, 3, 200, AdsIntMode::DOUBLE},  // present, so of its type
+      {8, std::uint8_t{3}, 5000, 12, 3, 200, AdsIntMode::FULL},    // the stake as a byte
+      {9, std::nullopt, 5000, 12, 3, 200, AdsIntMode::FULL},       // no big stake
+      {10, std::int32_t{1}, 5000, 12, 3, 200, AdsIntMode::FULL},   // gold as a number
+      {13, std::nullopt, 5000, 12, 3, 200, AdsIntMode::FULL},      // the away hand's gold flag
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.broken);
+    Relaunch();
+    GDM::deviceAccount.Password = "pw";
+    GDM::g_AdsInterstitialMode = AdsIntMode::DOUBLE;
+    ParameterTable reply = LoggedIn(2);
+    for (const auto& [k, v] : ParameterTable{{8, std::int32_t{3}},
+                                             {9, std::int32_t{30}},
+                                             {10, false},
+                                             {11, std::uint8_t{2}},
+                                             {12, std::int32_t{-30}},
+                                             {13, false}}) {
+      reply.Set(k, v);
+    }
+    if (c.value) {
+      reply.Set(c.broken, *c.value);
+    } else {
+      reply.Erase(c.broken);
+    }
+    ServerScript script;
+    script.Expect(ExpectedOperation::Code(2), kPatient).Send(2, reply).Wait(20);
+    auto server = Server(std::move(script));
+    Click(LoginContent::kDeviceBtn);
+    ASSERT_TRUE(Until([&] { return server->Done() || server->Failed(); }, server.get()));
+    EXPECT_EQ(GDM::g_score, c.score);
+    EXPECT_EQ(GDM::g_goldcoin, c.gold);
+    EXPECT_EQ(GDM::g_rgem, c.rgem);
+    EXPECT_EQ(GDM::g_AdScore, c.adScore);
+    EXPECT_EQ(GDM::g_AdsInterstitialMode, c.mode);
+    EXPECT_EQ(GDM::g_bet, 1);  // the stake line is set only by a whole reply
+    EXPECT_EQ(GDM::g_AwayLine, "");
+    EXPECT_EQ(login->zu_Status, Login::_ZU_WAIT_LOGIN);
+    EXPECT_EQ(login->m_Status, Login::_ZU_STAGE);
+  }
 }
 
 TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInterstitial) {
@@ -446,9 +508,9 @@ TEST_F(LoginTest, TheHandOverGoesToTheConsoleOnTheExactTapCountAndThroughTheInte
 }
 
 // The login reply names a hand running for the account (keys 8 to 10): the sign-in goes to the
-// table with its stakes; keys that are malformed go to the lobby. A hand that ended while away
+// table with its stakes; a stake below 1 goes to the lobby. A hand that ended while away
 // becomes the lobby's line (keys 11 to 13).
-TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToTheLobby) {
+TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAStakeBelowOneToTheLobby) {
   struct Case {
     const char* name;
     ParameterTable keys;
@@ -458,11 +520,7 @@ TEST_F(LoginTest, ARunningHandInTheLoginReplyGoesToTheTableAndAMalformedOneToThe
       {"a running hand", {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Game"},
       {"no hand", {}, "Lobby"},
       {"a stake of 0", {{8, std::int32_t{0}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
-      {"a stake as a byte", {{8, std::uint8_t{3}}, {9, std::int32_t{30}}, {10, false}}, "Lobby"},
-      {"no big stake", {{8, std::int32_t{3}}, {10, false}}, "Lobby"},
-      {"gold as a number",
-       {{8, std::int32_t{3}}, {9, std::int32_t{30}}, {10, std::int32_t{1}}},
-       "Lobby"},
+      {"keys 9 and 10 without key 8", {{9, std::int32_t{30}}, {10, false}}, "Lobby"},
   };
   for (const Case& c : cases) {
     settings.adsFailLoad = true;

@@ -252,6 +252,7 @@ TEST_F(OddsTest, TheSeatLeadsToTheTableUnlessItsKeysAreBad) {
   EXPECT_EQ(GDM::g_score, 40);
   EXPECT_EQ(ad.shown, 0);
   EXPECT_TRUE(o.LoadingDialog->activeSelf());
+  // Cut short at key 1: its key 2 is not read.
   o.doEvent(4, Event(3, {{2, true}}));
   EXPECT_EQ(GDM::g_score, 40);
   EXPECT_FALSE(GDM::g_BigMunkun);

@@ -39,12 +39,54 @@ TEST(LobbyRules, TheVideoPaysOncePerCoolDown) {
   EXPECT_EQ(LobbyRules::SecondsUntilVideo({0, 0, 0, 1600}, 2000), 0);
 }
 
-TEST(LobbyRules, TheWalletEventCarriesGoldGemsAndSilverClampedTo32Bits) {
-  const auto t = LobbyRules::WalletEvent({5'000'000'000, 2, 3, 0});
-  EXPECT_EQ(t.GetByte(0), 1);
-  EXPECT_EQ(t.GetInt(1), 2);
-  EXPECT_EQ(t.GetInt(2), 3);
-  EXPECT_EQ(t.GetInt(3), 2147483647);
+// The tables below are the events as the server wrote them by hand, key by key.
+TEST(LobbyRules, TheWalletUpdateCarriesGoldGemsSilverAndTheAwayHandClampedTo32Bits) {
+  const Wallet wallet{5'000'000'000, 2, 3, 0};
+  const ParameterTable plain{{0, std::uint8_t{1}},
+                             {1, std::int32_t{2}},
+                             {2, std::int32_t{3}},
+                             {3, std::int32_t{2147483647}}};
+  EXPECT_EQ(LobbyRules::WalletRecord(wallet).ToDictionary(), plain);
+  EXPECT_EQ(LobbyRules::WalletEvent(wallet), plain);
+
+  WalletUpdate lost = LobbyRules::WalletRecord(wallet);
+  lost.away = LobbyRules::AwayRecord({2, -5'000'000'000, true});
+  ParameterTable withAway = plain;
+  withAway.Set(11, std::uint8_t{2});
+  withAway.Set(12, std::int32_t{-2147483647 - 1});
+  withAway.Set(13, true);
+  EXPECT_EQ(lost.ToDictionary(), withAway);
+  ParameterTable set = plain;
+  LobbyRules::SetAwayHand(set, {2, -5'000'000'000, true});
+  EXPECT_EQ(set, withAway);
+}
+
+TEST(LobbyRules, TheLoginStateOffersTheVideoRewardOnlyOnceItMayBeWatched) {
+  LobbyRules::Settings settings;
+  settings.videoReward = 100;
+  const LobbyRules rules(settings);
+  struct Case {
+    std::int64_t readyAt;
+    std::int32_t seconds, reward;
+  } cases[] = {{1000, 0, 100}, {1600, 600, 0}, {999, 0, 100}};
+  for (const Case& c : cases) {
+    const Wallet wallet{5000, 12, 3'000'000'000, c.readyAt};
+    EXPECT_EQ(rules.LoginState(wallet, "阿華", 1000, 2).ToDictionary(),
+              (ParameterTable{{0, std::uint8_t{4}},
+                              {1, std::int32_t{5000}},
+                              {2, std::string("阿華")},
+                              {3, std::int32_t{12}},
+                              {4, std::int32_t{2147483647}},
+                              {5, c.seconds},
+                              {6, c.reward},
+                              {7, std::int32_t{2}}}))
+        << c.readyAt;
+  }
+}
+
+TEST(LobbyRules, TheVideoRewardPaidAtTheBetTableCarriesTheWalletAndTheWait) {
+  EXPECT_EQ(LobbyRules::VideoPaid({700, 0, 0, 1600}, 1000).ToDictionary(),
+            (ParameterTable{{0, std::uint8_t{6}}, {1, std::int32_t{700}}, {2, std::int32_t{600}}}));
 }
 
 }  // namespace

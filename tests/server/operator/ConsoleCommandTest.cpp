@@ -32,6 +32,35 @@ TEST(ConsoleCommand, EachRequestNeedsItsKeyOfItsType) {
   }
 }
 
+TEST(ConsoleCommand, TheCommandHoldsTheValueItWasSent) {
+  auto parsed = [](ParameterTable t) { return *ConsoleCommand::Parse(t); };
+  EXPECT_EQ(parsed({{0, std::uint8_t{1}}, {1, std::string("hello")}}).text, "hello");
+  EXPECT_EQ(parsed({{0, std::uint8_t{4}}, {1, std::int32_t{15}}}).number, 15);
+  EXPECT_EQ(parsed({{0, std::uint8_t{4}}, {1, std::int32_t{-1}}}).number, -1);  // ends it
+  EXPECT_EQ(parsed({{0, std::uint8_t{4}}, {1, std::int32_t{7 * 24 * 60}}}).number, 7 * 24 * 60);
+  EXPECT_FALSE(ConsoleCommand::Parse({{0, std::uint8_t{4}}, {1, std::int32_t{7 * 24 * 60 + 1}}}));
+  EXPECT_EQ(parsed({{0, std::uint8_t{6}}, {1, std::int32_t{1}}}).number, 1);
+  EXPECT_EQ(parsed({{0, std::uint8_t{7}}, {1, std::int32_t{0}}}).number, 0);
+  EXPECT_FALSE(ConsoleCommand::Parse({{0, std::uint8_t{7}}, {1, std::int32_t{-1}}}));
+  EXPECT_TRUE(parsed({{0, std::uint8_t{5}}, {1, true}}).flag);
+  EXPECT_FALSE(parsed({{0, std::uint8_t{5}}, {1, false}}).flag);
+  EXPECT_EQ(parsed({{0, std::uint8_t{3}}}).subCode, 3);
+}
+
+// The report as the server sends it: event 7/3, key by key.
+TEST(ConsoleCommand, TheStatusReportCarriesTheConsoleState) {
+  ConsoleState s;
+  s.giftEvent = true;
+  s.giftIntervalMinutes = 45;
+  s.interstitialMode = 2;
+  EXPECT_EQ(s.Report(12, "Na").ToDictionary(), (ParameterTable{{0, std::uint8_t{3}},
+                                                               {1, std::int32_t{12}},
+                                                               {2, std::string("Na")},
+                                                               {3, true},
+                                                               {4, std::int32_t{45}},
+                                                               {5, std::int32_t{2}}}));
+}
+
 TEST(ConsoleCommand, MaintenanceMinutesRoundUpAndEndAtZero) {
   ConsoleState s;
   EXPECT_EQ(s.MaintenanceMinutes(0), 0);

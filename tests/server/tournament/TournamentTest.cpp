@@ -47,7 +47,12 @@ class TournamentFlow : public ::testing::Test {
       ids.push_back(store->CreateAccount(account)->id);
     }
   }
-  ParameterTable Status(AccountId id, std::int64_t now) { return *t.Status(*store, id, now); }
+  TournamentStatus Status(AccountId id, std::int64_t now) {
+    return *t.StatusRecord(*store, id, now);
+  }
+  std::uint8_t Joined(AccountId id, const char* nickname, std::int64_t now) {
+    return t.JoinRecord(*store, id, nickname, now)->stage;
+  }
 
   test::ServerTestDir dir;
   std::unique_ptr<SqliteStore> store;
@@ -57,34 +62,53 @@ class TournamentFlow : public ::testing::Test {
 
 TEST_F(TournamentFlow, AJoinedPlayerIsRankedAndClaimsItsAwardOnceAfterTheEnd) {
   // Preparing: stage 1 with the seconds left; joining is closed.
-  EXPECT_EQ(Status(ids[0], 1050).GetByte(1), Tournament::kPreparing);
-  EXPECT_EQ(Status(ids[0], 1050).GetInt(2), 50);
-  EXPECT_EQ(t.Join(*store, ids[0], "Na", 1050)->GetByte(1), Tournament::kClosed);
+  EXPECT_EQ(Status(ids[0], 1050).stage, Tournament::kPreparing);
+  EXPECT_EQ(Status(ids[0], 1050).seconds, 50);
+  EXPECT_EQ(Joined(ids[0], "Na", 1050), Tournament::kClosed);
   // Running: stage 2 until joined, then 4 with the ranking.
-  EXPECT_EQ(Status(ids[0], 1200).GetByte(1), Tournament::kOpen);
-  EXPECT_EQ(t.Join(*store, ids[0], "Na", 1200)->GetByte(1), Tournament::kJoined);
-  EXPECT_EQ(t.Join(*store, ids[1], "Nb", 1200)->GetByte(1), Tournament::kJoined);
+  EXPECT_EQ(Status(ids[0], 1200).stage, Tournament::kOpen);
+  EXPECT_EQ(Joined(ids[0], "Na", 1200), Tournament::kJoined);
+  EXPECT_EQ(Joined(ids[1], "Nb", 1200), Tournament::kJoined);
   ASSERT_TRUE(t.RecordWin(*store, ids[1], 70, 1300));
   ASSERT_TRUE(t.RecordWin(*store, ids[2], 70, 1300));  // not joined: not ranked
-  auto in = Status(ids[0], 1300);
-  EXPECT_EQ(in.GetByte(1), Tournament::kIn);
-  EXPECT_EQ(in.GetInt(4), 2);  // ranking
-  EXPECT_EQ(in.GetInt(6), 2);  // of two
-  EXPECT_EQ(in.GetInt(7), 1);  // period 1
-  auto rows = t.RankingEvent(*store, 1300)->GetStrings(1);
-  EXPECT_EQ(*rows, (std::vector<std::string>{"1", "Nb", "70", "300", "2", "Na", "0", "100"}));
+  EXPECT_EQ(Status(ids[1], 1300), (TournamentStatus{.stage = Tournament::kIn,
+                                                    .seconds = 700,
+                                                    .coinsWon = 70,
+                                                    .ranking = 1,
+                                                    .award = 0,
+                                                    .rankCount = 2,
+                                                    .period = 1}));
+  EXPECT_EQ(Status(ids[0], 1300).ranking, 2);
+  auto ranking = t.RankingRecord(*store, 1300);
+  ASSERT_TRUE(ranking);
+  EXPECT_EQ(ranking->cells,
+            (std::vector<std::string>{"1", "Nb", "70", "300", "2", "Na", "0", "100"}));
+  EXPECT_EQ(ranking->period, 1);
 
   // Ended: stage 5 with the award until confirmed; the claim pays once.
-  auto ended = Status(ids[1], 2010);
-  EXPECT_EQ(ended.GetByte(1), Tournament::kEnded);
-  EXPECT_EQ(ended.GetInt(4), 1);
-  EXPECT_EQ(ended.GetInt(5), 300);
-  EXPECT_EQ(Status(ids[2], 2010).GetByte(1), Tournament::kPreparing);
-  EXPECT_EQ(t.EndAndClaim(*store, ids[1], 2010)->GetByte(1), Tournament::kPreparing);
-  EXPECT_EQ(t.EndAndClaim(*store, ids[1], 2011)->GetByte(1), Tournament::kPreparing);
+  const TournamentStatus ended = Status(ids[1], 2010);
+  EXPECT_EQ(ended.stage, Tournament::kEnded);
+  EXPECT_EQ(ended.ranking, 1);
+  EXPECT_EQ(ended.award, 300);
+  EXPECT_EQ(ended.period, 1);
+  // The table the server sends is the record's.
+  EXPECT_EQ(*t.Status(*store, ids[1], 2010), (ParameterTable{{0, std::uint8_t{1}},
+                                                             {1, Tournament::kEnded},
+                                                             {2, std::int32_t{0}},
+                                                             {3, std::int32_t{70}},
+                                                             {4, std::int32_t{1}},
+                                                             {5, std::int32_t{300}},
+                                                             {6, std::int32_t{2}},
+                                                             {7, std::int32_t{1}}}));
+  EXPECT_EQ(Status(ids[2], 2010).stage, Tournament::kPreparing);
+  EXPECT_EQ(t.EndAndClaimRecord(*store, ids[1], 2010)->stage, Tournament::kPreparing);
+  EXPECT_EQ(t.EndAndClaimRecord(*store, ids[1], 2011)->stage, Tournament::kPreparing);
   EXPECT_EQ((*store->FindAccountById(ids[1]))->wallet.redGems, 300);
   // While period 2 prepares, the ranking shown is period 1's.
-  EXPECT_EQ(t.RankingEvent(*store, 2010)->GetInt(2), 1);
+  EXPECT_EQ(t.RankingRecord(*store, 2010)->period, 1);
+  EXPECT_EQ(*t.RankingEvent(*store, 2010), t.RankingRecord(*store, 2010)->ToDictionary());
+  EXPECT_EQ(*t.Join(*store, ids[0], "Na", 2010),
+            (ParameterTable{{0, std::uint8_t{2}}, {1, Tournament::kClosed}}));
 }
 
 }  // namespace
