@@ -150,7 +150,8 @@ void AutoPlayer::Table() {
     const char* whose = winner == "drawn"    ? " (a drawn hand)"
                         : winner == "player" ? " (the player won)"
                                              : " (the opponent won)";
-    Say("hand result: " + table->Value("result") + whose);
+    Say("hand result: " + table->Value("result") + whose + "; coins won " +
+        table->Value("coinsWon"));
     phase_ = Phase::Tally;
     return;
   }

@@ -11,6 +11,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/World.h"
+#include "rules/MJ_D.h"
 #include "table/Game.h"
 #include "table/TableHud.h"
 #include "table/TableLayout.h"
@@ -162,6 +163,12 @@ void Expose(SceneObject& root, Game& game) {
   controls.ExposeValue("result", [g] {
     const TextLabel* word = g->m_EndText ? UiCanvas::TextOf(g->m_EndText->object()) : nullptr;
     return word != nullptr ? word->text() : std::string();
+  });
+  // What the end record says the winner received (what the tally counts up to); 0 when drawn.
+  controls.ExposeValue("coinsWon", [g] {
+    const bool big = g->m_AccEndDialog != nullptr && g->m_AccEndDialog->bigMode();
+    const std::int32_t stake = big ? GameDataManager::g_bigBet : GameDataManager::g_bet;
+    return std::to_string(MJ_D::WinAmount(g->m_Turn.m_EndData, stake, GameDataManager::g_betVal));
   });
   controls.ExposeValue("winner", [g] {
     const EndMJ13Data& e = g->m_Turn.m_EndData;

@@ -33,12 +33,59 @@ std::string LineAfter(const std::string& output, const std::string& prefix, std:
   return output.substr(start, output.find('\n', start) - start);
 }
 
+// The silver of a wallet line ("silver N, gold ...").
+std::int64_t SilverOf(const std::string& wallet) {
+  const std::size_t at = wallet.find("silver ");
+  return at == std::string::npos ? -1 : std::stoll(wallet.substr(at + 7));
+}
+
+// What a client's end record said the winner received ("hand result: ...; coins won N").
+std::int64_t CoinsWon(const std::string& output) {
+  const std::string line = LineAfter(output, "hand result: ");
+  const std::size_t at = line.find("; coins won ");
+  return at == std::string::npos ? -1 : std::stoll(line.substr(at + 12));
+}
+
+// One hand between the two, read from what each was sent and what the server logged: both
+// read the same result and the same amount, the winner's silver rose by exactly that amount and
+// the loser's fell by it (neither moved in a drawn hand), and the server settled that amount.
+void ExpectTheCoinsMovedAsTheyWereTold(const std::array<const ChildProcess*, 2>& clients,
+                                       const std::array<std::int64_t, 2>& before,
+                                       ChildProcess& server) {
+  std::array<std::int64_t, 2> moved{};
+  std::array<bool, 2> won{};
+  std::array<bool, 2> drawn{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::string& out = clients[i]->output();
+    moved[i] = SilverOf(LineAfter(out, "wallet after: ")) - before[i];
+    won[i] = out.find("(the player won)") != std::string::npos;
+    drawn[i] = out.find("(a drawn hand)") != std::string::npos;
+  }
+  const std::string both = clients[0]->output() + clients[1]->output();
+  const std::int64_t coins = CoinsWon(clients[0]->output());
+  EXPECT_EQ(coins, CoinsWon(clients[1]->output())) << both;
+  ASSERT_EQ(drawn[0], drawn[1]) << both;
+  if (drawn[0]) {
+    EXPECT_EQ(coins, 0) << both;
+    EXPECT_EQ(moved[0], 0) << both;
+    EXPECT_EQ(moved[1], 0) << both;
+    return;
+  }
+  ASSERT_NE(won[0], won[1]) << both;
+  EXPECT_GT(coins, 0) << both;
+  const std::size_t winner = won[0] ? 0 : 1;
+  EXPECT_EQ(moved[winner], coins) << both;
+  EXPECT_EQ(moved[1 - winner], -coins) << both;
+  EXPECT_TRUE(server.WaitFor("settled: " + std::to_string(coins) + " paid", seconds(10)))
+      << server.output();
+}
+
 class EndToEndTest : public ::testing::Test {
  protected:
   // mjserver on ephemeral ports over the data directory; a bot waits long enough for two
   // clients to meet each other.
   void StartServer() {
-    const std::filesystem::path config = dir / "mjserver.conf";
+    config = dir / "mjserver.conf";
     std::ofstream(config) << "port = 0\nweb_port = 0\ndata_dir = \"" << (dir / "server").string()
                           << "\"\nbot_wait_ms = 60000\nboard_message = \"e2e\"\n";
     server = std::make_unique<ChildProcess>(
@@ -67,7 +114,17 @@ class EndToEndTest : public ::testing::Test {
     return std::make_unique<ChildProcess>(std::move(args));
   }
 
+  // Stops the server and checks the ledger it leaves: every wallet against its audit rows and
+  // every settled hand against its seats.
+  void StopServerAndAudit() {
+    server->Signal(SIGTERM);
+    EXPECT_EQ(server->Wait(), 0) << server->output();
+    ChildProcess audit({MJSERVER, "audit", "--config", config.string()});
+    EXPECT_EQ(audit.Wait(), 0) << audit.output();
+  }
+
   TempDir dir;
+  std::filesystem::path config;
   std::unique_ptr<ChildProcess> server;
   std::string web;
   std::string key;
@@ -86,21 +143,13 @@ TEST_F(EndToEndTest, TwoClientsPlayAWholeHandToTheWallet) {
     EXPECT_NE(out.find("seated at the table"), std::string::npos) << out;
     EXPECT_FALSE(LineAfter(out, "hand result: ").empty()) << out;
   }
-  // Both read the same hand: one player's win is the other's loss.
-  const auto won = [&](std::size_t i) {
-    return clients[i]->output().find("(the player won)") != std::string::npos;
-  };
-  const auto drawn = [&](std::size_t i) {
-    return clients[i]->output().find("(a drawn hand)") != std::string::npos;
-  };
-  EXPECT_EQ(drawn(0), drawn(1));
-  if (!drawn(0)) {
-    EXPECT_NE(won(0), won(1)) << clients[0]->output() << clients[1]->output();
-  }
+  const std::array<std::int64_t, 2> before{
+      SilverOf(LineAfter(clients[0]->output(), "seated at the table; wallet: ")),
+      SilverOf(LineAfter(clients[1]->output(), "seated at the table; wallet: "))};
+  ExpectTheCoinsMovedAsTheyWereTold({clients[0].get(), clients[1].get()}, before, *server);
   // They met each other, so no bot took a seat.
   EXPECT_EQ(server->output().find("seated with a bot"), std::string::npos) << server->output();
-  server->Signal(SIGTERM);
-  EXPECT_EQ(server->Wait(), 0) << server->output();
+  StopServerAndAudit();
 }
 
 TEST_F(EndToEndTest, AServerGoneMidHandShowsBothTheConnectionErrorAndKeepsTheirWallets) {
@@ -134,14 +183,7 @@ TEST_F(EndToEndTest, AServerGoneMidHandShowsBothTheConnectionErrorAndKeepsTheirW
     again->Signal(SIGTERM);
     again->Wait();
   }
-  server->Signal(SIGTERM);
-  EXPECT_EQ(server->Wait(), 0) << server->output();
-}
-
-// The silver of a wallet line ("silver N, gold ...").
-std::int64_t SilverOf(const std::string& wallet) {
-  const std::size_t at = wallet.find("silver ");
-  return at == std::string::npos ? -1 : std::stoll(wallet.substr(at + 7));
+  StopServerAndAudit();
 }
 
 // The concealed cards of a "cards: a b c +d" text, sorted, without the drawn one.
@@ -165,16 +207,15 @@ std::array<std::int64_t, 2> SilverWhenSeated(Pair& clients) {
   return silver;
 }
 
-// Both play the hand to its end; the coins of the pair moved by its payout alone: one's win is
-// the other's loss.
-void ExpectThePairPlaysItOut(Pair& clients, const std::array<std::int64_t, 2>& before) {
+// Both play the hand to its end; the coins of the pair moved by its payout alone, as each was
+// told it.
+void ExpectThePairPlaysItOut(Pair& clients, const std::array<std::int64_t, 2>& before,
+                             ChildProcess& server) {
   for (auto& client : clients) {
     EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
     EXPECT_EQ(client->Wait(), 0) << client->output();
   }
-  const std::int64_t after0 = SilverOf(LineAfter(clients[0]->output(), "wallet after: "));
-  const std::int64_t after1 = SilverOf(LineAfter(clients[1]->output(), "wallet after: "));
-  EXPECT_EQ(after0 + after1, before[0] + before[1]) << clients[0]->output() << clients[1]->output();
+  ExpectTheCoinsMovedAsTheyWereTold({clients[0].get(), clients[1].get()}, before, server);
 }
 
 TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysItToTheEnd) {
@@ -190,7 +231,7 @@ TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysI
       << clients[0]->output() << server->output();
   ASSERT_TRUE(clients[0]->WaitFor("; wallet", seconds(5)));
   const std::string shown = LineAfter(clients[0]->output(), "back at the hand; cards: ");
-  ExpectThePairPlaysItOut(clients, before);
+  ExpectThePairPlaysItOut(clients, before, *server);
 
   // The cards it came back to are the server's at that point of the hand's log.
   ASSERT_TRUE(server->WaitFor("hand ended", seconds(10)));
@@ -226,8 +267,7 @@ TEST_F(EndToEndTest, AClientKilledMidHandStartsAgainIsBackAtTheSameHandAndPlaysI
     if (n < log->inputs().size()) engine.Apply(log->inputs()[n]);
   }
   EXPECT_TRUE(same) << shown << "\n" << server::HandReplay::Describe(*log);
-  server->Signal(SIGTERM);
-  EXPECT_EQ(server->Wait(), 0) << server->output();
+  StopServerAndAudit();
 }
 
 // An app switch long enough for the link to drop: the scenes hear of the pause, the process is
@@ -252,9 +292,8 @@ TEST_F(EndToEndTest, AnAppSwitchThatOutlastsTheLinkEndsBackAtTheSameHand) {
       << clients[0]->output();
   ASSERT_TRUE(clients[0]->WaitFor("back at the hand; cards: ", seconds(60)))
       << clients[0]->output() << server->output();
-  ExpectThePairPlaysItOut(clients, before);
-  server->Signal(SIGTERM);
-  EXPECT_EQ(server->Wait(), 0) << server->output();
+  ExpectThePairPlaysItOut(clients, before, *server);
+  StopServerAndAudit();
 }
 
 }  // namespace
