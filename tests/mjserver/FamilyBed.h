@@ -181,11 +181,17 @@ class FamilyBed {
   }
   // Runs the store work and the completions until nothing is left.
   void Drain() {
-    while (!lines_.Idle() || pool_.Pending() != 0) {
-      pool_.WaitForCompletion(50);
-      pool_.DrainCompletions();
+    for (;;) {
+      const bool completed = pool_.DrainCompletions() != 0;
+      if (pool_.Pending() != 0) {
+        pool_.WaitForCompletion(50);
+        continue;
+      }
+      if (pool_.DrainCompletions() != 0 || completed) continue;
+      // Nothing running and nothing to complete: a line still holding work would wait forever.
+      if (!lines_.Idle()) ADD_FAILURE() << "store work stuck in its line";
+      break;
     }
-    pool_.DrainCompletions();
     ctx_.LogPoolFailures();
   }
 

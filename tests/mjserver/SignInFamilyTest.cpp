@@ -349,7 +349,11 @@ TEST(SignInFamily, TheSessionRowIsReleasedAndClaimedAgainBehindAQueuedRelease) {
     w.signIn.Disconnected(b);  // its release queues behind the held work
     const SessionId c = w.Connect();
     w.SendLogin(c, kName, password);
-    while (w.bed.sessions().SessionOf(id) != c) w.bed.pool().DrainCompletions();
+    for (int i = 0; i < 1000 && w.bed.sessions().SessionOf(id) != c; ++i) {
+      w.bed.pool().WaitForCompletion(10);
+      w.bed.pool().DrainCompletions();
+    }
+    ASSERT_EQ(w.bed.sessions().SessionOf(id), c);
     if (takenMeanwhile) w.bed.store().Fail("ClaimSession");
     open = true;
     w.bed.Drain();

@@ -70,11 +70,19 @@ class StoreLinesTest : public ::testing::Test {
     };
   }
   void Drain() {
-    while (!lines.Idle() || pool.Pending() != 0) {
-      pool.WaitForCompletion(50);
-      pool.DrainCompletions();
+    for (;;) {
+      const bool completed = pool.DrainCompletions() != 0;
+      if (pool.Pending() != 0) {
+        pool.WaitForCompletion(50);
+        continue;
+      }
+      if (pool.DrainCompletions() != 0 || completed) continue;
+      // Nothing running and nothing to complete: a line still holding work would wait forever.
+      if (!lines.Idle()) ADD_FAILURE() << "store work stuck in its line";
+      return;
     }
   }
+
   double Count(const std::string& key) {
     auto s = ParseMetrics(metrics.Render());
     return s ? Sample(*s, key) : -1;
