@@ -32,7 +32,11 @@ std::optional<Wallet> ServerContext::ChangeWalletOrReport(AccountId id,
   for (const auto& [name, amount] : {std::pair<const char*, std::int64_t>{"silver", change.silver},
                                      {"gold", change.gold},
                                      {"red gems", change.redGems}}) {
-    if (amount != 0) what += " " + std::string(name) + " " + std::to_string(amount);
+    if (amount == 0) continue;
+    what += ' ';
+    what += name;
+    what += ' ';
+    what += std::to_string(amount);
   }
   std::lock_guard lock(failuresMutex_);
   failures_.push_back("error: store write failed: account " + std::to_string(id) + ", " + what +
