@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "server/accounts/LoginReason.h"
-#include "server/table/TableRefusal.h"
 
 namespace mj::server {
 namespace {
@@ -64,21 +63,32 @@ static_assert(LoginReason::kOtherPlayer < kLoggedIn, "the login reasons index th
 
 }  // namespace
 
-ServerMetrics::Refusal ServerMetrics::TableRefusalOf(std::string_view why) {
+ServerMetrics::Refusal ServerMetrics::TableRefusalOf(TableRefusal why) {
   using T = TableRefusal;
-  static constexpr std::pair<T, Refusal> kKinds[] = {
-      {T::kMalformed, Refusal::kTableMalformed},
-      {T::kUnknownMove, Refusal::kTableUnknownMove},
-      {T::kHandOver, Refusal::kTableHandOver},
-      {T::kWrongPhase, Refusal::kTableWrongPhase},
-      {T::kNotYourTurn, Refusal::kTableNotYourTurn},
-      {T::kAlreadyAnswered, Refusal::kTableAnsweredAlready},
-      {T::kNotOffered, Refusal::kTableNotOffered},
-      {T::kCardNotHeld, Refusal::kTableCardNotHeld},
-      {T::kReadyDrawnOnly, Refusal::kTableReadyDrawsOnly},
-      {T::kDondenLimit, Refusal::kTableDondenLimit}};
-  for (const auto& [kind, refusal] : kKinds) {
-    if (ToString(kind) == why) return refusal;
+  switch (why) {
+    case T::kMalformed:
+      return Refusal::kTableMalformed;
+    case T::kUnknownMove:
+      return Refusal::kTableUnknownMove;
+    case T::kHandOver:
+      return Refusal::kTableHandOver;
+    case T::kWrongPhase:
+      return Refusal::kTableWrongPhase;
+    case T::kNotYourTurn:
+      return Refusal::kTableNotYourTurn;
+    case T::kAlreadyAnswered:
+      return Refusal::kTableAnsweredAlready;
+    case T::kNotOffered:
+      return Refusal::kTableNotOffered;
+    case T::kCardNotHeld:
+      return Refusal::kTableCardNotHeld;
+    case T::kReadyDrawnOnly:
+      return Refusal::kTableReadyDrawsOnly;
+    case T::kDondenLimit:
+      return Refusal::kTableDondenLimit;
+    case T::kNone:
+    case T::kNoSuchSeat:
+      break;
   }
   return Refusal::kTableOther;
 }
@@ -136,46 +146,8 @@ ServerMetrics::ServerMetrics() {
   login(0, "other");
 }
 
-ServerMetrics::Operation::Operation(ServerMetrics& metrics, std::uint8_t code)
-    : metrics_(metrics),
-      family_(code >= 1 && code <= 7 ? code : 0),
-      start_(Clock::now()),
-      outer_(metrics.current_) {
-  metrics_.current_ = this;
-}
-
-ServerMetrics::Operation::~Operation() {
-  metrics_.current_ = outer_;
-  if (!handedOn_) metrics_.Answered({family_, start_});
-}
-
-std::optional<ServerMetrics::Timing> ServerMetrics::TakeOperation() {
-  if (current_ == nullptr || current_->handedOn_) return std::nullopt;
-  current_->handedOn_ = true;
-  return Timing{current_->family_, current_->start_};
-}
-
 void ServerMetrics::Answered(const Timing& timing) {
   operations_[timing.family]->Observe(Clock::now() - timing.start);
-}
-
-ServerMetrics::Purpose ServerMetrics::StorePurpose() const {
-  if (current_ == nullptr) return Purpose::kOther;
-  switch (current_->family_) {
-    case 1:
-      return Purpose::kRegister;
-    case 2:
-      return Purpose::kLogin;
-    case 3:
-    case 4:
-      return Purpose::kWallet;
-    case 6:
-      return Purpose::kTournament;
-    case 7:
-      return Purpose::kConsole;
-    default:
-      return Purpose::kOther;
-  }
 }
 
 void ServerMetrics::LoginRefused(std::uint8_t reason) {

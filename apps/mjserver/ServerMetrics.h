@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "server/metrics/MetricsRegistry.h"
+#include "server/session/StorePurpose.h"
+#include "server/table/TableRefusal.h"
 
 namespace mj::server {
 
@@ -48,23 +49,13 @@ class ServerMetrics {
     kTableOther,
     kCount
   };
-  // The refusal of a table move, from the text the table gives it.
-  static Refusal TableRefusalOf(std::string_view why);
+  // The refusal of a table move, from the table's reason.
+  static Refusal TableRefusalOf(TableRefusal why);
   // The refusal of a login refused with that LoginReason.
   static Refusal RefusalOfLogin(std::uint8_t reason);
 
   // What a piece of store work on the pool was for.
-  enum class Purpose : std::uint8_t {
-    kRegister,
-    kLogin,
-    kWallet,
-    kTournament,
-    kConsole,
-    kSettle,
-    kSession,
-    kOther,
-    kCount
-  };
+  using Purpose = StorePurpose;
 
   enum class Hand : std::uint8_t { kWon, kDrawn, kVoid, kCount };
 
@@ -73,34 +64,16 @@ class ServerMetrics {
 
   ServerMetrics();
 
-  // An operation from its arrival on the game thread: observed when the dispatch returns,
-  // unless store work took its timing over (TakeOperation), which then observes it when its
-  // completion has run.
-  class Operation {
-   public:
-    Operation(ServerMetrics& metrics, std::uint8_t code);
-    ~Operation();
-    Operation(const Operation&) = delete;
-    Operation& operator=(const Operation&) = delete;
-
-   private:
-    friend class ServerMetrics;
-    ServerMetrics& metrics_;
-    std::size_t family_;
-    Clock::time_point start_;
-    bool handedOn_ = false;
-    Operation* outer_;
-  };
+  // An operation from its arrival on the game thread to its answer: observed when its dispatch
+  // returns, or, when store work took it over, when that work's completion has run.
   struct Timing {
     std::size_t family;
     Clock::time_point start;
   };
-  // The timing of the operation being dispatched, once: empty outside a dispatch or when its
-  // store work took it already (game thread).
-  std::optional<Timing> TakeOperation();
+  static Timing Arrived(std::uint8_t code) {
+    return {code >= 1 && code <= 7 ? std::size_t{code} : 0, Clock::now()};
+  }
   void Answered(const Timing& timing);
-  // What store work started now is for: the dispatched operation's family (game thread).
-  Purpose StorePurpose() const;
 
   void StoreTime(Purpose purpose, Clock::duration took) {
     store_[static_cast<std::size_t>(purpose)]->Observe(took);
@@ -137,7 +110,6 @@ class ServerMetrics {
   std::array<Counter*, static_cast<std::size_t>(Refusal::kCount)> refusals_{};
   // 0: a reason not listed; 1-14: LoginReason; 15-17: ok, replaced, already logged in.
   std::array<Counter*, 18> logins_{};
-  Operation* current_ = nullptr;  // the dispatch under way (game thread)
 };
 
 }  // namespace mj::server

@@ -45,7 +45,7 @@ BENCHMARK(TimedObservation);
 void Render(benchmark::State& state) {
   mj::server::ServerMetrics metrics;
   for (std::uint8_t code = 0; code < 9; ++code) {
-    const mj::server::ServerMetrics::Operation op(metrics, code);
+    metrics.Answered(mj::server::ServerMetrics::Arrived(code));
   }
   metrics.LoggedIn(false);
   metrics.Refused(mj::server::ServerMetrics::Refusal::kWrongPlace);

@@ -103,7 +103,7 @@ void TableHost::Feed(std::uint64_t id, Table& t, TableInput input) {
       const auto k = static_cast<std::size_t>(in.seat);
       const auto code = in.params.GetByte(0);
       if (!t.bot[k] && t.present[k] && !t.rejoining[k] && sinks_.refuse) {
-        sinks_.refuse(t.seats[k], code.value_or(0), std::string(ToString(step.refusal)));
+        sinks_.refuse(t.seats[k], code.value_or(0), step.refusal);
       }
       continue;
     }

@@ -12,6 +12,7 @@
 #include "server/table/HandLog.h"
 #include "server/table/SeatBot.h"
 #include "server/table/TableEngine.h"
+#include "server/table/TableRefusal.h"
 
 namespace mj::server {
 
@@ -37,7 +38,7 @@ class TableHost {
   };
   struct Sinks {
     std::function<void(Session, const ParameterTable& event)> send;
-    std::function<void(Session, std::uint8_t code, const std::string& why)> refuse;
+    std::function<void(Session, std::uint8_t code, TableRefusal why)> refuse;
     std::function<void(const Settlement&)> ended;
     // A holder back at its hand was sent the snapshot, taken after this many logged inputs.
     std::function<void(Session, std::size_t inputs)> rejoined = nullptr;

@@ -172,12 +172,12 @@ TEST(GameServerMetrics, EveryTableRefusalHasItsOwnReason) {
   std::set<M::Refusal> seen;
   for (int k = static_cast<int>(server::TableRefusal::kMalformed);
        k <= static_cast<int>(server::TableRefusal::kDondenLimit); ++k) {
-    const M::Refusal r = M::TableRefusalOf(ToString(static_cast<server::TableRefusal>(k)));
+    const M::Refusal r = M::TableRefusalOf(static_cast<server::TableRefusal>(k));
     EXPECT_NE(r, M::Refusal::kTableOther) << k;
     seen.insert(r);
   }
   EXPECT_EQ(seen.size(), 10u);
-  EXPECT_EQ(M::TableRefusalOf("anything else"), M::Refusal::kTableOther);
+  EXPECT_EQ(M::TableRefusalOf(server::TableRefusal::kNoSuchSeat), M::Refusal::kTableOther);
 }
 
 }  // namespace

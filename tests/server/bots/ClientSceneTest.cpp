@@ -40,8 +40,8 @@ class EnginePeer : public ServerListener {
       : tables_(TableHost::Sinks{[this](TableHost::Session s, const ParameterTable& event) {
                                    Deliver(s, event);
                                  },
-                                 [this](TableHost::Session, std::uint8_t, const std::string& why) {
-                                   refusals.push_back(why);
+                                 [this](TableHost::Session, std::uint8_t, auto why) {
+                                   refusals.emplace_back(ToString(why));
                                  },
                                  [this](const TableHost::Settlement& done) {
                                    // Nothing to commit here: the end record goes out at once.

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 
 #include "server/session/OperationTable.h"
@@ -81,42 +83,68 @@ TEST(RefusalLog, LogsEachKindOncePerSessionWithinTheRate) {
 namespace mj::server {
 namespace {
 
-// One table for every operation: an entry's places decide, an any-sub entry takes the
-// sub-codes without their own, and the refusals name what was wrong.
-TEST(OperationTable, FindsByCodeAndSubCodeAndChecksThePlaceInOneSpot) {
-  OperationTable table;
-  std::vector<std::string> called;
-  auto handler = [&called](const char* name) {
-    return [&called, name](SessionId, const ParameterTable&, bool) { called.push_back(name); };
+// One table for every operation: a row's places decide, an any-sub row takes the sub-codes
+// without their own, and the checks come in their order (row, place, busy, sealed), each
+// refusal named for the log.
+TEST(OperationTable, FindsByCodeAndSubCodeAndChecksPlaceBusyAndSealedInOneSpot) {
+  struct Call {
+    const char* called = nullptr;
   };
-  table.Add(4, 2, OperationTable::Place(2), "seat request", handler("seat"));
-  table.Add(5, OperationTable::kAnySub, OperationTable::Place(4) | OperationTable::Place(3),
-            "table message", handler("table"));
-  table.Add(5, 9, OperationTable::Place(1), "special", handler("special"));
+  using Table = OperationTable<Call>;
+  Table table;
+  auto row = [](std::uint8_t code, int sub, Table::Places places, const char* what,
+                const char* name, bool sealed = false, bool exclusive = false) {
+    return Table::Row{code,      sub,
+                      places,    sealed,
+                      exclusive, StorePurpose::kWallet,
+                      what,      [name](Call& c) { c.called = name; }};
+  };
+  table.Add(row(4, 2, Table::Place(2), "seat request", "seat"));
+  table.Add(row(5, Table::kAnySub, Table::Place(4) | Table::Place(3), "table message", "table"));
+  table.Add(row(5, 9, Table::Place(1), "special", "special"));
+  table.Add(row(2, Table::kAnySub, Table::Place(0), "login", "login", true, true));
   const auto names = [](int place) { return place == 1 ? "in the lobby" : "elsewhere"; };
+  using R = OperationRefusal;
   struct Case {
-    std::uint8_t code, sub;
+    std::uint8_t code;
+    std::optional<std::uint8_t> sub;
     int place;
+    bool busy, sealed;
     const char* called;  // or null
+    R refused;
     const char* why;
   } cases[] = {
-      {4, 2, 2, "seat", ""},
-      {4, 2, 1, nullptr, "seat request while in the lobby"},
-      {4, 3, 2, nullptr, "unknown sub-code"},
-      {9, 1, 2, nullptr, "unknown operation"},
-      {5, 17, 4, "table", ""},
-      {5, 17, 3, "table", ""},
-      {5, 17, 1, nullptr, "table message while in the lobby"},
-      {5, 9, 1, "special", ""},  // its own entry, not the any-sub one
-      {5, 9, 4, nullptr, "special while elsewhere"},
+      {4, 2, 2, false, false, "seat", R::kNone, ""},
+      {4, 2, 1, false, false, nullptr, R::kWrongPlace, "seat request while in the lobby"},
+      {4, 3, 2, false, false, nullptr, R::kUnknown, "unknown sub-code"},
+      {9, 1, 2, false, false, nullptr, R::kUnknown, "unknown operation"},
+      {4, std::nullopt, 2, false, false, nullptr, R::kNoSubCode, "key 0 is not a byte sub-code"},
+      {5, 17, 4, false, false, "table", R::kNone, ""},
+      {5, 17, 3, false, false, "table", R::kNone, ""},
+      {5, 17, 1, false, false, nullptr, R::kWrongPlace, "table message while in the lobby"},
+      {5, 9, 1, false, false, "special", R::kNone, ""},  // its own row, not the any-sub one
+      {5, 9, 4, false, false, nullptr, R::kWrongPlace, "special while elsewhere"},
+      {5, 9, 1, true, false, "special", R::kNone, ""},  // not exclusive: busy does not matter
+      {2, 1, 0, false, true, "login", R::kNone, ""},
+      {2, 1, 0, false, false, nullptr, R::kNotSealed, "login sent without SendE"},
+      {2, 1, 0, true, false, nullptr, R::kBusy, "login while elsewhere"},  // busy before sealed
+      {2, 1, 1, true, false, nullptr, R::kWrongPlace, "login while in the lobby"},
   };
   for (const Case& c : cases) {
-    called.clear();
-    const auto found = table.Find(c.code, c.sub, c.place, names);
-    if (found.handler != nullptr) (*found.handler)(1, {}, false);
-    EXPECT_EQ(called.empty() ? "" : called.front(), std::string(c.called ? c.called : ""))
-        << int(c.code) << "/" << int(c.sub) << " at " << c.place;
-    EXPECT_EQ(found.why, c.why) << int(c.code) << "/" << int(c.sub) << " at " << c.place;
+    const Table::Arrival arrival{c.code, c.sub, c.place, c.busy, c.sealed};
+    const auto found = table.Find(arrival);
+    Call call;
+    if (found.refused == R::kNone) found.row->handler(call);
+    const std::string at = std::to_string(c.code) + "/" +
+                           (c.sub ? std::to_string(*c.sub) : std::string("-")) + " at " +
+                           std::to_string(c.place);
+    EXPECT_EQ(std::string(call.called ? call.called : ""), std::string(c.called ? c.called : ""))
+        << at;
+    EXPECT_EQ(found.refused, c.refused) << at;
+    EXPECT_EQ(table.Why(arrival, found, names), c.why) << at;
+    if (found.refused == R::kNone) {
+      EXPECT_EQ(found.row->purpose, StorePurpose::kWallet) << at;
+    }
   }
 }
 
