@@ -72,7 +72,9 @@ struct RowsTaken {
   std::string Missing() const {
     std::string out;
     for (std::size_t i = 0; i < count.size(); ++i) {
-      if (count[i] == 0) out += " " + std::to_string(int(TableMoveRows::kRows[i].move));
+      if (count[i] != 0) continue;
+      out += ' ';
+      out += std::to_string(int(TableMoveRows::kRows[i].move));
     }
     return out;
   }
