@@ -16,6 +16,7 @@
 #include "protocol/SnapshotMJ13Data.h"
 #include "protocol/StartMJ13Data.h"
 #include "protocol/TipsMJ13Data.h"
+#include "rules/PackedMelds.h"
 #include "rules/Payout.h"
 #include "server/rules/HandAnalysis.h"
 #include "server/rules/HandScorer.h"
@@ -688,11 +689,13 @@ HandAnalysis::Seen TableEngine::SeenBy(int s) const {
       if (Card::IsValid(card)) ++seen[static_cast<std::size_t>(Card::Index(card))];
     }
   }
-  const Hand other = seats_[static_cast<std::size_t>(Other(s))].Cards13();
-  for (int i = 0; i < Card::kKinds; ++i) {
-    const std::uint8_t code = Card::Code(i);
-    seen[static_cast<std::size_t>(i)] +=
-        static_cast<std::uint8_t>(other.CountWithMelds(code) - other.Count(code));
+  // The other seat's melds are on show; its concealed cards are not.
+  const TableSeat& other = seats_[static_cast<std::size_t>(Other(s))];
+  for (const PackedMelds::Meld& meld : PackedMelds(other)) {
+    for (std::size_t i = meld.at; i < meld.at + meld.width; ++i) {
+      const std::uint8_t card = other.EPGCards[i];
+      if (Card::IsValid(card)) ++seen[static_cast<std::size_t>(Card::Index(card))];
+    }
   }
   return seen;
 }

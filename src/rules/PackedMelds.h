@@ -41,7 +41,10 @@ class PackedMelds {
    public:
     const Meld& operator*() const { return *meld_; }
     const Meld* operator->() const { return &*meld_; }
-    Iterator& operator++();
+    Iterator& operator++() {
+      meld_ = walk_->At(meld_->index + 1, meld_->at + meld_->width);
+      return *this;
+    }
     bool operator==(const Iterator& other) const {
       return meld_.has_value() == other.meld_.has_value();
     }
@@ -68,8 +71,16 @@ class PackedMelds {
   std::optional<Meld> Find(Kind kind, std::uint8_t card) const;
 
  private:
-  // The meld at `index` whose cards start at `at`, if the list holds one there.
-  std::optional<Meld> At(std::size_t index, std::size_t at) const;
+  // The meld at `index` whose cards start at `at`, if the list holds one there. Inline: the
+  // table and the bots walk the melds on every choice.
+  std::optional<Meld> At(std::size_t index, std::size_t at) const {
+    if (index >= kinds_.size()) return std::nullopt;
+    const std::uint8_t kind = kinds_[index];
+    const std::size_t width = Width(kind);
+    // Four melds of four cards at most fill the 16: no meld can run past them.
+    if (width == 0) return std::nullopt;
+    return Meld{static_cast<Kind>(kind), index, at, width};
+  }
 
   std::span<const std::uint8_t, kMaxCards> cards_;
   std::span<const std::uint8_t, kMaxMelds> kinds_;
