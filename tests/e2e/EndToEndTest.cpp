@@ -46,48 +46,53 @@ std::int64_t CoinsWon(const std::string& output) {
   return at == std::string::npos ? -1 : std::stoll(line.substr(at + 12));
 }
 
-// One hand between the two, read from what each was sent and what the server logged: both
-// read the same result and the same amount, the winner's silver rose by exactly that amount and
-// the loser's fell by it (neither moved in a drawn hand), and the server settled that amount.
+// One client's hand, read from what it was sent: its silver moved by exactly the amount its
+// end record gave (up when it won, down when it lost, not at all in a drawn hand), and the
+// server settled that amount. Returns the amount.
+std::int64_t ExpectTheCoinsMovedAsTold(const ChildProcess& client, std::int64_t before,
+                                       ChildProcess& server) {
+  const std::string& out = client.output();
+  const std::int64_t coins = CoinsWon(out);
+  const std::int64_t moved = SilverOf(LineAfter(out, "wallet after: ")) - before;
+  if (out.find("(a drawn hand)") != std::string::npos) {
+    EXPECT_EQ(coins, 0) << out;
+    EXPECT_EQ(moved, 0) << out;
+    return coins;
+  }
+  EXPECT_GT(coins, 0) << out;
+  const bool won = out.find("(the player won)") != std::string::npos;
+  EXPECT_EQ(moved, won ? coins : -coins) << out;
+  EXPECT_TRUE(server.WaitFor("settled: " + std::to_string(coins) + " paid", seconds(10)))
+      << server.output();
+  return coins;
+}
+
+// One hand between the two: each moved as it was told, both were told the same amount, and
+// one's win is the other's loss.
 void ExpectTheCoinsMovedAsTheyWereTold(const std::array<const ChildProcess*, 2>& clients,
                                        const std::array<std::int64_t, 2>& before,
                                        ChildProcess& server) {
-  std::array<std::int64_t, 2> moved{};
-  std::array<bool, 2> won{};
-  std::array<bool, 2> drawn{};
-  for (std::size_t i = 0; i < 2; ++i) {
-    const std::string& out = clients[i]->output();
-    moved[i] = SilverOf(LineAfter(out, "wallet after: ")) - before[i];
-    won[i] = out.find("(the player won)") != std::string::npos;
-    drawn[i] = out.find("(a drawn hand)") != std::string::npos;
-  }
   const std::string both = clients[0]->output() + clients[1]->output();
-  const std::int64_t coins = CoinsWon(clients[0]->output());
-  EXPECT_EQ(coins, CoinsWon(clients[1]->output())) << both;
-  ASSERT_EQ(drawn[0], drawn[1]) << both;
-  if (drawn[0]) {
-    EXPECT_EQ(coins, 0) << both;
-    EXPECT_EQ(moved[0], 0) << both;
-    EXPECT_EQ(moved[1], 0) << both;
-    return;
+  EXPECT_EQ(ExpectTheCoinsMovedAsTold(*clients[0], before[0], server),
+            ExpectTheCoinsMovedAsTold(*clients[1], before[1], server))
+      << both;
+  const auto said = [&](std::size_t i, const char* what) {
+    return clients[i]->output().find(what) != std::string::npos;
+  };
+  EXPECT_EQ(said(0, "(a drawn hand)"), said(1, "(a drawn hand)")) << both;
+  if (!said(0, "(a drawn hand)")) {
+    EXPECT_NE(said(0, "(the player won)"), said(1, "(the player won)")) << both;
   }
-  ASSERT_NE(won[0], won[1]) << both;
-  EXPECT_GT(coins, 0) << both;
-  const std::size_t winner = won[0] ? 0 : 1;
-  EXPECT_EQ(moved[winner], coins) << both;
-  EXPECT_EQ(moved[1 - winner], -coins) << both;
-  EXPECT_TRUE(server.WaitFor("settled: " + std::to_string(coins) + " paid", seconds(10)))
-      << server.output();
 }
 
 class EndToEndTest : public ::testing::Test {
  protected:
   // mjserver on ephemeral ports over the data directory; a bot waits long enough for two
   // clients to meet each other.
-  void StartServer() {
+  void StartServer(int botWaitMs = 60000) {
     config = dir / "mjserver.conf";
     std::ofstream(config) << "port = 0\nweb_port = 0\ndata_dir = \"" << (dir / "server").string()
-                          << "\"\nbot_wait_ms = 60000\nboard_message = \"e2e\"\n";
+                          << "\"\nbot_wait_ms = " << botWaitMs << "\nboard_message = \"e2e\"\n";
     server = std::make_unique<ChildProcess>(
         std::vector<std::string>{MJSERVER, "--config", config.string()});
     ASSERT_TRUE(server->WaitFor("ready port=", seconds(20))) << server->output();
@@ -149,6 +154,21 @@ TEST_F(EndToEndTest, TwoClientsPlayAWholeHandToTheWallet) {
   ExpectTheCoinsMovedAsTheyWereTold({clients[0].get(), clients[1].get()}, before, *server);
   // They met each other, so no bot took a seat.
   EXPECT_EQ(server->output().find("seated with a bot"), std::string::npos) << server->output();
+  StopServerAndAudit();
+}
+
+// Against the server's bot, which wins most hands from a player who discards what it draws:
+// the loser's silver fell by exactly the amount its tally showed, which the server settled.
+TEST_F(EndToEndTest, AHandAgainstTheBotMovesExactlyWhatTheTallySaid) {
+  ASSERT_NO_FATAL_FAILURE(StartServer(500));
+  auto client = StartClient(1);
+  ASSERT_TRUE(client->WaitFor("seated at the table", seconds(60))) << client->output();
+  const std::int64_t before =
+      SilverOf(LineAfter(client->output(), "seated at the table; wallet: "));
+  EXPECT_TRUE(client->WaitFor("wallet after: ", seconds(150))) << client->output();
+  EXPECT_EQ(client->Wait(), 0) << client->output();
+  ExpectTheCoinsMovedAsTold(*client, before, *server);
+  EXPECT_NE(server->output().find("seated with a bot"), std::string::npos) << server->output();
   StopServerAndAudit();
 }
 
