@@ -6,8 +6,6 @@
 #include <limits>
 #include <utility>
 
-#include "protocol/RecordCodec.h"
-
 namespace mj::server {
 
 std::uint32_t LobbyRules::TotalWeight() const {
@@ -87,14 +85,6 @@ LoginReply LobbyRules::LoginState(const Wallet& wallet, std::string nickname,
 VideoRewardPaid LobbyRules::VideoPaid(const Wallet& wallet, std::int64_t nowSeconds) {
   return {.silverCoin = Clamp32(wallet.silver),
           .secondsToVideo = SecondsUntilVideo(wallet, nowSeconds)};
-}
-
-ParameterTable LobbyRules::WalletEvent(const Wallet& wallet) {
-  return WalletRecord(wallet).ToDictionary();
-}
-
-void LobbyRules::SetAwayHand(ParameterTable& event, const AwayHand& hand) {
-  RecordCodec::EncodeInto(AwayRecord(hand), event);
 }
 
 }  // namespace mj::server

@@ -10,7 +10,6 @@
 #include "protocol/VideoRewardPaid.h"
 #include "protocol/WalletUpdate.h"
 #include "server/store/StoreTypes.h"
-#include "wire/ParameterTable.h"
 
 namespace mj::server {
 
@@ -54,9 +53,6 @@ class LobbyRules {
   // The bet table's answer to its video reward (event 4/6), paid or not.
   static VideoRewardPaid VideoPaid(const Wallet& wallet, std::int64_t nowSeconds);
 
-  // The same as tables, for callers that do not send records yet.
-  static ParameterTable WalletEvent(const Wallet& wallet);
-  static void SetAwayHand(ParameterTable& event, const AwayHand& hand);
   // Balances go out as 32-bit integers; a larger store value shows as the largest.
   static std::int32_t Clamp32(std::int64_t value);
 

@@ -24,12 +24,6 @@ TournamentStatus StatusOf(std::uint8_t stage, std::int64_t seconds, std::int64_t
           .period = Int32(period)};
 }
 
-template <class R>
-Result<ParameterTable> Table(const Result<R>& record) {
-  if (!record) return record.error();
-  return record->ToDictionary();
-}
-
 // The 1-based place of the account in the rows, or 0.
 std::size_t PlaceOf(const std::vector<RankingRow>& rows, AccountId id) {
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -139,25 +133,6 @@ Result<TournamentRanking> Tournament::RankingRecord(Store& store, std::int64_t n
   }
   return TournamentRanking{.cells = std::move(cells),
                            .period = Int32(std::max<std::int64_t>(period, 0))};
-}
-
-Result<ParameterTable> Tournament::Status(Store& store, AccountId id,
-                                          std::int64_t nowSeconds) const {
-  return Table(StatusRecord(store, id, nowSeconds));
-}
-
-Result<ParameterTable> Tournament::Join(Store& store, AccountId id, const std::string& nickname,
-                                        std::int64_t nowSeconds) const {
-  return Table(JoinRecord(store, id, nickname, nowSeconds));
-}
-
-Result<ParameterTable> Tournament::EndAndClaim(Store& store, AccountId id,
-                                               std::int64_t nowSeconds) const {
-  return Table(EndAndClaimRecord(store, id, nowSeconds));
-}
-
-Result<ParameterTable> Tournament::RankingEvent(Store& store, std::int64_t nowSeconds) const {
-  return Table(RankingRecord(store, nowSeconds));
 }
 
 Result<void> Tournament::RecordWin(Store& store, AccountId id, std::int64_t coins,

@@ -8,7 +8,6 @@
 #include "protocol/TournamentShortStatus.h"
 #include "protocol/TournamentStatus.h"
 #include "server/store/Store.h"
-#include "wire/ParameterTable.h"
 
 namespace mj::server {
 
@@ -53,12 +52,6 @@ class Tournament {
   // Event 6/4: rows of four strings (rank, nickname, coins won, award).
   Result<TournamentRanking> RankingRecord(Store& store, std::int64_t nowSeconds) const;
 
-  // The same events as tables, for callers that do not send records yet.
-  Result<ParameterTable> Status(Store& store, AccountId id, std::int64_t nowSeconds) const;
-  Result<ParameterTable> Join(Store& store, AccountId id, const std::string& nickname,
-                              std::int64_t nowSeconds) const;
-  Result<ParameterTable> EndAndClaim(Store& store, AccountId id, std::int64_t nowSeconds) const;
-  Result<ParameterTable> RankingEvent(Store& store, std::int64_t nowSeconds) const;
   // Coins won at a table count for the running period the player joined.
   Result<void> RecordWin(Store& store, AccountId id, std::int64_t coins,
                          std::int64_t nowSeconds) const;

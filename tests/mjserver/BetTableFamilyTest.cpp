@@ -2,6 +2,9 @@
 // other seat once the wait has run out, and the bet table's video reward.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 #include "FamilyBed.h"
 #include "families/BetTableFamily.h"
 
@@ -39,7 +42,8 @@ class BetTableWorld {
 };
 
 // The access event: the highest stake the silver allows (1 to the maximum), the big-slam table
-// from the configured gold on, the coins, and the gift amount only while the gift event runs.
+// from the configured gold on, the coins (held to 32 bits), and the gift amount only while the
+// gift event runs.
 TEST(BetTableFamily, AccessAnswersTheHighestStakeTheTableKindAndTheGift) {
   BetTableWorld w;
   struct Case {
@@ -51,7 +55,8 @@ TEST(BetTableFamily, AccessAnswersTheHighestStakeTheTableKindAndTheGift) {
   } cases[] = {{{1000, 0, 0, 0}, false, 10, false, 0},
                {{50, 0, 0, 0}, false, 1, false, 0},
                {{5000, 99, 0, 0}, true, 10, false, 100},
-               {{350, 100, 0, 0}, false, 3, true, 0}};
+               {{350, 100, 0, 0}, false, 3, true, 0},
+               {{5'000'000'000, 0, 0, 0}, false, 10, false, 0}};
   int n = 0;
   for (const Case& c : cases) {
     w.console.giftEvent = c.gift;
@@ -63,7 +68,9 @@ TEST(BetTableFamily, AccessAnswersTheHighestStakeTheTableKindAndTheGift) {
     using K = SC::AccessKey;
     EXPECT_EQ(access->GetInt(K::kMaxBet), c.maxBet) << n;
     EXPECT_EQ(access->GetBool(K::kBigMunkun), c.bigSlam) << n;
-    EXPECT_EQ(access->GetInt(K::kSilverCoin), c.wallet.silver) << n;
+    EXPECT_EQ(access->GetInt(K::kSilverCoin),
+              std::min<std::int64_t>(c.wallet.silver, std::numeric_limits<std::int32_t>::max()))
+        << n;
     EXPECT_EQ(access->GetInt(K::kGoldCoin), c.wallet.gold) << n;
     EXPECT_EQ(access->GetInt(K::kGiftSilverCoin), c.giftSilver) << n;
     EXPECT_EQ(w.bed.sessions().Find(s)->place, Place::kBetTable) << n;

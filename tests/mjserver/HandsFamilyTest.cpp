@@ -10,7 +10,10 @@
 #include "FamilyBed.h"
 #include "families/HandsFamily.h"
 #include "families/SignInFamily.h"
+#include "protocol/EndMJ13Data.h"
 #include "protocol/MJ13Message.h"
+#include "rules/MJ_D.h"
+#include "rules/Tiers.h"
 #include "server/bots/TableBot.h"
 
 namespace mj::test {
@@ -18,6 +21,20 @@ namespace {
 
 using SC = ServerCode;
 using Place = server::SessionRegistry::Place;
+
+// The end record inside an end event, as the tally reads it, and whether key 12 is there.
+struct SentEnd {
+  EndMJ13Data data;
+  bool hasPaid = false;
+};
+SentEnd EndOf(const ParameterTable& event) {
+  const auto opened = MJ13Message::Open(event);
+  EXPECT_TRUE(opened && opened->record != nullptr);
+  if (!opened || opened->record == nullptr) return {};
+  const auto data = EndMJ13Data::ToData(*opened->record);
+  EXPECT_TRUE(data);
+  return {data.value_or(EndMJ13Data{}), opened->record->Contains(EndMJ13Data::kPaidKey)};
+}
 
 // The hands with the real session rows behind them (sign-in) and a recorded bet table.
 class HandsWorld {
@@ -116,11 +133,63 @@ TEST(HandsFamily, ASettlementIsTriedThreeTimesBeforeTheHandIsVoid) {
         << refusals;
     EXPECT_EQ(w.Silver(a) + w.Silver(b), 2000) << "no coin made or lost";
     const bool drawn = w.bed.Logged("hand ended: drawn") != 0;
+    for (const auto& [seat, end] : ends) {
+      EXPECT_EQ(EndOf(end).hasPaid, settled && !drawn) << "what was paid, only once it was";
+    }
     EXPECT_EQ(w.Silver(a) == 1000, drawn || !settled) << refusals;
     if (!settled) {
       EXPECT_EQ(w.bed.Logged("error: store write failed"), drawn ? 0u : 2u);
     }
     EXPECT_FALSE(w.hands.Seated(w.bed.AccountOf(a)));
+  }
+}
+
+// A loser holding less than the amount pays what it holds: both end records say so under key
+// 12, the winner gains exactly that and the tally reads it. A drawn hand (the time limits play
+// both seats, and never claim a win) carries no key 12.
+TEST(HandsFamily, TheEndRecordsOfAWonHandSayWhatTheLoserPaid) {
+  HandsWorld w;
+  server::TableEngine::Config config;
+  config.stake = 1000;  // any win's amount is more than either seat holds
+  bool sawWin = false;
+  for (int hand = 0; hand < 8 && !sawWin; ++hand) {
+    const std::string n = std::to_string(hand);
+    const SessionId a = w.bed.SignedIn("a" + n, {7, 0, 0, 0});
+    const SessionId b = w.bed.SignedIn("b" + n, {9, 0, 0, 0});
+    for (const SessionId s : {a, b}) w.bed.sessions().Find(s)->place = Place::kSeated;
+    const std::size_t drawsBefore = w.bed.Logged("hand ended: drawn");
+    w.hands.Open(w.bed.AccountOf(a), w.bed.AccountOf(b), config);
+    const auto ends = w.PlayOut({a, b});
+    ASSERT_EQ(ends.size(), 2u);
+    if (w.bed.Logged("hand ended: drawn") > drawsBefore) continue;
+    sawWin = true;
+    const bool aLost = w.Silver(a) == 0;
+    const std::int64_t held = aLost ? 7 : 9;
+    EXPECT_EQ(w.Silver(aLost ? b : a), (aLost ? 9 : 7) + held) << "the winner gains what was paid";
+    EXPECT_EQ(w.Silver(aLost ? a : b), 0);
+    for (const auto& [seat, end] : ends) {
+      const SentEnd sent = EndOf(end);
+      EXPECT_TRUE(sent.hasPaid);
+      EXPECT_EQ(sent.data.Paid, held);
+      EXPECT_EQ(MJ_D::WinAmount(sent.data, config.stake, Tiers::kMultipliers), held);
+    }
+  }
+  EXPECT_TRUE(sawWin) << "no hand of eight was won";
+
+  const SessionId a = w.bed.SignedIn("drawn a", {7, 0, 0, 0});
+  const SessionId b = w.bed.SignedIn("drawn b", {9, 0, 0, 0});
+  for (const SessionId s : {a, b}) w.bed.sessions().Find(s)->place = Place::kSeated;
+  w.hands.Open(w.bed.AccountOf(a), w.bed.AccountOf(b), config);
+  w.PlayOut({});
+  ASSERT_EQ(w.bed.Logged("hand ended: drawn"), 1u);
+  for (const SessionId s : {a, b}) {
+    int ends = 0;
+    while (auto event = w.bed.out.Take(s, MJ13Message::kEventCode)) {
+      if (event->GetByte(0) != static_cast<std::uint8_t>(ServerMJ13Code::END)) continue;
+      ++ends;
+      EXPECT_FALSE(EndOf(*event).hasPaid);
+    }
+    EXPECT_EQ(ends, 1);
   }
 }
 

@@ -155,6 +155,30 @@ TEST(SignInFamily, TheTableRefusesBeforeTheHandlerAndAnswersAsTheClientExpects) 
        0,
        "bad_request"},
       {"registration without a sub-code", SC::Op::kRegister, {}, true, -1, 0, 0, "bad_request"},
+      {"registration with a mistyped kind",
+       SC::Op::kRegister,
+       {{0, SC::RegisterOp::kRegister}, {1, kName}, {2, std::string("n")}, {3, std::uint8_t{0}}},
+       true,
+       SC::Ev::kRegisterResult,
+       SC::RegisterEv::kRefused,
+       0,
+       "bad_request"},
+      {"device login without its password",
+       SC::Op::kLogin,
+       {{0, SC::LoginOp::kDevice}, {1, kName}},
+       true,
+       SC::Ev::kLoginResult,
+       SC::LoginEv::kRefused,
+       LoginReason::kBadRequest,
+       "bad_request"},
+      {"games-service login without its token",
+       SC::Op::kLogin,
+       {{0, SC::LoginOp::kGamesService}, {1, std::string("g-1")}, {2, std::string("nick")}},
+       true,
+       SC::Ev::kLoginResult,
+       SC::LoginEv::kRefused,
+       LoginReason::kBadRequest,
+       "bad_request"},
   };
   for (const Case& c : cases) {
     const double before = w.bed.Refusals(c.refusal);
@@ -170,6 +194,7 @@ TEST(SignInFamily, TheTableRefusesBeforeTheHandlerAndAnswersAsTheClientExpects) 
     if (c.reason != 0) {
       EXPECT_EQ(Reason(answer), c.reason) << c.what;
     }
+    EXPECT_FALSE(answer->Contains(2)) << c.what << ": minutes only with maintenance";
     EXPECT_EQ(w.bed.out.SentTo(s), 0u) << c.what;
   }
   EXPECT_EQ(w.Logins("not_sealed"), 1);

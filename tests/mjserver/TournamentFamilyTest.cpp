@@ -22,14 +22,17 @@ TEST(TournamentFamily, AClaimIsAnsweredWithTheWalletAndTheStoreFailingIsRefused)
     FamilyBed bed(config);
     server::TournamentFamily tournament(bed.ctx());
     tournament.Register(bed.operations);
-    const SessionId s = bed.SignedIn("winner");
-    auto ask = [&](std::uint8_t sub) {
-      bed.Send(s, SC::Op::kTournament, {{0, sub}});
+    const SessionId s = bed.SignedIn("winner"), second = bed.SignedIn("second");
+    auto askFrom = [&](SessionId from, std::uint8_t sub) {
+      bed.Send(from, SC::Op::kTournament, {{0, sub}});
       bed.Drain();
     };
+    auto ask = [&](std::uint8_t sub) { askFrom(s, sub); };
     bed.nowSeconds = config.tournament.startSeconds + 60;  // running
     ask(SC::TournamentOp::kJoin);
     EXPECT_EQ(bed.out.Take(s, SC::Ev::kTournament, SC::TournamentOp::kJoin)->GetByte(1), 3);
+    askFrom(second, SC::TournamentOp::kJoin);
+    ASSERT_TRUE(bed.store().inner().AddPeriodWinnings(1, bed.AccountOf(s), 50));
     bed.nowSeconds += 600;  // ended: first of one
     ask(SC::TournamentOp::kEndAndClaim);
     EXPECT_TRUE(bed.out.Take(s, SC::Ev::kTournament, SC::TournamentOp::kStatus));
@@ -40,7 +43,13 @@ TEST(TournamentFamily, AClaimIsAnsweredWithTheWalletAndTheStoreFailingIsRefused)
     if (prize) {
       EXPECT_EQ(prize->GetString(2), "winner");
     }
-    EXPECT_EQ(bed.Sample(R"(mjserver_store_seconds_count{purpose="tournament"})"), 2);
+    EXPECT_EQ(bed.Sample(R"(mjserver_store_seconds_count{purpose="tournament"})"), 3);
+    // Second of one award: the claim confirms the period and earns no prize-claim data.
+    askFrom(second, SC::TournamentOp::kEndAndClaim);
+    EXPECT_TRUE(bed.out.Take(second, SC::Ev::kTournament, SC::TournamentOp::kStatus));
+    EXPECT_EQ(bed.out.Take(second, SC::Ev::kWallet, SC::WalletEv::kUpdate)->GetInt(2), 0);
+    EXPECT_EQ(bed.out.SentTo(second), 1u) << "the join's answer alone is left";
+    bed.out.sent.clear();
 
     bed.store().Fail("Ranking", 10);
     ask(SC::TournamentOp::kRanking);

@@ -2,6 +2,10 @@
 
 #include <utility>
 
+#include "protocol/BareMessage.h"
+#include "protocol/BetTableAccess.h"
+#include "protocol/SeatGrant.h"
+#include "protocol/SeatRequest.h"
 #include "protocol/ServerCode.h"
 #include "server/lobby/LobbyRules.h"
 
@@ -11,41 +15,19 @@ namespace {
 using SC = ServerCode;
 using Place = SessionRegistry::Place;
 
-ParameterTable SubCode(std::uint8_t sub) {
-  ParameterTable t;
-  t.Set(SC::kSubCodeKey, sub);
-  return t;
+// The access event (4/1): what the wallet may stake, its coins and the gift event's silver.
+mj::BetTableAccess AccessOf(std::int32_t maxBet, bool bigSlam, const Wallet& wallet,
+                            std::int64_t giftSilver) {
+  return {.maxBet = maxBet,
+          .bigSlam = bigSlam,
+          .silverCoin = LobbyRules::Clamp32(wallet.silver),
+          .goldCoin = LobbyRules::Clamp32(wallet.gold),
+          .giftSilverCoin = LobbyRules::Clamp32(giftSilver)};
 }
 
-// ---- the bet table's events ----
-
-ParameterTable AccessEvent(std::int32_t maxBet, bool bigSlam, const Wallet& wallet,
-                           std::int64_t giftSilver) {
-  using K = SC::AccessKey;
-  ParameterTable t = SubCode(SC::BetTableEv::kAccess);
-  t.Set(K::kMaxBet, maxBet);
-  t.Set(K::kBigMunkun, bigSlam);
-  t.Set(K::kSilverCoin, LobbyRules::Clamp32(wallet.silver));
-  t.Set(K::kGoldCoin, LobbyRules::Clamp32(wallet.gold));
-  t.Set(K::kGiftSilverCoin, LobbyRules::Clamp32(giftSilver));
-  return t;
+SeatGrant SeatOf(const Wallet& wallet, bool bigSlam) {
+  return {.silverCoin = LobbyRules::Clamp32(wallet.silver), .bigSlam = bigSlam};
 }
-
-ParameterTable SeatEvent(const Wallet& wallet, bool bigSlam) {
-  ParameterTable t = SubCode(SC::BetTableEv::kSeat);
-  t.Set(1, LobbyRules::Clamp32(wallet.silver));
-  t.Set(2, bigSlam);
-  return t;
-}
-
-ParameterTable VideoRewardEvent(const Wallet& wallet, std::int64_t nowSeconds) {
-  ParameterTable t = SubCode(SC::BetTableEv::kVideoRewardPaid);
-  t.Set(1, LobbyRules::Clamp32(wallet.silver));
-  t.Set(2, LobbyRules::SecondsUntilVideo(wallet, nowSeconds));
-  return t;
-}
-
-ParameterTable MaintenanceEvent() { return SubCode(SC::BetTableEv::kMaintenance); }
 
 }  // namespace
 
@@ -87,9 +69,8 @@ void BetTableFamily::SendAccess(SessionId session, Player& p,
       player.wallet = *wallet;
       player.bigSlam = stakes_.BigSlam(*wallet);
       player.place = Place::kBetTable;
-      ctx_.Send(session, SC::Ev::kBetTable,
-                AccessEvent(stakes_.MaxBet(*wallet), player.bigSlam, *wallet,
-                            console_.giftEvent ? ctx_.config().giftSilver : 0));
+      ctx_.Send(session, AccessOf(stakes_.MaxBet(*wallet), player.bigSlam, *wallet,
+                                  console_.giftEvent ? ctx_.config().giftSilver : 0));
     };
   });
 }
@@ -101,14 +82,14 @@ void BetTableFamily::OnRequestSeat(Call& call) {
     return ctx_.Refuse(session, SC::Op::kBetTable, call.sub, ServerMetrics::Refusal::kHandRunning,
                        "seat request while the last hand runs");
   }
-  const auto stake = call.params.GetInt(1);
-  if (!stake) {
+  const auto request = SeatRequest::ToData(call.params);
+  if (!request) {
     return ctx_.Refuse(session, SC::Op::kBetTable, call.sub, ServerMetrics::Refusal::kBadRequest,
                        "key 1 is not a 32-bit stake");
   }
-  if (console_.maintenance) return ctx_.Send(session, SC::Ev::kBetTable, MaintenanceEvent());
+  if (console_.maintenance) return ctx_.Send(session, BetTableMaintenance{});
   p.place = Place::kQueued;  // no second request while the wallet is read
-  ctx_.StoreWork(call, [this, session, id = p.account, stake = *stake] {
+  ctx_.StoreWork(call, [this, session, id = p.account, stake = request->stake] {
     auto account = ctx_.store().FindAccountById(id);
     std::optional<Wallet> wallet;
     if (account && *account) wallet = (*account)->wallet;
@@ -135,7 +116,7 @@ void BetTableFamily::Queue(SessionId session, Player& player, std::int32_t stake
     Player* q = ctx_.sessions().Find(seated);
     if (q == nullptr) continue;
     q->place = Place::kSeated;
-    ctx_.Send(seated, SC::Ev::kBetTable, SeatEvent(q->wallet, q->bigSlam));
+    ctx_.Send(seated, SeatOf(q->wallet, q->bigSlam));
   }
   const Player* first = ctx_.sessions().Find(pair->first);
   const Player* second = ctx_.sessions().Find(pair->second);
@@ -169,7 +150,7 @@ void BetTableFamily::OnVideoReward(Call& call) {
                     "video reward while cooling down");
       }
       player.wallet = *wallet;
-      ctx_.Send(session, SC::Ev::kBetTable, VideoRewardEvent(*wallet, now));
+      ctx_.Send(session, LobbyRules::VideoPaid(*wallet, now));
     };
   });
 }
@@ -190,7 +171,7 @@ void BetTableFamily::Tick(std::int64_t now) {
     if (p == nullptr || p->place != Place::kQueued) continue;
     matchmaker_.Remove(waiting);
     p->place = Place::kSeated;
-    ctx_.Send(waiting, SC::Ev::kBetTable, SeatEvent(p->wallet, p->bigSlam));
+    ctx_.Send(waiting, SeatOf(p->wallet, p->bigSlam));
     seats_.Open(p->account, 0, TableConfig(*p, p->stake, p->bigSlam));
     ctx_.Log("session " + std::to_string(waiting) + " seated with a bot at stake " +
              std::to_string(p->stake));

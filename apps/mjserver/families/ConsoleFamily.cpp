@@ -1,32 +1,12 @@
 #include "ConsoleFamily.h"
 
+#include "protocol/RollingMessage.h"
 #include "protocol/ServerCode.h"
 
 namespace mj::server {
 namespace {
 
 using SC = ServerCode;
-
-// ---- the console's events ----
-
-ParameterTable StatusReportEvent(std::size_t online, const std::string& top,
-                                 const ConsoleState& state) {
-  ParameterTable t;
-  t.Set(SC::kSubCodeKey, SC::BroadcastEv::kStatusReport);
-  t.Set(1, static_cast<std::int32_t>(online));
-  t.Set(2, top);
-  t.Set(3, state.giftEvent);
-  t.Set(4, state.giftIntervalMinutes);
-  t.Set(5, state.interstitialMode);
-  return t;
-}
-
-ParameterTable RollingMessageEvent(const std::string& text) {
-  ParameterTable t;
-  t.Set(SC::kSubCodeKey, SC::BroadcastEv::kRollingMessage);
-  t.Set(SC::RollingMessageKey::kText, text);
-  return t;
-}
 
 }  // namespace
 
@@ -107,16 +87,16 @@ void ConsoleFamily::SendStatusReport(Call& call) {
       }
     }
     return [this, session, top](ServerContext::Player&) {
-      ctx_.Send(session, SC::Ev::kBroadcast,
-                StatusReportEvent(ctx_.sessions().OnlineCount(), top, state_));
+      ctx_.Send(session,
+                state_.Report(static_cast<std::int32_t>(ctx_.sessions().OnlineCount()), top));
     };
   });
 }
 
 void ConsoleFamily::Broadcast(const std::string& text) {
-  const ParameterTable t = RollingMessageEvent(text);
-  ctx_.sessions().ForEach([this, &t](SessionId id, ServerContext::Player& player) {
-    if (player.account != 0) ctx_.Send(id, SC::Ev::kBroadcast, t);
+  const RollingMessage message{.text = text};
+  ctx_.sessions().ForEach([this, &message](SessionId id, ServerContext::Player& player) {
+    if (player.account != 0) ctx_.Send(id, message);
   });
 }
 

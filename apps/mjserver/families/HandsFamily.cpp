@@ -9,6 +9,7 @@
 
 #include "protocol/ServerCode.h"
 #include "server/lobby/LobbyRules.h"
+#include "server/table/EndRecord.h"
 
 namespace mj::server {
 namespace {
@@ -49,11 +50,11 @@ AwayHand AwayOf(const TableHost::Settlement& done, const HandResult& hand,
   return away;
 }
 
-// The wallet event (3/1) of a seat that left for the lobby, with how its hand ended.
-ParameterTable WalletWithAwayEvent(const Wallet& wallet, const AwayHand& away) {
-  ParameterTable event = LobbyRules::WalletEvent(wallet);
-  LobbyRules::SetAwayHand(event, away);
-  return event;
+// The wallet update of a seat that left for the lobby, with how its hand ended.
+WalletUpdate WalletWithAway(const Wallet& wallet, const AwayHand& away) {
+  WalletUpdate update = LobbyRules::WalletRecord(wallet);
+  update.away = LobbyRules::AwayRecord(away);
+  return update;
 }
 
 }  // namespace
@@ -207,7 +208,17 @@ void HandsFamily::FinishHand(const TableHost::Settlement& done, const HandResult
     ctx_.Log("hand " + std::to_string(settled->hand) +
              " settled: " + std::to_string(settled->paid) + " paid");
   }
-  for (const TableHost::Message& m : done.held) SendTo(m.to, m.event);
+  // A won hand settled: its end records say what was paid (a void or drawn hand moved nothing).
+  const bool paid = settled && hand.winner >= 0;
+  for (const TableHost::Message& m : done.held) {
+    if (!paid) {
+      SendTo(m.to, m.event);
+      continue;
+    }
+    ParameterTable event = m.event;
+    EndRecord::SetPaid(event, settled->paid);
+    SendTo(m.to, event);
+  }
   for (std::size_t s = 0; s < 2; ++s) {
     if (hand.seats[s] == 0) continue;
     const SessionId session = ctx_.sessions().SessionOf(hand.seats[s]);
@@ -225,7 +236,7 @@ void HandsFamily::FinishHand(const TableHost::Settlement& done, const HandResult
       rows_->Release(hand.seats[s]);  // held for the seat, which is free now
       continue;
     }
-    ctx_.Send(session, SC::Ev::kWallet, WalletWithAwayEvent(p->wallet, away));
+    ctx_.Send(session, WalletWithAway(p->wallet, away));
   }
 }
 

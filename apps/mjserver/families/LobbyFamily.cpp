@@ -3,21 +3,13 @@
 #include <optional>
 #include <utility>
 
+#include "protocol/LotteryResult.h"
 #include "protocol/ServerCode.h"
 
 namespace mj::server {
 namespace {
 
 using SC = ServerCode;
-
-// The lottery's message (6/5): the gems the draw won.
-ParameterTable LotteryEvent(std::int64_t won) {
-  ParameterTable t;
-  t.Set(SC::kSubCodeKey, SC::TournamentEv::kLottery);
-  t.Set(1, LobbyRules::Clamp32(won));
-  return t;
-}
-
 }  // namespace
 
 LobbyFamily::LobbyFamily(ServerContext& ctx, SeatHolder& seats, BetTableAccess& betTable, Roll roll)
@@ -57,8 +49,8 @@ void LobbyFamily::OnRedGemAward(Call& call) {
     return [this, session, wallet, won](ServerContext::Player& player) {
       if (!wallet) return ctx_.RefuseNoStoreAnswer(session, SC::Op::kLobby, 2);
       player.wallet = *wallet;
-      if (won) ctx_.Send(session, SC::Ev::kTournament, LotteryEvent(*won));
-      ctx_.Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
+      if (won) ctx_.Send(session, LotteryResult{.redGems = LobbyRules::Clamp32(*won)});
+      ctx_.Send(session, LobbyRules::WalletRecord(*wallet));
     };
   });
 }
@@ -84,7 +76,7 @@ void LobbyFamily::OnVideoReward(Call& call) {
                     "video reward while cooling down");
       }
       player.wallet = *wallet;
-      ctx_.Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
+      ctx_.Send(session, LobbyRules::WalletRecord(*wallet));
     };
   });
 }

@@ -14,6 +14,7 @@
 #include "ServerMetrics.h"
 #include "SessionRegistry.h"
 #include "StoreLines.h"
+#include "protocol/MessageRecord.h"
 #include "server/session/Outbox.h"
 #include "server/session/RefusalLog.h"
 #include "server/session/WorkerPool.h"
@@ -61,6 +62,11 @@ class ServerContext {
 
   void Send(SessionId session, std::uint8_t code, const ParameterTable& params) {
     outbox_.Send(session, code, params);
+  }
+  // A message record, under its own code.
+  template <class R>
+  void Send(SessionId session, const R& record) {
+    outbox_.Send(session, R::kCode, MessageRecord::Encode(record));
   }
   void Drop(SessionId session) { outbox_.Drop(session); }
 

@@ -2,6 +2,12 @@
 
 #include <utility>
 
+#include "protocol/BareMessage.h"
+#include "protocol/DeviceLogin.h"
+#include "protocol/GamesServiceLogin.h"
+#include "protocol/LoginRefusal.h"
+#include "protocol/RegisterRequest.h"
+#include "protocol/Registered.h"
 #include "protocol/ServerCode.h"
 #include "server/accounts/LoginReason.h"
 
@@ -11,56 +17,21 @@ namespace {
 using SC = ServerCode;
 using Refusal = ServerMetrics::Refusal;
 
-ParameterTable SubCode(std::uint8_t sub) {
-  ParameterTable t;
-  t.Set(SC::kSubCodeKey, sub);
-  return t;
-}
-
 std::string AddressKey(const std::string& address) { return "address " + address; }
 
-// ---- the events of registration and login ----
-
-ParameterTable RegisteredEvent(const std::string& password) {
-  ParameterTable t = SubCode(SC::RegisterEv::kRegistered);
-  t.Set(1, password);
-  return t;
-}
-
-ParameterTable RegistrationRefusedEvent() { return SubCode(SC::RegisterEv::kRefused); }
-
-ParameterTable LoginRefusedEvent(std::uint8_t reason, std::int32_t minutes) {
-  ParameterTable t = SubCode(SC::LoginEv::kRefused);
-  t.Set(1, reason);
-  if (reason == LoginReason::kMaintenance) t.Set(2, minutes);
-  return t;
-}
-
-ParameterTable AlreadyLoggedInEvent() { return SubCode(SC::LoginEv::kAlreadyLoggedIn); }
-
-// The player state (keys 1-7), the running hand that holds the account's seat (8-10) and the
-// result of a hand that ended while it was away (11-13).
-ParameterTable LoginReplyEvent(const Account& account, const LobbyRules& lobby,
-                               std::int64_t nowSeconds, std::int32_t interstitialMode,
-                               const TableEngine::Config* hand,
-                               const std::optional<AwayHand>& away) {
-  ParameterTable t = SubCode(SC::LoginEv::kLoggedIn);
-  t.Set(1, LobbyRules::Clamp32(account.wallet.silver));
-  t.Set(2, account.nickname);
-  t.Set(3, LobbyRules::Clamp32(account.wallet.gold));
-  t.Set(4, LobbyRules::Clamp32(account.wallet.redGems));
-  t.Set(5, LobbyRules::SecondsUntilVideo(account.wallet, nowSeconds));
-  const bool videoReady = lobby.VideoReward(account.wallet, nowSeconds).has_value();
-  t.Set(6, LobbyRules::Clamp32(videoReady ? lobby.settings().videoReward : 0));
-  t.Set(7, interstitialMode);
+// The player state, the running hand that holds the account's seat and the result of a hand
+// that ended while it was away.
+LoginReply LoginReplyOf(const Account& account, const LobbyRules& lobby, std::int64_t nowSeconds,
+                        std::int32_t interstitialMode, const TableEngine::Config* hand,
+                        const std::optional<AwayHand>& away) {
+  LoginReply reply =
+      lobby.LoginState(account.wallet, account.nickname, nowSeconds, interstitialMode);
   if (hand != nullptr) {
-    using K = SC::LoginKey;
-    t.Set(K::kHandStake, hand->stake);
-    t.Set(K::kHandBigStake, hand->bigStake);
-    t.Set(K::kHandGold, hand->bigSlam);
+    reply.hand =
+        RunningHand{.stake = hand->stake, .bigStake = hand->bigStake, .gold = hand->bigSlam};
   }
-  if (away) LobbyRules::SetAwayHand(t, *away);
-  return t;
+  if (away) reply.away = LobbyRules::AwayRecord(*away);
+  return reply;
 }
 
 }  // namespace
@@ -118,7 +89,7 @@ void SignInFamily::Register(Operations& operations) {
 void SignInFamily::AnswerRefusal(SessionId session, std::uint8_t code, OperationRefusal refused) {
   if (code == SC::Op::kRegister) {
     if (refused == OperationRefusal::kNotSealed) {
-      ctx_.Send(session, SC::Ev::kRegisterResult, RegistrationRefusedEvent());
+      ctx_.Send(session, RegisterRefused{});
     }
     return;
   }
@@ -213,20 +184,18 @@ void SignInFamily::Tick(std::int64_t now) {
 void SignInFamily::RefuseRegistration(SessionId session, std::uint8_t sub, Refusal reason,
                                       const std::string& why) {
   ctx_.Refuse(session, SC::Op::kRegister, sub, reason, why);
-  ctx_.Send(session, SC::Ev::kRegisterResult, RegistrationRefusedEvent());
+  ctx_.Send(session, RegisterRefused{});
 }
 
 void SignInFamily::OnRegister(Call& call) {
   const SessionId session = call.session;
   Player& p = call.player;
-  const auto name = call.params.GetString(1);
-  const auto nickname = call.params.GetString(2);
-  const auto kind = call.params.GetInt(3);
-  if (!name || !nickname || !kind) {
+  const auto request = RegisterRequest::ToData(call.params);
+  if (!request) {
     return RefuseRegistration(session, call.sub, Refusal::kBadRequest, "a key missing or mistyped");
   }
-  if (*kind != 0 || !AccountService::IsDeviceName(*name) ||
-      !AccountService::IsNickname(*nickname)) {
+  if (request->kind != 0 || !AccountService::IsDeviceName(request->name) ||
+      !AccountService::IsNickname(request->nickname)) {
     return RefuseRegistration(session, call.sub, Refusal::kBadRequest,
                               "not a device account name, nickname or kind");
   }
@@ -240,7 +209,7 @@ void SignInFamily::OnRegister(Call& call) {
   }
   registrations_.Failed(key, ctx_.NowMs());  // counts every attempt
   p.signingIn = true;
-  ctx_.StoreWork(call, [this, session, name = *name, nickname = *nickname] {
+  ctx_.StoreWork(call, [this, session, name = request->name, nickname = request->nickname] {
     auto out = accounts_.RegisterDevice(name, nickname);
     return [this, session, out = std::move(out)](Player& player) {
       player.signingIn = false;
@@ -249,7 +218,7 @@ void SignInFamily::OnRegister(Call& call) {
                                   out.why);
       }
       ctx_.Log("session " + std::to_string(session) + ": registered a device account");
-      ctx_.Send(session, SC::Ev::kRegisterResult, RegisteredEvent(out.password));
+      ctx_.Send(session, Registered{.password = out.password});
     };
   });
 }
@@ -262,7 +231,10 @@ void SignInFamily::RefuseLogin(SessionId session, std::uint8_t reason, std::int3
 }
 
 void SignInFamily::SendLoginRefusal(SessionId session, std::uint8_t reason, std::int32_t minutes) {
-  ctx_.Send(session, SC::Ev::kLoginResult, LoginRefusedEvent(reason, minutes));
+  ctx_.Send(session, LoginRefusal{.reason = reason,
+                                  .minutes = reason == LoginReason::kMaintenance
+                                                 ? std::optional<std::int32_t>(minutes)
+                                                 : std::nullopt});
 }
 
 void SignInFamily::RefuseLoginWith(const Call& call, std::uint8_t reason, const std::string& why) {
@@ -274,25 +246,35 @@ void SignInFamily::AlreadyLoggedIn(SessionId session, AccountId account) {
   ctx_.Log("session " + std::to_string(session) + ": account " + std::to_string(account) +
            " already has a live session");
   ctx_.metrics().AlreadyLoggedIn();
-  ctx_.Send(session, SC::Ev::kLoginResult, AlreadyLoggedInEvent());
+  ctx_.Send(session, mj::AlreadyLoggedIn{});
 }
 
 void SignInFamily::OnLogin(Call& call) {
   const SessionId session = call.session;
   Player& p = call.player;
   const std::uint8_t sub = call.sub;
-  const auto name = call.params.GetString(1);
-  const auto secret = call.params.GetString(2);  // the password, or the games-service nickname
-  if (!name || !secret)
-    return RefuseLoginWith(call, LoginReason::kBadRequest, "a key missing or mistyped");
+  // The device's password, or the games-service nickname and its ID token.
+  std::string name, secret, token;
+  if (sub == SC::LoginOp::kDevice) {
+    auto login = DeviceLogin::ToData(call.params);
+    if (!login) return RefuseLoginWith(call, LoginReason::kBadRequest, "a key missing or mistyped");
+    name = std::move(login->name);
+    secret = std::move(login->password);
+  } else {
+    auto login = GamesServiceLogin::ToData(call.params);
+    if (!login) return RefuseLoginWith(call, LoginReason::kBadRequest, "a key missing or mistyped");
+    name = std::move(login->account);
+    secret = std::move(login->nickname);
+    token = std::move(login->token);
+  }
   // An account live here is answered before any work, so a known password buys no hashing.
   // A device account's password lives on one device: a second login with it is that device
   // again on a new link while the old one is half-alive, and replaces it once checked.
-  const auto live = ctx_.sessions().AccountNamed(*name);
+  const auto live = ctx_.sessions().AccountNamed(name);
   if (live && sub != SC::LoginOp::kDevice) return AlreadyLoggedIn(session, *live);
   const std::int64_t now = ctx_.NowMs();
   const std::string addressKey = AddressKey(p.address);
-  if (addressAttempts_.Blocked(addressKey, now) || accountAttempts_.Blocked(*name, now)) {
+  if (addressAttempts_.Blocked(addressKey, now) || accountAttempts_.Blocked(name, now)) {
     return RefuseLoginWith(call, LoginReason::kTooManyFailures, "too many login attempts");
   }
   if (ctx_.sessions().OnlineCount() >= ctx_.config().maxPlayers) {
@@ -300,26 +282,23 @@ void SignInFamily::OnLogin(Call& call) {
   }
   // Counted as it starts, whatever comes of it, so parallel attempts cannot pass the limit.
   addressAttempts_.Failed(addressKey, now);
-  accountAttempts_.Failed(*name, now);
+  accountAttempts_.Failed(name, now);
   std::function<AccountService::LoginOutcome()> check;
   if (sub == SC::LoginOp::kDevice) {
-    if (!AccountService::IsDeviceName(*name)) {
+    if (!AccountService::IsDeviceName(name)) {
       return RefuseLoginWith(call, LoginReason::kBadRequest, "not a device account name");
     }
-    check = [this, name = *name, password = *secret] {
-      return accounts_.LoginDevice(name, password);
-    };
+    check = [this, name, password = secret] { return accounts_.LoginDevice(name, password); };
   } else {
-    const auto token = call.params.GetString(3);
-    if (!token || name->empty() || name->size() > 255 || !AccountService::IsNickname(*secret)) {
+    if (name.empty() || name.size() > 255 || !AccountService::IsNickname(secret)) {
       return RefuseLoginWith(call, LoginReason::kBadRequest, "a key missing or mistyped");
     }
-    check = [this, name = *name, nickname = *secret, token = *token] {
+    check = [this, name, nickname = secret, token] {
       return accounts_.LoginGamesService(name, nickname, token, ctx_.NowSeconds());
     };
   }
   p.signingIn = true;
-  ctx_.StoreWork(call, [this, session, check = std::move(check), name = *name] {
+  ctx_.StoreWork(call, [this, session, check = std::move(check), name] {
     auto out = check();
     bool claimed = false;
     std::optional<AwayHand> away;
@@ -394,9 +373,8 @@ void SignInFamily::FinishLogin(SessionId session, Player& p, const Account& acco
     ctx_.Log("session " + std::to_string(session) + ": account " + std::to_string(account.id) +
              " rejoins its hand");
   }
-  ctx_.Send(
-      session, SC::Ev::kLoginResult,
-      LoginReplyEvent(account, lobby_, ctx_.NowSeconds(), console_.interstitialMode, hand, away));
+  ctx_.Send(session, LoginReplyOf(account, lobby_, ctx_.NowSeconds(), console_.interstitialMode,
+                                  hand, away));
 }
 
 void SignInFamily::ClaimAgain(SessionId session, AccountId id) {

@@ -2,7 +2,9 @@
 
 #include <optional>
 #include <utility>
+#include <variant>
 
+#include "protocol/PrizeClaim.h"
 #include "protocol/ServerCode.h"
 #include "server/accounts/PasswordHasher.h"
 #include "server/lobby/LobbyRules.h"
@@ -12,10 +14,13 @@ namespace {
 
 using SC = ServerCode;
 
-// The prize-claim data (3/2): where to send the claim, the account and a code to quote.
-ParameterTable PrizeClaimEvent(const std::string& email, const std::string& account,
-                               const std::string& code) {
-  return ParameterTable{{0, SC::WalletEv::kPrizeClaim}, {1, email}, {2, account}, {3, code}};
+// The answer to each request: 6/1, 6/2 or 6/4.
+using Answer = std::variant<TournamentStatus, TournamentShortStatus, TournamentRanking>;
+
+template <class R>
+Result<Answer> AnswerOf(Result<R> record) {
+  if (!record) return record.error();
+  return Answer(std::move(*record));
 }
 
 }  // namespace
@@ -39,36 +44,35 @@ void TournamentFamily::OnRequest(Call& call) {
                         nickname = call.player.nickname] {
     Store& store = ctx_.store();
     const std::int64_t now = ctx_.NowSeconds();
-    Result<ParameterTable> answer = Error("");
+    Result<Answer> answer = Error("");
     std::optional<Wallet> wallet;
-    std::optional<ParameterTable> prize;
+    std::optional<PrizeClaim> prize;
     switch (sub) {
       case Op::kStatus:
-        answer = tournament_.Status(store, id, now);
+        answer = AnswerOf(tournament_.StatusRecord(store, id, now));
         break;
       case Op::kJoin:
-        answer = tournament_.Join(store, id, nickname, now);
+        answer = AnswerOf(tournament_.JoinRecord(store, id, nickname, now));
         break;
       case Op::kEndAndClaim: {
         // An award about to be paid also earns the prize-claim data.
-        auto before = tournament_.Status(store, id, now);
-        const bool awarded =
-            before && before->GetByte(1) == Tournament::kEnded && before->GetInt(5).value_or(0) > 0;
-        answer = tournament_.EndAndClaim(store, id, now);
+        auto before = tournament_.StatusRecord(store, id, now);
+        const bool awarded = before && before->stage == Tournament::kEnded && before->award > 0;
+        answer = AnswerOf(tournament_.EndAndClaimRecord(store, id, now));
         if (auto account = store.FindAccountById(id); account && *account) {
           wallet = (*account)->wallet;
           const std::string& email = ctx_.config().prizeEmail;
           if (answer && awarded && !email.empty()) {
             const std::string code = PasswordHasher::NewPassword().substr(0, 16);
             if (store.Audit(id, "prize claim code " + code)) {
-              prize = PrizeClaimEvent(email, (*account)->name, code);
+              prize = PrizeClaim{.email = email, .account = (*account)->name, .code = code};
             }
           }
         }
         break;
       }
       default:
-        answer = tournament_.RankingEvent(store, now);
+        answer = AnswerOf(tournament_.RankingRecord(store, now));
         break;
     }
     return [this, session, sub, answer = std::move(answer), wallet,
@@ -77,12 +81,12 @@ void TournamentFamily::OnRequest(Call& call) {
         return ctx_.Refuse(session, SC::Op::kTournament, sub, ServerMetrics::Refusal::kStoreFailed,
                            "store: " + answer.error().message());
       }
-      ctx_.Send(session, SC::Ev::kTournament, *answer);
+      std::visit([&](const auto& record) { ctx_.Send(session, record); }, *answer);
       if (wallet) {
         player.wallet = *wallet;
-        ctx_.Send(session, SC::Ev::kWallet, LobbyRules::WalletEvent(*wallet));
+        ctx_.Send(session, LobbyRules::WalletRecord(*wallet));
       }
-      if (prize) ctx_.Send(session, SC::Ev::kWallet, *prize);
+      if (prize) ctx_.Send(session, *prize);
     };
   });
 }

@@ -47,7 +47,6 @@ TEST(LobbyRules, TheWalletUpdateCarriesGoldGemsSilverAndTheAwayHandClampedTo32Bi
                              {2, std::int32_t{3}},
                              {3, std::int32_t{2147483647}}};
   EXPECT_EQ(LobbyRules::WalletRecord(wallet).ToDictionary(), plain);
-  EXPECT_EQ(LobbyRules::WalletEvent(wallet), plain);
 
   WalletUpdate lost = LobbyRules::WalletRecord(wallet);
   lost.away = LobbyRules::AwayRecord({2, -5'000'000'000, true});
@@ -56,9 +55,6 @@ TEST(LobbyRules, TheWalletUpdateCarriesGoldGemsSilverAndTheAwayHandClampedTo32Bi
   withAway.Set(12, std::int32_t{-2147483647 - 1});
   withAway.Set(13, true);
   EXPECT_EQ(lost.ToDictionary(), withAway);
-  ParameterTable set = plain;
-  LobbyRules::SetAwayHand(set, {2, -5'000'000'000, true});
-  EXPECT_EQ(set, withAway);
 }
 
 TEST(LobbyRules, TheLoginStateOffersTheVideoRewardOnlyOnceItMayBeWatched) {

@@ -92,22 +92,22 @@ TEST_F(TournamentFlow, AJoinedPlayerIsRankedAndClaimsItsAwardOnceAfterTheEnd) {
   EXPECT_EQ(ended.award, 300);
   EXPECT_EQ(ended.period, 1);
   // The table the server sends is the record's.
-  EXPECT_EQ(*t.Status(*store, ids[1], 2010), (ParameterTable{{0, std::uint8_t{1}},
-                                                             {1, Tournament::kEnded},
-                                                             {2, std::int32_t{0}},
-                                                             {3, std::int32_t{70}},
-                                                             {4, std::int32_t{1}},
-                                                             {5, std::int32_t{300}},
-                                                             {6, std::int32_t{2}},
-                                                             {7, std::int32_t{1}}}));
+  EXPECT_EQ(t.StatusRecord(*store, ids[1], 2010)->ToDictionary(),
+            (ParameterTable{{0, std::uint8_t{1}},
+                            {1, Tournament::kEnded},
+                            {2, std::int32_t{0}},
+                            {3, std::int32_t{70}},
+                            {4, std::int32_t{1}},
+                            {5, std::int32_t{300}},
+                            {6, std::int32_t{2}},
+                            {7, std::int32_t{1}}}));
   EXPECT_EQ(Status(ids[2], 2010).stage, Tournament::kPreparing);
   EXPECT_EQ(t.EndAndClaimRecord(*store, ids[1], 2010)->stage, Tournament::kPreparing);
   EXPECT_EQ(t.EndAndClaimRecord(*store, ids[1], 2011)->stage, Tournament::kPreparing);
   EXPECT_EQ((*store->FindAccountById(ids[1]))->wallet.redGems, 300);
   // While period 2 prepares, the ranking shown is period 1's.
   EXPECT_EQ(t.RankingRecord(*store, 2010)->period, 1);
-  EXPECT_EQ(*t.RankingEvent(*store, 2010), t.RankingRecord(*store, 2010)->ToDictionary());
-  EXPECT_EQ(*t.Join(*store, ids[0], "Na", 2010),
+  EXPECT_EQ(t.JoinRecord(*store, ids[0], "Na", 2010)->ToDictionary(),
             (ParameterTable{{0, std::uint8_t{2}}, {1, Tournament::kClosed}}));
 }
 
