@@ -133,6 +133,7 @@ EndMJ13Data WonHand() {
   record.HUTi[1] = 2;
   record.HUStringID[2] = 5;
   record.HUTi[2] = 1;
+  record.Data[1].TiCount = 4;  // the winner's total, as the server sends it
   return record;
 }
 
